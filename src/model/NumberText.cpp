@@ -1,0 +1,87 @@
+#include "model/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace stmk {
+
+double ReadLeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+    ++i;
+  }
+  const std::size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    ++i;
+  }
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    ++i;
+    ++digits;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      ++i;
+      ++digits;
+    }
+  }
+  if (digits == 0) {
+    return 0.0;
+  }
+  std::size_t end = i;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t k = i + 1;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) {
+      ++k;
+    }
+    const std::size_t expStart = k;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+      ++k;
+    }
+    if (k > expStart) {
+      end = k;
+    }
+  }
+  // strtod accepts exactly this grammar (and a leading '+').
+  const std::string number(text.substr(start, end - start));
+  const double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : (value > 0 ? HUGE_VAL : -HUGE_VAL);
+}
+
+std::string ShortestDecimal(double value) {
+  if (value == 0.0) {
+    return "0";  // also for -0
+  }
+  char buffer[512];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc{}) {
+    return "0";
+  }
+  return std::string(buffer, result.ptr);
+}
+
+double RoundHalfEven(double value) { return std::nearbyint(value); }
+
+ClampedNumber ClampNumberText(std::string_view text, std::int32_t lower, std::int32_t upper) {
+  const double number = ReadLeadingNumber(text);
+  std::string written;
+  if (number < lower) {
+    written = std::to_string(lower);
+  } else if (number > upper) {
+    written = std::to_string(upper);
+  } else {
+    written = ShortestDecimal(number);
+  }
+  double stored = RoundHalfEven(ReadLeadingNumber(written));
+  if (stored < lower) {
+    stored = lower;
+  } else if (stored > upper) {
+    stored = upper;
+  }
+  return {written, static_cast<std::int32_t>(stored)};
+}
+
+}  // namespace stmk

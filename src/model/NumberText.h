@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace stmk {
+
+/// The number at the start of a text box's text: leading blanks skipped, an
+/// optional sign, digits, an optional point with digits and an optional
+/// exponent; reading stops at the first character that cannot continue it.
+/// A text without a number reads as 0.
+double ReadLeadingNumber(std::string_view text);
+
+/// The shortest decimal text of a number, never in exponent form (12, 7.5).
+std::string ShortestDecimal(double value);
+
+/// What a number box shows and stores after it was bounded.
+struct ClampedNumber {
+  std::string Text;    ///< text written back into the box
+  std::int32_t Value;  ///< the number, rounded half to even
+};
+
+/// The arithmetic of ClampTextBox: bounds the number in `text` to
+/// [lower, upper] and gives the text to write back and the value to store.
+ClampedNumber ClampNumberText(std::string_view text, std::int32_t lower, std::int32_t upper);
+
+/// Rounds to the nearest integer, ties to the even integer.
+double RoundHalfEven(double value);
+
+}  // namespace stmk

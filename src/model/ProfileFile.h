@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Profile.h"
+
+namespace stmk {
+
+class FileSystem;
+class Host;
+
+/// How reading a profile file ended.
+enum class ProfileReadStatus {
+  Ok,
+  LaterVersion,        ///< version above 6
+  UnsupportedVersion,  ///< version below 4
+  Damaged,             ///< anything that does not read as a whole profile
+};
+
+struct ProfileReadResult {
+  ProfileReadStatus Status = ProfileReadStatus::Damaged;
+  std::int32_t Version = 0;  ///< as stored (valid when at least 4 bytes were there)
+  Profile Content;           ///< converted to the current model when Status is Ok
+};
+
+/// The version-6 bytes of a profile.
+std::vector<std::uint8_t> WriteProfileBytes(const Profile& profile);
+/// Reads versions 4, 5 and 6; older versions are converted.
+ProfileReadResult ReadProfileBytes(const std::vector<std::uint8_t>& bytes);
+
+/// Writes the profile as version 6 to `path` safely (temporary file, then
+/// rename). False with `error` set when it fails; `path` is then unchanged.
+bool SaveProfileToFile(const Profile& profile, FileSystem& files, const std::string& path,
+                       std::string& error);
+
+/// File > Save (inPlace) / Save As... / the close prompt (endAfter), with the
+/// dialog, the overwrite question and the failure message. True when written.
+bool SaveProfile(Profile& profile, Host& host, bool inPlace, bool endAfter);
+/// File > Open with its dialog, question and messages.
+void OpenProfile(Profile& profile, Host& host);
+
+}  // namespace stmk

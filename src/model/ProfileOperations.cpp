@@ -1,0 +1,231 @@
+#include "model/ProfileOperations.h"
+
+#include <algorithm>
+
+#include "model/Host.h"
+
+namespace stmk {
+namespace {
+
+bool ValidIndex(std::int32_t index, std::size_t size) {
+  return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+// Moves element `from` to `to`, shifting the ones between by one.
+template <typename T>
+void Rotate(std::vector<T>& v, std::size_t from, std::size_t to) {
+  if (from < to) {
+    std::rotate(v.begin() + static_cast<std::ptrdiff_t>(from),
+                v.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                v.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+  } else {
+    std::rotate(v.begin() + static_cast<std::ptrdiff_t>(to),
+                v.begin() + static_cast<std::ptrdiff_t>(from),
+                v.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+  }
+}
+
+template <typename T>
+void EraseAt(std::vector<T>& v, std::size_t index) {
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+template <typename Member>
+void GrowRestrictions(Profile& profile, Member member) {
+  for (Group& group : profile.Groups) {
+    (group.*member).push_back(DefaultRangeRestriction());
+  }
+}
+
+template <typename Record, typename Member>
+bool DeleteWithRestrictions(Profile& profile, std::vector<Record>& records, std::int32_t index,
+                            Member member) {
+  if (!ValidIndex(index, records.size())) {
+    return false;
+  }
+  for (Group& group : profile.Groups) {
+    auto& entries = group.*member;
+    if (ValidIndex(index, entries.size())) {
+      EraseAt(entries, static_cast<std::size_t>(index));
+    }
+  }
+  EraseAt(records, static_cast<std::size_t>(index));
+  return true;
+}
+
+}  // namespace
+
+std::string_view TrimSpaces(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+DistanceRestriction DefaultRangeRestriction() {
+  DistanceRestriction r;
+  r.DistMin = 16;
+  return r;
+}
+
+DistanceRestriction DefaultGroupRestriction() {
+  DistanceRestriction r;
+  r.UseDistMin = 1;
+  r.DistMin = 16;
+  return r;
+}
+
+void ClearProfile(Profile& profile) { profile = Profile{}; }
+
+void ResetProfile(Profile& profile, Host& host) {
+  ClearProfile(profile);
+  host.ProfileWasReset();
+}
+
+bool AddGroup(Profile& profile, std::string_view name, std::int32_t position) {
+  const std::string_view trimmed = TrimSpaces(name);
+  if (trimmed.empty()) {
+    return false;
+  }
+  const auto n = profile.GroupCount();
+  if (position == -1) {
+    position = n;
+  }
+  Group group;
+  group.Name = std::string(trimmed);
+  group.RestEdgeUseDistMin = 1;
+  group.RestHeight.assign(profile.HeightRanges.size(), DefaultRangeRestriction());
+  group.RestSlope.assign(profile.SlopeRanges.size(), DefaultRangeRestriction());
+  group.RestLocation.assign(profile.Locations.size(), DefaultRangeRestriction());
+  for (Group& other : profile.Groups) {
+    other.RestGroup.push_back(DefaultGroupRestriction());
+  }
+  group.RestGroup.assign(static_cast<std::size_t>(n) + 1, DefaultGroupRestriction());
+  profile.Groups.push_back(std::move(group));
+  if (position != n) {
+    MoveGroup(profile, n, position);
+  }
+  return true;
+}
+
+bool RenameGroup(Profile& profile, std::int32_t index, std::string_view name) {
+  const std::string_view trimmed = TrimSpaces(name);
+  if (!ValidIndex(index, profile.Groups.size()) || trimmed.empty()) {
+    return false;
+  }
+  profile.Groups[static_cast<std::size_t>(index)].Name = std::string(trimmed);
+  return true;
+}
+
+bool DeleteGroup(Profile& profile, std::int32_t index) {
+  if (!ValidIndex(index, profile.Groups.size())) {
+    return false;
+  }
+  for (Group& group : profile.Groups) {
+    if (ValidIndex(index, group.RestGroup.size())) {
+      EraseAt(group.RestGroup, static_cast<std::size_t>(index));
+    }
+  }
+  EraseAt(profile.Groups, static_cast<std::size_t>(index));
+  return true;
+}
+
+bool MoveGroup(Profile& profile, std::int32_t from, std::int32_t to) {
+  const auto size = profile.Groups.size();
+  if (!ValidIndex(from, size) || !ValidIndex(to, size) || from == to) {
+    return false;
+  }
+  const auto f = static_cast<std::size_t>(from);
+  const auto t = static_cast<std::size_t>(to);
+  for (Group& group : profile.Groups) {
+    if (group.RestGroup.size() == size) {
+      Rotate(group.RestGroup, f, t);
+    }
+  }
+  Rotate(profile.Groups, f, t);
+  return true;
+}
+
+bool AddFeature(Profile& profile, std::int32_t group, std::string_view name) {
+  const std::string_view trimmed = TrimSpaces(name);
+  if (!ValidIndex(group, profile.Groups.size()) || trimmed.empty()) {
+    return false;
+  }
+  profile.Groups[static_cast<std::size_t>(group)].Features.emplace_back(trimmed);
+  return true;
+}
+
+bool RenameFeature(Profile& profile, std::int32_t group, std::int32_t index,
+                   std::string_view name) {
+  const std::string_view trimmed = TrimSpaces(name);
+  if (!ValidIndex(group, profile.Groups.size()) || trimmed.empty()) {
+    return false;
+  }
+  auto& features = profile.Groups[static_cast<std::size_t>(group)].Features;
+  if (!ValidIndex(index, features.size())) {
+    return false;
+  }
+  features[static_cast<std::size_t>(index)] = std::string(trimmed);
+  return true;
+}
+
+bool DeleteFeature(Profile& profile, std::int32_t group, std::int32_t index) {
+  if (!ValidIndex(group, profile.Groups.size())) {
+    return false;
+  }
+  auto& features = profile.Groups[static_cast<std::size_t>(group)].Features;
+  if (!ValidIndex(index, features.size())) {
+    return false;
+  }
+  EraseAt(features, static_cast<std::size_t>(index));
+  return true;
+}
+
+bool MoveFeature(Profile& profile, std::int32_t group, std::int32_t from, std::int32_t to) {
+  if (!ValidIndex(group, profile.Groups.size())) {
+    return false;
+  }
+  auto& features = profile.Groups[static_cast<std::size_t>(group)].Features;
+  if (!ValidIndex(from, features.size()) || !ValidIndex(to, features.size()) || from == to) {
+    return false;
+  }
+  Rotate(features, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+  return true;
+}
+
+void Height_Create(Profile& profile) {
+  HeightRange range;
+  range.HeightMax = 255;
+  profile.HeightRanges.push_back(range);
+  GrowRestrictions(profile, &Group::RestHeight);
+}
+
+void Slope_Create(Profile& profile) {
+  SlopeRange range;
+  range.SlopeMax = 255;
+  profile.SlopeRanges.push_back(range);
+  GrowRestrictions(profile, &Group::RestSlope);
+}
+
+void Location_Create(Profile& profile) {
+  Location location;
+  location.AdjustHeight = 1;
+  profile.Locations.push_back(location);
+  GrowRestrictions(profile, &Group::RestLocation);
+}
+
+bool Height_Delete(Profile& profile, std::int32_t index) {
+  return DeleteWithRestrictions(profile, profile.HeightRanges, index, &Group::RestHeight);
+}
+
+bool Slope_Delete(Profile& profile, std::int32_t index) {
+  return DeleteWithRestrictions(profile, profile.SlopeRanges, index, &Group::RestSlope);
+}
+
+bool Location_Delete(Profile& profile, std::int32_t index) {
+  return DeleteWithRestrictions(profile, profile.Locations, index, &Group::RestLocation);
+}
+
+}  // namespace stmk
