@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "model/Profile.h"
+
+namespace stmk {
+
+/// The group restriction dialog (objectName frmRestGroup): edits the
+/// restriction between the main window's selected group and its own.
+class FrmRestGroup : public QDialog {
+  Q_OBJECT
+
+ public:
+  FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelection, QWidget* owner);
+
+  void lstGroup_Refresh(int Desired_ListIndex);
+  void RestGroup_Refresh();
+  /// The selection of this dialog's group list (-1 none).
+  int CurrentSelection() const;
+  void SetEditingEnabled(bool on);
+
+  int PairGroupHigh = -1;
+  int PairGroupLow = -1;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  Profile& profile_;
+  std::function<int()> mainGroupSelection_;
+};
+
+}  // namespace stmk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "model/Profile.h"
+
+namespace stmk {
+
+/// The "Height" restriction dialog (objectName frmRestHeight): a modeless tool
+/// window owned by the main window, created hidden at start-up and hidden,
+/// never destroyed, by its close box.
+class FrmRestHeight : public QDialog {
+  Q_OBJECT
+
+ public:
+  /// `mainGroupSelection` answers the main window's group selection (-1 none).
+  FrmRestHeight(Profile& profile, std::function<int()> mainGroupSelection, QWidget* owner);
+
+  void lstHeight_Refresh(int Desired_ListIndex);
+  void Height_Refresh();
+  void RestHeight_Refresh();
+  /// This dialog's share of the main window's editing lock.
+  void SetEditingEnabled(bool on);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  Profile& profile_;
+  std::function<int()> mainGroupSelection_;
+};
+
+}  // namespace stmk
