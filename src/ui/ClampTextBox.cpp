@@ -1,0 +1,54 @@
+#include "ui/ClampTextBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QString>
+#include <algorithm>
+
+#include "model/NumberText.h"
+
+namespace stmk {
+
+std::int32_t ClampTextBox(QLineEdit* box, std::int32_t lower, std::int32_t upper) {
+  const QString before = box->text();
+  const ClampedNumber clamped = ClampNumberText(before.toStdString(), lower, upper);
+  const QString after = QString::fromStdString(clamped.Text);
+  if (after != before) {
+    const int caret = box->cursorPosition();
+    const bool atEnd = caret >= before.size();
+    box->setText(after);
+    box->setCursorPosition(atEnd ? static_cast<int>(after.size())
+                                 : std::min(caret, static_cast<int>(after.size())));
+  }
+  return clamped.Value;
+}
+
+void SelectListEntry(QListWidget* list, int index) {
+  const bool wasEnabled = list->isEnabled();
+  if (wasEnabled) {
+    list->setEnabled(false);
+  }
+  if (index < 0 || index >= list->count()) {
+    list->setCurrentRow(-1);
+    list->clearSelection();
+  } else {
+    list->setCurrentRow(index);
+  }
+  if (wasEnabled) {
+    list->setEnabled(true);
+  }
+}
+
+void SelectComboEntry(QComboBox* combo, int index) {
+  const bool wasEnabled = combo->isEnabled();
+  if (wasEnabled) {
+    combo->setEnabled(false);
+  }
+  combo->setCurrentIndex(index < 0 || index >= combo->count() ? -1 : index);
+  if (wasEnabled) {
+    combo->setEnabled(true);
+  }
+}
+
+}  // namespace stmk
