@@ -1,0 +1,140 @@
+#include "ui/Prompts.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace stmk {
+
+namespace {
+
+std::vector<std::string_view> SplitBars(std::string_view text) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t bar = text.find('|', start);
+    if (bar == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      break;
+    }
+    parts.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return parts;
+}
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+std::string QtNameFilter(std::string_view filter) {
+  const std::vector<std::string_view> parts = SplitBars(filter);
+  std::string result;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string description(parts[i]);
+    std::string patterns(parts[i + 1]);
+    for (char& c : patterns) {
+      if (c == ';') {
+        c = ' ';
+      }
+    }
+    // Qt takes the patterns from the parentheses of the description.
+    if (description.find('(') == std::string::npos) {
+      description += " (" + patterns + ")";
+    }
+    if (!result.empty()) {
+      result += ";;";
+    }
+    result += description;
+  }
+  return result;
+}
+
+MessageAnswer QtPrompts::ShowMessage(QWidget* owner, std::string_view text, std::string_view title,
+                                     MessageIcon icon, MessageButtons buttons) {
+  QMessageBox box(ToQtIcon(icon), QString::fromUtf8(title.data(), title.size()),
+                  QString::fromUtf8(text.data(), text.size()), QMessageBox::NoButton, owner);
+  switch (buttons) {
+    case MessageButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MessageButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MessageButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    case MessageButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  const int answer = box.exec();
+  switch (answer) {
+    case QMessageBox::Ok:
+      return MessageAnswer::Ok;
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    case QMessageBox::Cancel:
+      return MessageAnswer::Cancel;
+    default:
+      break;
+  }
+  // Closed without a button: the answer that changes nothing.
+  switch (buttons) {
+    case MessageButtons::Ok:
+      return MessageAnswer::Ok;
+    case MessageButtons::YesNo:
+      return MessageAnswer::No;
+    default:
+      return MessageAnswer::Cancel;
+  }
+}
+
+std::optional<ChosenFile> QtPrompts::ChooseFile(QWidget* owner, const FileDialogRequest& request) {
+  QFileDialog dialog(owner);
+  dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // The program asks its own overwrite question.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setNameFilter(QString::fromStdString(QtNameFilter(request.Filter)));
+  dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExtension));
+  if (!request.InitialFolder.empty()) {
+    dialog.setDirectory(QString::fromStdString(request.InitialFolder));
+  }
+  const std::string& proposed = request.FileName.empty() ? lastFileName_ : request.FileName;
+  if (!proposed.empty()) {
+    dialog.selectFile(QString::fromStdString(proposed));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  const QString path = dialog.selectedFiles().constFirst();
+  const QString title = QFileInfo(path).fileName();
+  if (title.isEmpty()) {
+    return std::nullopt;
+  }
+  lastFileName_ = title.toStdString();
+  return ChosenFile{QDir::toNativeSeparators(path).toStdString(), title.toStdString()};
+}
+
+}  // namespace stmk
