@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "placement/RunPlacement.h"
+
+namespace stmk::cli {
+
+class CliHost;
+
+/// Exit status of the tool.
+enum ExitStatus : int {
+  ExitDone = 0,
+  ExitFailed = 1,  ///< the operation failed or a start check ended the run
+  ExitUsage = 2,   ///< wrong usage
+};
+
+struct InfoOptions {
+  std::string ProfilePath;
+  bool Cells = false;
+};
+
+struct PlaceOptions {
+  std::string ProfilePath;
+  std::string HeightmapPath;  ///< empty: keep the profile's heightmap and area
+  std::optional<std::uint64_t> Seed;
+  EngineKind Engine = EngineKind::Fast;
+  bool IgnoreHeightmapOverlap = false;
+  std::string OutputPath;  ///< empty: replace the profile itself
+};
+
+struct ImplantOptions {
+  std::string ProfilePath;
+  std::string MapPath;
+  bool MergeTiles = false;
+  bool Overwrite = false;
+  bool RemoveUnused = false;
+  std::string OutputPath;  ///< empty: change the map in place
+};
+
+struct ExportOtaOptions {
+  std::string ProfilePath;
+  std::string OutputPath;
+};
+
+/// Prints the profile as JSON on `out`.
+int RunInfo(const InfoOptions& options, CliHost& host, std::ostream& out);
+/// Takes the heightmap, runs the placement and saves the profile.
+int RunPlace(const PlaceOptions& options, CliHost& host);
+/// Implants the placed features into a TNT map.
+int RunImplant(const ImplantOptions& options, CliHost& host);
+/// Writes the placed features as OTA text.
+int RunExportOta(const ExportOtaOptions& options, CliHost& host);
+
+}  // namespace stmk::cli

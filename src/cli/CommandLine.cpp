@@ -1,0 +1,148 @@
+#include "cli/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <string>
+#include <variant>
+
+#include "cli/CliCommands.h"
+#include "cli/CliHost.h"
+
+namespace stmk::cli {
+
+const char* const kInterfaceText =
+    R"(strewmark-cli: places map features by a Strewmark profile, without a window.
+
+Usage:
+  strewmark-cli info PROFILE [--cells]
+      The profile as JSON on stdout (older versions shown converted).
+      --cells              also list the heightmap's cells
+  strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]
+                        [--ignore-heightmap-overlap] [-o OUT.stmk]
+      Runs the placement and saves the profile with its placed features.
+      --heightmap MAP.tnt  take the heightmap from MAP.tnt (area reset to the whole map)
+      --seed N             seed of the generator (decimal, 0 to 18446744073709551615);
+                           the clock when absent
+      --engine KIND        fast (default) or reference; both place the same features
+      --ignore-heightmap-overlap
+                           answer Yes when the area overlaps the heightmap (else the run ends)
+      -o OUT.stmk          where to save (default: PROFILE itself, replaced safely)
+  strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]
+                        [-o OUT.tnt]
+      Implants the placed features into MAP.tnt.
+      --merge-tiles        merge identical tile graphics
+      --overwrite          new features/voids overwrite old ones where they conflict
+      --remove-unused      remove feature names that no cell uses
+      -o OUT.tnt           write OUT.tnt and leave MAP.tnt untouched (default: MAP.tnt
+                           itself, replaced safely)
+  strewmark-cli export-ota PROFILE OUT.txt
+      Saves the placed features as OTA text; an existing OUT.txt is replaced.
+  strewmark-cli --help | --version
+
+The progress log and all messages go to stderr.
+Exit status: 0 done; 1 the operation failed or a start check ended the run;
+2 wrong usage.
+)";
+
+namespace {
+
+constexpr const char* kVersionText = "strewmark-cli 6";
+
+/// Reads a decimal unsigned 64-bit number: digits only, no sign, no prefix.
+std::string CheckDecimalSeed(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [next, ec] = std::from_chars(text.data(), end, value);
+  const bool digitsOnly = text.find_first_not_of("0123456789") == std::string::npos;
+  if (text.empty() || !digitsOnly || ec != std::errc() || next != end) {
+    return "--seed needs a decimal number from 0 to 18446744073709551615, not '" + text + "'";
+  }
+  return {};
+}
+
+std::uint64_t ParseSeed(const std::string& text) {
+  std::uint64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+/// The first line of a CLI11 message, which may span several.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Places map features by a Strewmark profile, without a window.", "strewmark-cli"};
+  app.require_subcommand(1);
+  app.set_version_flag("--version", kVersionText, "Print the version and end");
+
+  InfoOptions info;
+  CLI::App* infoCommand = app.add_subcommand("info", "The profile as JSON on stdout");
+  infoCommand->add_option("PROFILE", info.ProfilePath, "Profile file (.stmk)")->required();
+  infoCommand->add_flag("--cells", info.Cells, "Also list the heightmap's cells");
+
+  PlaceOptions place;
+  std::string seedText;
+  std::string engineName = "fast";
+  CLI::App* placeCommand = app.add_subcommand("place", "Run the placement");
+  placeCommand->add_option("PROFILE", place.ProfilePath, "Profile file (.stmk)")->required();
+  placeCommand->add_option("--heightmap", place.HeightmapPath, "TNT map to take heights from");
+  placeCommand->add_option("--seed", seedText, "Seed of the generator")
+      ->check(CLI::Validator(CheckDecimalSeed, "N"));
+  placeCommand->add_option("--engine", engineName, "fast or reference")
+      ->check(CLI::IsMember({"fast", "reference"}));
+  placeCommand->add_flag("--ignore-heightmap-overlap", place.IgnoreHeightmapOverlap,
+                         "Go on when the area overlaps the heightmap");
+  placeCommand->add_option("-o", place.OutputPath, "Where to save the profile");
+
+  ImplantOptions implant;
+  CLI::App* implantCommand = app.add_subcommand("implant", "Implant into a TNT map");
+  implantCommand->add_option("PROFILE", implant.ProfilePath, "Profile file (.stmk)")
+      ->required();
+  implantCommand->add_option("MAP", implant.MapPath, "TNT map")->required();
+  implantCommand->add_flag("--merge-tiles", implant.MergeTiles, "Merge identical tile graphics");
+  implantCommand->add_flag("--overwrite", implant.Overwrite, "New features overwrite old ones");
+  implantCommand->add_flag("--remove-unused", implant.RemoveUnused,
+                           "Remove feature names that no cell uses");
+  implantCommand->add_option("-o", implant.OutputPath, "Where to write the map");
+
+  ExportOtaOptions exportOta;
+  CLI::App* exportCommand = app.add_subcommand("export-ota", "Save as OTA text");
+  exportCommand->add_option("PROFILE", exportOta.ProfilePath, "Profile file (.stmk)")
+      ->required();
+  exportCommand->add_option("OUT", exportOta.OutputPath, "OTA text file")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << kInterfaceText;
+    return ExitDone;
+  } catch (const CLI::CallForAllHelp&) {
+    out << kInterfaceText;
+    return ExitDone;
+  } catch (const CLI::CallForVersion&) {
+    out << kVersionText << '\n';
+    return ExitDone;
+  } catch (const CLI::ParseError& e) {
+    err << "strewmark-cli: " << FirstLine(e.what()) << " (see strewmark-cli --help)\n";
+    return ExitUsage;
+  }
+
+  CliHost host(err);
+  if (infoCommand->parsed()) {
+    return RunInfo(info, host, out);
+  }
+  if (placeCommand->parsed()) {
+    if (!seedText.empty()) {
+      place.Seed = ParseSeed(seedText);
+    }
+    place.Engine = engineName == "reference" ? EngineKind::Reference : EngineKind::Fast;
+    return RunPlace(place, host);
+  }
+  if (implantCommand->parsed()) {
+    return RunImplant(implant, host);
+  }
+  return RunExportOta(exportOta, host);
+}
+
+}  // namespace stmk::cli
