@@ -1,0 +1,71 @@
+// "Save as OTA text...": one feature section per placed feature.
+
+#include <string>
+#include <vector>
+
+#include "mapfiles/MapFileOperations.h"
+#include "model/FileSystem.h"
+#include "model/Host.h"
+#include "model/TextEncoding.h"
+
+namespace stmk {
+namespace {
+
+constexpr std::string_view kTitle = "STMK";
+
+}  // namespace
+
+std::string FormatOtaText(const Profile& profile) {
+  std::string text;
+  std::int32_t section = 0;
+  for (const PlacedFeature& p : profile.PlacedFeatures) {
+    // Entries of a group without names, or naming what the profile no longer
+    // holds, have no name to write.
+    if (p.GroupIndex < 0 || p.GroupIndex >= profile.GroupCount()) continue;
+    const Group& group = profile.Groups[static_cast<std::size_t>(p.GroupIndex)];
+    if (p.FeatureIndex < 0 || p.FeatureIndex >= group.FeatureCount()) continue;
+    const std::string& name = group.Features[static_cast<std::size_t>(p.FeatureIndex)];
+    if (name == "void") continue;
+    // Map readers look the sections up as feature0, feature1, ... and stop
+    // at the first missing number, so the numbers run on without gaps.
+    text += "[feature" + std::to_string(section++) + "]\r\n";
+    text += "{\r\n";
+    text += "Featurename=" + Utf8ToCp1252(name) + ";\r\n";
+    text += "XPos=" + std::to_string(p.TileX) + ";\r\n";
+    text += "ZPos=" + std::to_string(p.TileY) + ";\r\n";
+    text += "}\r\n";
+  }
+  return text;
+}
+
+bool WriteOtaTextFile(const Profile& profile, Host& host, const std::string& path) {
+  const std::string text = FormatOtaText(profile);
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  std::string error;
+  if (!WriteFileSafely(host.Files(), path, bytes, error)) {
+    host.ShowMessage("The OTA text file could not be written.\n" + error, kTitle,
+                     MessageIcon::Error, MessageButtons::Ok);
+    return false;
+  }
+  return true;
+}
+
+bool SaveOtaText(const Profile& profile, Host& host) {
+  FileDialogRequest request;
+  request.Save = true;
+  request.DefaultExtension = "txt";
+  request.Filter = "Text Documents (*.txt)|*.txt";
+  request.InitialFolder = host.ProgramFolder();
+  request.FileName = "Features";
+  const std::optional<ChosenFile> chosen = host.ChooseFile(request);
+  if (!chosen || chosen->Path.empty()) return false;
+  if (host.Files().Exists(chosen->Path) &&
+      host.ShowMessage("A file with that name already exists. Overwrite?", kTitle,
+                       MessageIcon::Question, MessageButtons::OkCancel) != MessageAnswer::Ok) {
+    return false;
+  }
+  // The new text replaces the old file only once it is written whole.
+  return WriteOtaTextFile(profile, host, chosen->Path);
+}
+
+}  // namespace stmk

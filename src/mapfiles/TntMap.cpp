@@ -1,0 +1,224 @@
+#include "mapfiles/TntMap.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace stmk {
+namespace {
+
+std::int32_t ReadInt32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  const std::uint32_t v = static_cast<std::uint32_t>(bytes[at]) |
+                          (static_cast<std::uint32_t>(bytes[at + 1]) << 8U) |
+                          (static_cast<std::uint32_t>(bytes[at + 2]) << 16U) |
+                          (static_cast<std::uint32_t>(bytes[at + 3]) << 24U);
+  return static_cast<std::int32_t>(v);
+}
+
+void WriteInt32(std::uint8_t* out, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  out[0] = static_cast<std::uint8_t>(v);
+  out[1] = static_cast<std::uint8_t>(v >> 8U);
+  out[2] = static_cast<std::uint8_t>(v >> 16U);
+  out[3] = static_cast<std::uint8_t>(v >> 24U);
+}
+
+// True when `size` bytes from `offset` lie in a file of `fileSize` bytes.
+bool BlockFits(std::int64_t offset, std::int64_t size, std::int64_t fileSize) {
+  return offset >= 0 && size >= 0 && offset <= fileSize && size <= fileSize - offset;
+}
+
+bool Fail(std::string& error, std::string text) {
+  error = std::move(text);
+  return false;
+}
+
+}  // namespace
+
+TntHeader ParseTntHeader(std::span<const std::uint8_t> bytes) {
+  TntHeader h;
+  std::copy_n(bytes.begin(), 4, h.Unknown0.begin());
+  h.Width = ReadInt32(bytes, 4);
+  h.Height = ReadInt32(bytes, 8);
+  h.MapDataOffset = ReadInt32(bytes, 12);
+  h.AttributeOffset = ReadInt32(bytes, 16);
+  h.TileGraphicsOffset = ReadInt32(bytes, 20);
+  h.TileCount = ReadInt32(bytes, 24);
+  h.FeatureNameCount = ReadInt32(bytes, 28);
+  h.FeatureNameOffset = ReadInt32(bytes, 32);
+  std::copy_n(bytes.begin() + 36, 4, h.Unknown36.begin());
+  h.MinimapOffset = ReadInt32(bytes, 40);
+  std::copy_n(bytes.begin() + 44, 20, h.Unknown44.begin());
+  return h;
+}
+
+std::array<std::uint8_t, TntHeaderSize> SerializeTntHeader(const TntHeader& h) {
+  std::array<std::uint8_t, TntHeaderSize> out{};
+  std::copy(h.Unknown0.begin(), h.Unknown0.end(), out.begin());
+  WriteInt32(&out[4], h.Width);
+  WriteInt32(&out[8], h.Height);
+  WriteInt32(&out[12], h.MapDataOffset);
+  WriteInt32(&out[16], h.AttributeOffset);
+  WriteInt32(&out[20], h.TileGraphicsOffset);
+  WriteInt32(&out[24], h.TileCount);
+  WriteInt32(&out[28], h.FeatureNameCount);
+  WriteInt32(&out[32], h.FeatureNameOffset);
+  std::copy(h.Unknown36.begin(), h.Unknown36.end(), out.begin() + 36);
+  WriteInt32(&out[40], h.MinimapOffset);
+  std::copy(h.Unknown44.begin(), h.Unknown44.end(), out.begin() + 44);
+  return out;
+}
+
+bool ReadTntMap(std::span<const std::uint8_t> file, TntMap& map, std::string& error) {
+  const auto fileSize = static_cast<std::int64_t>(file.size());
+  if (fileSize < TntHeaderSize) {
+    return Fail(error, "the file is shorter than a TNT header");
+  }
+  const TntHeader h = ParseTntHeader(file);
+  if (h.Width <= 0 || h.Height <= 0 || h.Width % 2 != 0 || h.Height % 2 != 0) {
+    return Fail(error, "the map size is not positive and even");
+  }
+  if (h.TileCount < 0 || h.TileCount > MaxTileCount) {
+    return Fail(error, "the tile graphic count is out of range");
+  }
+  if (h.FeatureNameCount < 0 || h.FeatureNameCount > MaxFeatureNameCount) {
+    return Fail(error, "the feature name count is out of range");
+  }
+  const std::int64_t cells = static_cast<std::int64_t>(h.Width) * h.Height;
+  const std::int64_t mapDataSize = cells / 2;
+  const std::int64_t attributeSize = cells * 4;
+  const std::int64_t graphicsSize = TileGraphicSize * h.TileCount;
+  const std::int64_t namesSize = FeatureNameRecordSize * h.FeatureNameCount;
+  const std::int64_t minimapSize = 8 + MinimapPixelCount;
+  if (!BlockFits(h.MapDataOffset, mapDataSize, fileSize) ||
+      !BlockFits(h.AttributeOffset, attributeSize, fileSize) ||
+      (graphicsSize > 0 && !BlockFits(h.TileGraphicsOffset, graphicsSize, fileSize)) ||
+      (namesSize > 0 && !BlockFits(h.FeatureNameOffset, namesSize, fileSize)) ||
+      !BlockFits(h.MinimapOffset, minimapSize, fileSize)) {
+    return Fail(error, "a block of the map lies outside the file");
+  }
+
+  TntMap m;
+  m.Header = h;
+  const std::uint8_t* base = file.data();
+
+  m.MapData.resize(static_cast<std::size_t>(cells / 4));
+  const std::uint8_t* p = base + h.MapDataOffset;
+  for (std::size_t i = 0; i < m.MapData.size(); ++i) {
+    m.MapData[i] = static_cast<std::uint16_t>(p[2 * i] | (p[2 * i + 1] << 8U));
+  }
+
+  m.Attributes.assign(base + h.AttributeOffset, base + h.AttributeOffset + attributeSize);
+
+  m.TileGraphics.resize(static_cast<std::size_t>(h.TileCount));
+  for (std::int64_t t = 0; t < h.TileCount; ++t) {
+    std::memcpy(m.TileGraphics[static_cast<std::size_t>(t)].data(),
+                base + h.TileGraphicsOffset + t * TileGraphicSize, TileGraphicSize);
+  }
+
+  m.FeatureNames.resize(static_cast<std::size_t>(h.FeatureNameCount));
+  for (std::int64_t n = 0; n < h.FeatureNameCount; ++n) {
+    const std::int64_t at = h.FeatureNameOffset + n * FeatureNameRecordSize;
+    FeatureNameRecord& r = m.FeatureNames[static_cast<std::size_t>(n)];
+    r.Number = ReadInt32(file, static_cast<std::size_t>(at));
+    std::memcpy(r.Name.data(), base + at + 4, FeatureNameLength);
+  }
+
+  m.MinimapWidth = ReadInt32(file, static_cast<std::size_t>(h.MinimapOffset));
+  m.MinimapHeight = ReadInt32(file, static_cast<std::size_t>(h.MinimapOffset) + 4);
+  const std::uint8_t* pixels = base + h.MinimapOffset + 8;
+  m.MinimapPixels.assign(pixels, pixels + MinimapPixelCount);
+
+  map = std::move(m);
+  return true;
+}
+
+std::vector<std::uint8_t> WriteTntMap(const TntMap& map) {
+  TntHeader h = map.Header;
+  const auto mapDataSize = static_cast<std::int64_t>(map.MapData.size()) * 2;
+  const auto attributeSize = static_cast<std::int64_t>(map.Attributes.size());
+  const auto graphicsSize = static_cast<std::int64_t>(map.TileGraphics.size()) * TileGraphicSize;
+  const auto namesSize = static_cast<std::int64_t>(map.FeatureNames.size()) * FeatureNameRecordSize;
+  h.TileCount = static_cast<std::int32_t>(map.TileGraphics.size());
+  h.FeatureNameCount = static_cast<std::int32_t>(map.FeatureNames.size());
+  h.MapDataOffset = static_cast<std::int32_t>(TntHeaderSize);
+  h.AttributeOffset = static_cast<std::int32_t>(TntHeaderSize + mapDataSize);
+  h.TileGraphicsOffset = static_cast<std::int32_t>(h.AttributeOffset + attributeSize);
+  h.FeatureNameOffset = static_cast<std::int32_t>(h.TileGraphicsOffset + graphicsSize);
+  const std::int64_t minimapOffset =
+      TntHeaderSize + mapDataSize + attributeSize + graphicsSize + namesSize;
+  if (minimapOffset + 8 + MinimapPixelCount > INT32_MAX) {
+    return {};  // offsets would not fit the header's int32 fields
+  }
+  h.MinimapOffset = static_cast<std::int32_t>(minimapOffset);
+
+  std::vector<std::uint8_t> out;
+  out.reserve(
+      static_cast<std::size_t>(static_cast<std::int64_t>(h.MinimapOffset) + 8 + MinimapPixelCount));
+  const auto header = SerializeTntHeader(h);
+  out.insert(out.end(), header.begin(), header.end());
+  for (const std::uint16_t v : map.MapData) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8U));
+  }
+  out.insert(out.end(), map.Attributes.begin(), map.Attributes.end());
+  for (const TileGraphic& g : map.TileGraphics) {
+    out.insert(out.end(), g.begin(), g.end());
+  }
+  std::uint8_t four[4];
+  for (const FeatureNameRecord& r : map.FeatureNames) {
+    WriteInt32(four, r.Number);
+    out.insert(out.end(), four, four + 4);
+    out.insert(out.end(), r.Name.begin(), r.Name.end());
+  }
+  WriteInt32(four, map.MinimapWidth);
+  out.insert(out.end(), four, four + 4);
+  WriteInt32(four, map.MinimapHeight);
+  out.insert(out.end(), four, four + 4);
+  out.insert(out.end(), map.MinimapPixels.begin(), map.MinimapPixels.end());
+  // A minimap shorter than its fixed size is padded, so the file always ends
+  // where its header says.
+  out.resize(
+      static_cast<std::size_t>(static_cast<std::int64_t>(h.MinimapOffset) + 8 + MinimapPixelCount),
+      0);
+  return out;
+}
+
+bool ReadTntHeights(std::span<const std::uint8_t> file, TntHeights& heights, std::string& error) {
+  const auto fileSize = static_cast<std::int64_t>(file.size());
+  if (fileSize < TntHeaderSize) {
+    return Fail(error, "the file is shorter than a TNT header");
+  }
+  const TntHeader h = ParseTntHeader(file);
+  if (h.Width <= 0 || h.Height <= 0) {
+    return Fail(error, "the map size is not positive");
+  }
+  const std::int64_t cells = static_cast<std::int64_t>(h.Width) * h.Height;
+  if (!BlockFits(h.AttributeOffset, cells * 4, fileSize)) {
+    return Fail(error, "the tile attributes lie outside the file");
+  }
+  TntHeights out;
+  out.Width = h.Width;
+  out.Height = h.Height;
+  out.Cells.resize(static_cast<std::size_t>(cells));
+  const std::uint8_t* p = file.data() + h.AttributeOffset;
+  for (std::size_t i = 0; i < out.Cells.size(); ++i) {
+    out.Cells[i] = p[4 * i];
+  }
+  heights = std::move(out);
+  return true;
+}
+
+std::string FeatureNameText(const FeatureNameRecord& record) {
+  const auto end = std::find(record.Name.begin(), record.Name.end(), std::uint8_t{0});
+  return {record.Name.begin(), end};
+}
+
+FeatureNameRecord MakeFeatureNameRecord(std::string_view name) {
+  FeatureNameRecord r;
+  const std::size_t n = std::min<std::size_t>(name.size(), FeatureNameLength);
+  std::memcpy(r.Name.data(), name.data(), n);
+  return r;
+}
+
+}  // namespace stmk
