@@ -5,7 +5,14 @@
 
 #include "model/Profile.h"
 
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
 namespace stmk {
+
+class RestrictionEditor;
 
 /// The group restriction dialog (objectName frmRestGroup): edits the
 /// restriction between the main window's selected group and its own.
@@ -30,6 +37,14 @@ class FrmRestGroup : public QDialog {
  private:
   Profile& profile_;
   std::function<int()> mainGroupSelection_;
+  QListWidget* lstGroup = nullptr;
+  RestrictionEditor* rest_ = nullptr;
+
+  /// The stored restriction between the paired groups, as the group with
+  /// the higher index holds it; nullptr when no pair is made.
+  DistanceRestriction* PairRestriction();
+  /// Writes one field into both copies of the pair's restriction.
+  void EditPair(int field, std::int32_t value);
 };
 
 }  // namespace stmk

@@ -7,6 +7,8 @@
 
 namespace stmk {
 
+class RangeDialogBody;
+
 /// The "Height" restriction dialog (objectName frmRestHeight): a modeless tool
 /// window owned by the main window, created hidden at start-up and hidden,
 /// never destroyed, by its close box.
@@ -29,6 +31,7 @@ class FrmRestHeight : public QDialog {
  private:
   Profile& profile_;
   std::function<int()> mainGroupSelection_;
+  RangeDialogBody* body_;  ///< owned by this dialog as a child object
 };
 
 }  // namespace stmk

@@ -5,7 +5,14 @@
 
 #include "model/Profile.h"
 
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
 namespace stmk {
+
+class RestrictionEditor;
 
 /// The "Location" restriction dialog (objectName frmRestLocation): a modeless tool
 /// window owned by the main window, created hidden at start-up and hidden,
@@ -29,6 +36,19 @@ class FrmRestLocation : public QDialog {
  private:
   Profile& profile_;
   std::function<int()> mainGroupSelection_;
+  QListWidget* lstLocation = nullptr;
+  QPushButton* cmdLocationNew = nullptr;
+  QLineEdit* txtY = nullptr;
+  QLineEdit* txtX = nullptr;
+  QCheckBox* chkAdjustHeight = nullptr;
+  RestrictionEditor* rest_ = nullptr;
+
+  void CreateNew();
+  void DeleteSelected();
+  /// Stores an edit of the selected location and shows it at once.
+  void EditLocation(void (*store)(Location&, std::int32_t), std::int32_t value);
+  DistanceRestriction* SelectedRestriction();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace stmk

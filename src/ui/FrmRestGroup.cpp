@@ -1,0 +1,132 @@
+#include "ui/FrmRestGroup.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QListWidget>
+
+#include "ui/FrmRestShared.h"
+#include "ui/RestrictionEditor.h"
+
+namespace stmk {
+
+namespace {
+
+/// The mark before a group's name: before, at or after the main window's
+/// selected group.
+QString PositionMark(int group, int mainSelection) {
+  if (group < mainSelection) return QStringLiteral("\u00BB ");
+  if (group == mainSelection) return QStringLiteral("\u00A7 ");
+  return QStringLiteral("\u00AB ");
+}
+
+}  // namespace
+
+FrmRestGroup::FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelection,
+                           QWidget* owner)
+    : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
+  auto* listFrame = new QGroupBox(QStringLiteral("Groups"), this);
+  listFrame->setGeometry(TwipsRect(120, 120, 2895, 1935));
+  lstGroup = new QListWidget(listFrame);
+  lstGroup->setObjectName(QStringLiteral("lstGroup"));
+  lstGroup->setSelectionMode(QAbstractItemView::SingleSelection);
+  lstGroup->setGeometry(TwipsRect(120, 360, 2640, 1425));
+
+  rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestGroup")), this);
+  rest_->setGeometry(TwipsRect(120, 2160, 2895, 3495));
+
+  SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"), 120 + 2895,
+                         2160 + 3495);
+
+  connect(lstGroup, &QListWidget::itemSelectionChanged, this, [this] {
+    if (lstGroup->isEnabled()) RestGroup_Refresh();
+  });
+  rest_->OnEdit = [this](int field, std::int32_t value) { EditPair(field, value); };
+
+  // No pair until the first refresh; the main window does not exist yet.
+  PairGroupHigh = -1;
+  PairGroupLow = -1;
+  rest_->Clear();
+}
+
+int FrmRestGroup::CurrentSelection() const { return ListSelection(lstGroup); }
+
+void FrmRestGroup::lstGroup_Refresh(int Desired_ListIndex) {
+  const int m = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  QStringList lines;
+  for (int i = 0; i < profile_.GroupCount(); ++i) {
+    lines << PositionMark(i, m) +
+                 QString::fromStdString(profile_.Groups[static_cast<std::size_t>(i)].Name);
+  }
+  SetLinesFromCode(lstGroup, lines);
+  SelectFromCode(lstGroup, Desired_ListIndex);
+  RestGroup_Refresh();
+}
+
+DistanceRestriction* FrmRestGroup::PairRestriction() {
+  if (PairGroupHigh < 0 || PairGroupLow < 0 || PairGroupHigh >= profile_.GroupCount()) {
+    return nullptr;
+  }
+  auto& entries = profile_.Groups[static_cast<std::size_t>(PairGroupHigh)].RestGroup;
+  if (PairGroupLow >= static_cast<int>(entries.size())) {
+    return nullptr;
+  }
+  return &entries[static_cast<std::size_t>(PairGroupLow)];
+}
+
+void FrmRestGroup::RestGroup_Refresh() {
+  const int m = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int l = ListSelection(lstGroup);
+  if (m < l) {
+    PairGroupHigh = l;
+    PairGroupLow = m;
+  } else {
+    PairGroupHigh = m;
+    PairGroupLow = l;
+  }
+  const DistanceRestriction* restriction = PairRestriction();
+  if (restriction == nullptr) {
+    rest_->Clear();
+    return;
+  }
+  rest_->LoadHalf(0, FieldsOf(*restriction));
+  // A group paired with itself has only a minimum distance: the spacing of
+  // its own features.
+  restriction = PairRestriction();
+  if (restriction == nullptr || PairGroupHigh == PairGroupLow) {
+    rest_->ClearHalf(1);
+  } else {
+    rest_->LoadHalf(1, FieldsOf(*restriction));
+  }
+}
+
+void FrmRestGroup::EditPair(int field, std::int32_t value) {
+  DistanceRestriction* high = PairRestriction();
+  if (high == nullptr) {
+    return;
+  }
+  StoreField(*high, field, value);
+  auto& lowEntries = profile_.Groups[static_cast<std::size_t>(PairGroupLow)].RestGroup;
+  if (PairGroupHigh < static_cast<int>(lowEntries.size())) {
+    StoreField(lowEntries[static_cast<std::size_t>(PairGroupHigh)], field, value);
+  }
+}
+
+void FrmRestGroup::SetEditingEnabled(bool on) {
+  if (on) {
+    lstGroup->setEnabled(true);
+    return;
+  }
+  lstGroup->setEnabled(false);
+  SelectFromCode(lstGroup, -1);
+  // With nothing selected here the pair is gone, whatever the main window's
+  // selection is at this moment.
+  RestGroup_Refresh();
+}
+
+void FrmRestGroup::closeEvent(QCloseEvent* event) {
+  // The close box only hides the dialog; it lives as long as the program.
+  event->ignore();
+  hide();
+}
+
+}  // namespace stmk

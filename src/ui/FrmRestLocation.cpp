@@ -1,0 +1,225 @@
+#include "ui/FrmRestLocation.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "model/ProfileOperations.h"
+#include "ui/ClampTextBox.h"
+#include "ui/FrmRestShared.h"
+#include "ui/RestrictionEditor.h"
+
+namespace stmk {
+
+namespace {
+
+/// Positions are tiles; 8192 is accepted as well.
+constexpr std::int32_t kPositionUpper = 8192;
+
+QString LocationLine(const Location& location) {
+  return QStringLiteral("y:%1,x:%2%3")
+      .arg(location.Y)
+      .arg(location.X)
+      .arg(location.AdjustHeight == 1 ? QStringLiteral("^") : QString());
+}
+
+QLabel* AddLabel(QWidget* frame, const QString& text, int left, int width) {
+  auto* label = new QLabel(text, frame);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  PlaceTwips(label, left, 360, width, 285);
+  return label;
+}
+
+}  // namespace
+
+FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGroupSelection,
+                                 QWidget* owner)
+    : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
+  auto* listFrame = new QGroupBox(QStringLiteral("Locations"), this);
+  listFrame->setGeometry(TwipsRect(120, 120, 2895, 1815));
+  cmdLocationNew = new QPushButton(QStringLiteral("Create New"), listFrame);
+  cmdLocationNew->setObjectName(QStringLiteral("cmdLocationNew"));
+  // Enter in a number box must not press this button.
+  cmdLocationNew->setAutoDefault(false);
+  cmdLocationNew->setDefault(false);
+  PlaceTwips(cmdLocationNew, 1680, 240, 1080, 240);
+  lstLocation = new QListWidget(listFrame);
+  lstLocation->setObjectName(QStringLiteral("lstLocation"));
+  lstLocation->setFont(RestrictionListFont());
+  lstLocation->setSelectionMode(QAbstractItemView::SingleSelection);
+  lstLocation->setGeometry(TwipsRect(120, 600, 2640, 1020));
+  lstLocation->installEventFilter(this);
+
+  auto* editFrame = new QGroupBox(QStringLiteral("Edit Location"), this);
+  editFrame->setGeometry(TwipsRect(120, 2040, 2895, 1095));
+  AddLabel(editFrame, QStringLiteral("y:"), 120, 120);
+  txtY = new QLineEdit(editFrame);
+  txtY->setObjectName(QStringLiteral("txtY"));
+  PlaceTwips(txtY, 240, 360, 600, 285);
+  AddLabel(editFrame, QStringLiteral("x:"), 960, 120);
+  txtX = new QLineEdit(editFrame);
+  txtX->setObjectName(QStringLiteral("txtX"));
+  PlaceTwips(txtX, 1080, 360, 600, 285);
+  AddLabel(editFrame, QStringLiteral("(x 16 pixels)"), 1800, 960);
+  chkAdjustHeight = new QCheckBox(QStringLiteral("Adjust For Height"), editFrame);
+  chkAdjustHeight->setObjectName(QStringLiteral("chkAdjustHeight"));
+  PlaceTwips(chkAdjustHeight, 120, 720, 2640, 255);
+
+  rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestLocation")), this);
+  rest_->setGeometry(TwipsRect(120, 3240, 2895, 3495));
+
+  SetUpRestrictionDialog(this, "frmRestLocation", QStringLiteral("Location Restriction"),
+                         120 + 2895, 3240 + 3495);
+
+  connect(lstLocation, &QListWidget::itemSelectionChanged, this, [this] {
+    if (lstLocation->isEnabled()) {
+      Location_Refresh();
+      RestLocation_Refresh();
+    }
+  });
+  connect(cmdLocationNew, &QPushButton::clicked, this, [this] { CreateNew(); });
+  // The position boxes and the check box are guarded by the list's selection,
+  // not by their enabled state.
+  connect(txtY, &QLineEdit::textChanged, this, [this] {
+    if (ListSelection(lstLocation) < 0) return;
+    EditLocation([](Location& l, std::int32_t v) { l.Y = static_cast<std::int16_t>(v); },
+                 ClampTextBox(txtY, 0, kPositionUpper));
+  });
+  connect(txtX, &QLineEdit::textChanged, this, [this] {
+    if (ListSelection(lstLocation) < 0) return;
+    EditLocation([](Location& l, std::int32_t v) { l.X = static_cast<std::int16_t>(v); },
+                 ClampTextBox(txtX, 0, kPositionUpper));
+  });
+  connect(chkAdjustHeight, &QCheckBox::toggled, this, [this](bool on) {
+    EditLocation(
+        [](Location& l, std::int32_t v) { l.AdjustHeight = static_cast<std::uint8_t>(v); },
+        on ? 1 : 0);
+  });
+  rest_->OnEdit = [this](int field, std::int32_t value) {
+    if (DistanceRestriction* restriction = SelectedRestriction()) {
+      StoreField(*restriction, field, value);
+    }
+  };
+
+  // The main window does not exist yet: start empty and let its first
+  // reload of the profile fill the list.
+  Location_Refresh();
+  rest_->Clear();
+}
+
+void FrmRestLocation::lstLocation_Refresh(int Desired_ListIndex) {
+  QStringList lines;
+  for (const Location& location : profile_.Locations) {
+    lines << LocationLine(location);
+  }
+  SetLinesFromCode(lstLocation, lines);
+  SelectFromCode(lstLocation, Desired_ListIndex);
+  Location_Refresh();
+  RestLocation_Refresh();
+}
+
+void FrmRestLocation::Location_Refresh() {
+  const int k = ListSelection(lstLocation);
+  if (k < 0 || k >= profile_.LocationCount()) {
+    txtY->setEnabled(false);
+    txtY->clear();
+    txtX->setEnabled(false);
+    txtX->clear();
+    chkAdjustHeight->setEnabled(false);
+    chkAdjustHeight->setChecked(false);
+    return;
+  }
+  // Fields are read again after each step: the boxes' handlers may run a
+  // nested refresh while they are loaded.
+  const auto at = [this, k] { return profile_.Locations[static_cast<std::size_t>(k)]; };
+  SetBoxText(txtY, QString::number(at().Y));
+  txtY->setEnabled(true);
+  SetBoxText(txtX, QString::number(at().X));
+  txtX->setEnabled(true);
+  chkAdjustHeight->setChecked(at().AdjustHeight == 1);
+  chkAdjustHeight->setEnabled(true);
+}
+
+DistanceRestriction* FrmRestLocation::SelectedRestriction() {
+  const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int k = ListSelection(lstLocation);
+  if (g < 0 || k < 0 || g >= profile_.GroupCount()) {
+    return nullptr;
+  }
+  auto& entries = profile_.Groups[static_cast<std::size_t>(g)].RestLocation;
+  return k < static_cast<int>(entries.size()) ? &entries[static_cast<std::size_t>(k)] : nullptr;
+}
+
+void FrmRestLocation::RestLocation_Refresh() {
+  const DistanceRestriction* restriction = SelectedRestriction();
+  if (restriction == nullptr) {
+    rest_->Clear();
+  } else {
+    rest_->Load(FieldsOf(*restriction));
+  }
+}
+
+void FrmRestLocation::SetEditingEnabled(bool on) {
+  if (on) {
+    lstLocation->setEnabled(true);
+    cmdLocationNew->setEnabled(true);
+    return;
+  }
+  lstLocation->setEnabled(false);
+  SelectFromCode(lstLocation, -1);
+  Location_Refresh();
+  RestLocation_Refresh();
+  cmdLocationNew->setEnabled(false);
+}
+
+void FrmRestLocation::CreateNew() {
+  if (!cmdLocationNew->isEnabled()) {
+    return;
+  }
+  const std::int32_t n = profile_.LocationCount();
+  Location_Create(profile_);
+  lstLocation_Refresh(n);
+  // Unlike the range dialogs, the focus stays on the button.
+  cmdLocationNew->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmRestLocation::DeleteSelected() {
+  const int k = ListSelection(lstLocation);
+  if (k < 0 || !Location_Delete(profile_, k)) {
+    return;
+  }
+  lstLocation_Refresh(k - 1);
+}
+
+void FrmRestLocation::EditLocation(void (*store)(Location&, std::int32_t), std::int32_t value) {
+  const int k = ListSelection(lstLocation);
+  if (k < 0 || k >= profile_.LocationCount()) {
+    return;
+  }
+  store(profile_.Locations[static_cast<std::size_t>(k)], value);
+  lstLocation_Refresh(k);
+}
+
+bool FrmRestLocation::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstLocation && event->type() == QEvent::KeyPress && lstLocation->isEnabled()) {
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+      DeleteSelected();
+      lstLocation->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FrmRestLocation::closeEvent(QCloseEvent* event) {
+  // The close box only hides the dialog; it lives as long as the program.
+  event->ignore();
+  hide();
+}
+
+}  // namespace stmk

@@ -1,0 +1,258 @@
+#include "ui/FrmRestRange.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <array>
+
+#include "model/ProfileOperations.h"
+#include "ui/FrmRestShared.h"
+
+namespace stmk {
+
+namespace {
+
+template <typename Range>
+using ByteMembers = std::array<std::uint8_t Range::*, 8>;
+
+constexpr ByteMembers<HeightRange> kHeightMembers = {
+    &HeightRange::UseHeightMin,       &HeightRange::HeightMin,
+    &HeightRange::HeightMinFadeInset, &HeightRange::HeightMinFadeGrad,
+    &HeightRange::UseHeightMax,       &HeightRange::HeightMax,
+    &HeightRange::HeightMaxFadeInset, &HeightRange::HeightMaxFadeGrad};
+
+constexpr ByteMembers<SlopeRange> kSlopeMembers = {
+    &SlopeRange::UseSlopeMin,       &SlopeRange::SlopeMin,
+    &SlopeRange::SlopeMinFadeInset, &SlopeRange::SlopeMinFadeGrad,
+    &SlopeRange::UseSlopeMax,       &SlopeRange::SlopeMax,
+    &SlopeRange::SlopeMaxFadeInset, &SlopeRange::SlopeMaxFadeGrad};
+
+template <typename Range>
+BoundFields RangeFields(const Range& range, const ByteMembers<Range>& members) {
+  BoundFields fields{};
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    fields[i] = range.*members[i];
+  }
+  return fields;
+}
+
+template <typename Range>
+RangeKind MakeKind(const QString& noun, const QString& editCaption,
+                   std::vector<Range> Profile::*ranges, const ByteMembers<Range>& members,
+                   void (*create)(Profile&), bool (*erase)(Profile&, std::int32_t),
+                   std::vector<DistanceRestriction> Group::*restrictions) {
+  RangeKind kind;
+  kind.Noun = noun;
+  kind.FormCaption = noun + QStringLiteral(" Restriction");
+  kind.ListCaption = noun + QStringLiteral(" Ranges");
+  kind.EditCaption = editCaption;
+  kind.Count = [ranges](const Profile& p) {
+    return static_cast<std::int32_t>((p.*ranges).size());
+  };
+  const ByteMembers<Range>* m = &members;
+  kind.Fields = [ranges, m](const Profile& p, std::int32_t i) {
+    return RangeFields((p.*ranges)[static_cast<std::size_t>(i)], *m);
+  };
+  kind.Store = [ranges, m](Profile& p, std::int32_t i, int field, std::uint8_t value) {
+    (p.*ranges)[static_cast<std::size_t>(i)].*(*m)[static_cast<std::size_t>(field)] = value;
+  };
+  kind.Create = create;
+  kind.Delete = erase;
+  kind.Restrictions = restrictions;
+  return kind;
+}
+
+QString GradientLetter(std::int32_t grad) {
+  switch (grad) {
+    case FadeGradient::Linear: return QStringLiteral("l");
+    case FadeGradient::Wave: return QStringLiteral("w");
+    case FadeGradient::Circular: return QStringLiteral("c");
+    default: return {};
+  }
+}
+
+}  // namespace
+
+RangeKind HeightRangeKind() {
+  return MakeKind<HeightRange>(QStringLiteral("Height"), QStringLiteral("Edit Height Range"),
+                               &Profile::HeightRanges, kHeightMembers, &Height_Create,
+                               &Height_Delete, &Group::RestHeight);
+}
+
+RangeKind SlopeRangeKind() {
+  return MakeKind<SlopeRange>(QStringLiteral("Slope"), QStringLiteral("Edit Slope Range"),
+                              &Profile::SlopeRanges, kSlopeMembers, &Slope_Create,
+                              &Slope_Delete, &Group::RestSlope);
+}
+
+QString RangeLine(const BoundFields& f) {
+  QString line;
+  if (f[BoundField::UseMin] == 1) {
+    line += QString::number(f[BoundField::Min]) + QLatin1Char('(') +
+            QString::number(f[BoundField::MinFadeInset]) + GradientLetter(f[BoundField::MinFadeGrad]);
+  } else {
+    line += QLatin1Char('<');
+  }
+  line += QStringLiteral(" - ");
+  if (f[BoundField::UseMax] == 1) {
+    line += QString::number(f[BoundField::MaxFadeInset]) +
+            GradientLetter(f[BoundField::MaxFadeGrad]) + QLatin1Char(')') +
+            QString::number(f[BoundField::Max]);
+  } else {
+    line += QLatin1Char('>');
+  }
+  return line;
+}
+
+RangeDialogBody::RangeDialogBody(QDialog* form, Profile& profile,
+                                 std::function<int()> mainGroupSelection, RangeKind kind)
+    : QObject(form),
+      profile_(profile),
+      mainGroupSelection_(std::move(mainGroupSelection)),
+      kind_(std::move(kind)) {
+  auto* listFrame = new QGroupBox(kind_.ListCaption, form);
+  listFrame->setGeometry(TwipsRect(120, 120, 2895, 1815));
+  cmdNew_ = new QPushButton(QStringLiteral("Create New"), listFrame);
+  cmdNew_->setObjectName(QStringLiteral("cmd%1New").arg(kind_.Noun));
+  // Enter in a number box must not press this button.
+  cmdNew_->setAutoDefault(false);
+  cmdNew_->setDefault(false);
+  PlaceTwips(cmdNew_, 1680, 240, 1080, 240);
+  list_ = new QListWidget(listFrame);
+  list_->setObjectName(QStringLiteral("lst%1").arg(kind_.Noun));
+  list_->setFont(RestrictionListFont());
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setGeometry(TwipsRect(120, 600, 2640, 1020));
+  list_->installEventFilter(this);
+
+  rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("Rest") + kind_.Noun), form);
+  rest_->setGeometry(TwipsRect(120, 2040, 2895, 3495));
+  edit_ = new RestrictionEditor(RangeSetup(kind_.Noun, kind_.EditCaption), form);
+  edit_->setGeometry(TwipsRect(3120, 120, 2895, 3495));
+
+  SetUpRestrictionDialog(form, QStringLiteral("frmRest%1").arg(kind_.Noun).toLatin1().constData(),
+                         kind_.FormCaption, 3120 + 2895, 2040 + 3495);
+
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (list_->isEnabled()) {
+      Range_Refresh();
+      Rest_Refresh();
+    }
+  });
+  connect(cmdNew_, &QPushButton::clicked, this, [this] { CreateNew(); });
+  edit_->OnEdit = [this](int field, std::int32_t value) { EditRange(field, value); };
+  rest_->OnEdit = [this](int field, std::int32_t value) { EditRestriction(field, value); };
+
+  // The main window does not exist yet: start empty and let its first
+  // reload of the profile fill the list.
+  edit_->Clear();
+  rest_->Clear();
+}
+
+void RangeDialogBody::List_Refresh(int Desired_ListIndex) {
+  QStringList lines;
+  const std::int32_t count = kind_.Count(profile_);
+  for (std::int32_t i = 0; i < count; ++i) {
+    lines << RangeLine(kind_.Fields(profile_, i));
+  }
+  SetLinesFromCode(list_, lines);
+  SelectFromCode(list_, Desired_ListIndex);
+  Range_Refresh();
+  Rest_Refresh();
+}
+
+void RangeDialogBody::Range_Refresh() {
+  const int r = ListSelection(list_);
+  if (r < 0 || r >= kind_.Count(profile_)) {
+    edit_->Clear();
+  } else {
+    edit_->Load(kind_.Fields(profile_, r));
+  }
+}
+
+DistanceRestriction* RangeDialogBody::SelectedRestriction() {
+  const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int r = ListSelection(list_);
+  if (g < 0 || r < 0 || g >= profile_.GroupCount()) {
+    return nullptr;
+  }
+  auto& entries = profile_.Groups[static_cast<std::size_t>(g)].*kind_.Restrictions;
+  if (r >= static_cast<int>(entries.size())) {
+    return nullptr;
+  }
+  return &entries[static_cast<std::size_t>(r)];
+}
+
+void RangeDialogBody::Rest_Refresh() {
+  const DistanceRestriction* restriction = SelectedRestriction();
+  if (restriction == nullptr) {
+    rest_->Clear();
+  } else {
+    rest_->Load(FieldsOf(*restriction));
+  }
+}
+
+void RangeDialogBody::SetEditingEnabled(bool on) {
+  if (on) {
+    list_->setEnabled(true);
+    cmdNew_->setEnabled(true);
+    return;
+  }
+  list_->setEnabled(false);
+  SelectFromCode(list_, -1);
+  Range_Refresh();
+  // With no range selected the restriction frame is cleared too, whatever
+  // the main window's selection is at this moment.
+  Rest_Refresh();
+  cmdNew_->setEnabled(false);
+}
+
+void RangeDialogBody::CreateNew() {
+  if (!cmdNew_->isEnabled()) {
+    return;
+  }
+  const std::int32_t n = kind_.Count(profile_);
+  kind_.Create(profile_);
+  List_Refresh(n);
+  list_->setFocus(Qt::OtherFocusReason);
+}
+
+void RangeDialogBody::DeleteSelected() {
+  const int k = ListSelection(list_);
+  if (k < 0 || !kind_.Delete(profile_, k)) {
+    return;
+  }
+  List_Refresh(k - 1);
+}
+
+bool RangeDialogBody::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress && list_->isEnabled()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Delete) {
+      DeleteSelected();
+      list_->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void RangeDialogBody::EditRange(int field, std::int32_t value) {
+  const int r = ListSelection(list_);
+  if (r < 0 || r >= kind_.Count(profile_)) {
+    return;
+  }
+  kind_.Store(profile_, r, field, static_cast<std::uint8_t>(value));
+  List_Refresh(r);
+}
+
+void RangeDialogBody::EditRestriction(int field, std::int32_t value) {
+  if (DistanceRestriction* restriction = SelectedRestriction()) {
+    StoreField(*restriction, field, value);
+  }
+}
+
+}  // namespace stmk

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "model/Profile.h"
+#include "ui/RestrictionEditor.h"
+
+class QDialog;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+
+namespace stmk {
+
+/// What tells the height dialog from the slope dialog: names, captions, the
+/// range records and the groups' restriction array that follows them.
+struct RangeKind {
+  QString Noun;              ///< "Height" or "Slope": lstHeight, cmdHeightNew, ...
+  QString FormCaption;       ///< "Height Restriction"
+  QString ListCaption;       ///< "Height Ranges"
+  QString EditCaption;       ///< "Edit Height Range"
+  std::function<std::int32_t(const Profile&)> Count;
+  std::function<BoundFields(const Profile&, std::int32_t)> Fields;
+  std::function<void(Profile&, std::int32_t, int, std::uint8_t)> Store;
+  std::function<void(Profile&)> Create;
+  std::function<bool(Profile&, std::int32_t)> Delete;
+  std::vector<DistanceRestriction> Group::*Restrictions = nullptr;
+};
+
+RangeKind HeightRangeKind();
+RangeKind SlopeRangeKind();
+
+/// The list line of a range: "10(5l - 3w)200", "< - >", "40(0c - >".
+QString RangeLine(const BoundFields& fields);
+
+/// The contents and behaviour of a range dialog, built into `form`: the
+/// range list with "Create New", the range's edit frame and the
+/// "Selected Group Restriction" frame.
+class RangeDialogBody : public QObject {
+  Q_OBJECT
+
+ public:
+  RangeDialogBody(QDialog* form, Profile& profile, std::function<int()> mainGroupSelection,
+                  RangeKind kind);
+
+  void List_Refresh(int Desired_ListIndex);
+  void Range_Refresh();
+  void Rest_Refresh();
+  void SetEditingEnabled(bool on);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateNew();
+  void DeleteSelected();
+  void EditRange(int field, std::int32_t value);
+  void EditRestriction(int field, std::int32_t value);
+  /// The restriction of the main window's group towards the selected range,
+  /// or nullptr when either is unselected.
+  DistanceRestriction* SelectedRestriction();
+
+  Profile& profile_;
+  std::function<int()> mainGroupSelection_;
+  RangeKind kind_;
+  QListWidget* list_ = nullptr;
+  QPushButton* cmdNew_ = nullptr;
+  RestrictionEditor* edit_ = nullptr;
+  RestrictionEditor* rest_ = nullptr;
+};
+
+}  // namespace stmk

@@ -1,0 +1,108 @@
+#include "ui/FrmRestShared.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace stmk {
+
+namespace {
+
+/// Room left around the frames inside a dialog's client area.
+constexpr int kDialogMarginTwips = 120;
+
+/// Disables an enabled list for a change made from code, then enables it
+/// again and gives it back the focus it had.
+template <typename Change>
+void ChangeWhileDisabled(QListWidget* list, Change change) {
+  const bool wasEnabled = list->isEnabled();
+  const bool hadFocus = list->hasFocus();
+  if (wasEnabled) {
+    list->setEnabled(false);
+  }
+  change();
+  if (wasEnabled) {
+    list->setEnabled(true);
+    if (hadFocus) {
+      list->setFocus(Qt::OtherFocusReason);
+    }
+  }
+}
+
+}  // namespace
+
+QRect TwipsRect(int left, int top, int width, int height) {
+  return {Twips(left), Twips(top), Twips(width), Twips(height)};
+}
+
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
+  const QSize hint = widget->sizeHint();
+  const int w = std::max(Twips(width), hint.width());
+  const int h = std::max(Twips(height), hint.height());
+  widget->setGeometry(Twips(left), Twips(top), w, h);
+}
+
+QFont RestrictionListFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSizeF(9.75);
+  return font;
+}
+
+void SetUpRestrictionDialog(QDialog* dialog, const char* objectName, const QString& caption,
+                            int right, int bottom) {
+  dialog->setObjectName(QString::fromLatin1(objectName));
+  dialog->setWindowTitle(caption);
+  dialog->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  dialog->setModal(false);
+  dialog->setSizeGripEnabled(false);
+  dialog->setFixedSize(Twips(right + kDialogMarginTwips), Twips(bottom + kDialogMarginTwips));
+}
+
+int ListSelection(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void SelectFromCode(QListWidget* list, int index) {
+  if (index >= list->count()) {
+    index = -1;
+  }
+  if (ListSelection(list) == index && list->currentRow() == index) {
+    return;
+  }
+  ChangeWhileDisabled(list, [&] {
+    if (index < 0) {
+      list->clearSelection();
+      list->setCurrentRow(-1);
+    } else {
+      list->setCurrentRow(index);
+    }
+  });
+}
+
+void SetLinesFromCode(QListWidget* list, const QStringList& lines) {
+  if (list->count() == lines.size()) {
+    for (int i = 0; i < lines.size(); ++i) {
+      if (list->item(i)->text() != lines[i]) {
+        list->item(i)->setText(lines[i]);
+      }
+    }
+    return;
+  }
+  ChangeWhileDisabled(list, [&] {
+    list->clear();
+    list->addItems(lines);
+  });
+}
+
+void SetBoxText(QLineEdit* box, const QString& text) {
+  if (box->text() != text) {
+    box->setText(text);
+  }
+}
+
+}  // namespace stmk

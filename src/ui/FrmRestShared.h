@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QStringList>
+
+class QDialog;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace stmk {
+
+/// Window measures are given in twips; 15 twips make one pixel.
+constexpr int Twips(int twips) { return twips / 15; }
+/// A rectangle given in twips, in pixels.
+QRect TwipsRect(int left, int top, int width, int height);
+
+/// Places `widget` at a rectangle given in twips, grown to its size hint where
+/// this platform's font needs more room than the twips give.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+
+/// The font of the range and location lists: Courier New 9.75 pt.
+QFont RestrictionListFont();
+
+/// Makes `dialog` a fixed-size modeless tool window owned by its parent, with
+/// the given objectName and caption, whose client area holds everything up to
+/// `right` and `bottom` (twips) plus a margin.
+void SetUpRestrictionDialog(QDialog* dialog, const char* objectName, const QString& caption,
+                            int right, int bottom);
+
+/// A list's selection (-1 none): the current row.
+int ListSelection(const QListWidget* list);
+/// Sets the list's selection from code. An enabled list is disabled for the
+/// assignment, so that its selection handler (which acts only while the list
+/// is enabled) does not run, and gets its focus back afterwards.
+void SelectFromCode(QListWidget* list, int index);
+/// Rewrites the list's lines from code, under the same rule as SelectFromCode;
+/// the selection is kept where the number of lines stays the same.
+void SetLinesFromCode(QListWidget* list, const QStringList& lines);
+
+/// Shows `text` in a box without moving the caret when the text is the same.
+void SetBoxText(QLineEdit* box, const QString& text);
+
+}  // namespace stmk

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "model/Profile.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace stmk {
+
+/// The eight values of a bound pair in frame order: use minimum, minimum,
+/// minimum fade inset, minimum gradient, then the same four for the maximum.
+using BoundFields = std::array<std::int32_t, 8>;
+
+/// Field positions inside BoundFields.
+namespace BoundField {
+inline constexpr int UseMin = 0;
+inline constexpr int Min = 1;
+inline constexpr int MinFadeInset = 2;
+inline constexpr int MinFadeGrad = 3;
+inline constexpr int UseMax = 4;
+inline constexpr int Max = 5;
+inline constexpr int MaxFadeInset = 6;
+inline constexpr int MaxFadeGrad = 7;
+}  // namespace BoundField
+
+/// Names, captions and number bounds of one eight-row frame.
+struct BoundEditorSetup {
+  QString Caption;                  ///< the frame's caption
+  std::array<QString, 8> Names;     ///< objectNames in frame order
+  std::array<QString, 4> Captions;  ///< use-min check, min label, use-max check, max label
+  std::int32_t Lower = 0;           ///< bounds of the four number boxes
+  std::int32_t Upper = 0;
+};
+
+/// The "Selected Group Restriction" frame of a dialog whose restriction
+/// controls are named chk<prefix>UseDistMin, txt<prefix>DistMin, ...
+/// (prefix "RestHeight", "RestSlope", "RestLocation" or "RestGroup").
+BoundEditorSetup RestrictionSetup(const QString& prefix);
+/// The edit frame of a height or slope range (noun "Height" or "Slope").
+BoundEditorSetup RangeSetup(const QString& noun, const QString& caption);
+
+BoundFields FieldsOf(const DistanceRestriction& restriction);
+/// Stores one value of the frame into the matching field of `restriction`.
+void StoreField(DistanceRestriction& restriction, int field, std::int32_t value);
+
+/// A frame of eight controls in the shared row plan: for the minimum and then
+/// the maximum a check box, a value box, a fade inset box and a gradient
+/// drop-down list ("Linear", "Wave", "Circular").
+///
+/// Setting a control from code raises its handler like a user's edit; the
+/// handler reports an edit through OnEdit only while its control is enabled.
+/// Clearing disables each control before clearing it; loading enables a check
+/// box before setting it and sets a box or list before enabling it.
+class RestrictionEditor : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  RestrictionEditor(const BoundEditorSetup& setup, QWidget* parent);
+
+  /// Half 0 is the minimum, half 1 the maximum.
+  void ClearHalf(int half);
+  void LoadHalf(int half, const BoundFields& fields);
+  void Clear();
+  void Load(const BoundFields& fields);
+
+  /// Called with the field position and its new value: a check box's state
+  /// (0 or 1), a list's entry index, or a box's number after ClampTextBox.
+  std::function<void(int field, std::int32_t value)> OnEdit;
+
+  QCheckBox* Use(int half) const { return use_[half]; }
+  QLineEdit* Value(int half) const { return value_[half]; }
+  QLineEdit* FadeInset(int half) const { return inset_[half]; }
+  QComboBox* FadeGrad(int half) const { return grad_[half]; }
+
+ private:
+  void Report(int field, std::int32_t value);
+  void WatchBox(QLineEdit* box, int field);
+
+  std::int32_t lower_;
+  std::int32_t upper_;
+  std::array<QCheckBox*, 2> use_{};
+  std::array<QLineEdit*, 2> value_{};
+  std::array<QLineEdit*, 2> inset_{};
+  std::array<QComboBox*, 2> grad_{};
+};
+
+}  // namespace stmk
