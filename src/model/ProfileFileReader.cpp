@@ -1,0 +1,298 @@
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "model/BinaryReader.h"
+#include "model/ProfileFile.h"
+#include "model/ProfileFileConversion.h"
+#include "model/ProfileFileRecords.h"
+#include "model/ProfileFileShape.h"
+
+namespace stmk {
+namespace {
+
+// Fewest bytes that each stored element can take; counts are checked
+// against them before anything is allocated.
+constexpr std::size_t kRestrictionBytes = 20;
+constexpr std::size_t kRangeBytes = 8;
+constexpr std::size_t kLocationBytes = 5;
+constexpr std::size_t kLocationV4Bytes = 4;
+constexpr std::size_t kPlacedFeatureBytes = 12;
+constexpr std::size_t kStringMinBytes = 2;
+constexpr std::size_t kGroupV5MinBytes = 2 + 2 + 4 + 1 + 4 + 4 + 4 * 2;
+constexpr std::size_t kGroupV6MinBytes = kGroupV5MinBytes + 1 + 4 + 4 + 1;
+constexpr std::size_t kGroupV4MinBytes = 2 + 4 + 3 + 3 * 2 + 2 + 2 + 4 + 2 + 1 + 2;
+
+// Padding entries a version-4 conversion may create per byte of the file
+// (every group gets one entry per location), beyond a fixed allowance.
+constexpr std::size_t kPaddingPerByte = 4;
+constexpr std::size_t kPaddingAllowance = std::size_t{1} << 20U;
+
+DistanceRestriction ReadRestriction(BinaryReader& in) {
+  DistanceRestriction r;
+  r.UseDistMin = in.Byte();
+  r.DistMin = in.Int32();
+  r.DistMinFadeInset = in.Int32();
+  r.DistMinFadeGrad = in.Byte();
+  r.UseDistMax = in.Byte();
+  r.DistMax = in.Int32();
+  r.DistMaxFadeInset = in.Int32();
+  r.DistMaxFadeGrad = in.Byte();
+  return r;
+}
+
+std::vector<DistanceRestriction> ReadRestrictionArray(BinaryReader& in) {
+  std::vector<DistanceRestriction> v(in.ArrayHeader(kRestrictionBytes));
+  for (auto& r : v) {
+    r = ReadRestriction(in);
+  }
+  return v;
+}
+
+std::vector<std::string> ReadStringArray(BinaryReader& in) {
+  std::vector<std::string> v(in.ArrayHeader(kStringMinBytes));
+  for (auto& s : v) {
+    s = in.String();
+  }
+  return v;
+}
+
+std::vector<std::uint8_t> ReadByteArray(BinaryReader& in) {
+  const auto bytes = in.Bytes(in.ArrayHeader(1));
+  return {bytes.begin(), bytes.end()};
+}
+
+void ReadFeatureCount(BinaryReader& in, const std::vector<std::string>& features) {
+  const std::int32_t count = in.Int32();
+  if (count < 0 || static_cast<std::size_t>(count) != features.size()) {
+    throw FileFormatError("feature count " + std::to_string(count) + " for " +
+                          std::to_string(features.size()) + " feature names");
+  }
+}
+
+// A group record up to and including RestLocation (all that version 5 has).
+Group ReadGroupCommon(BinaryReader& in) {
+  Group g;
+  g.Name = in.String();
+  g.Features = ReadStringArray(in);
+  ReadFeatureCount(in, g.Features);
+  g.DensityType = in.Byte();
+  g.DensityRatio = in.Int32();
+  g.DensityAmount = in.Int32();
+  g.RestHeight = ReadRestrictionArray(in);
+  g.RestSlope = ReadRestrictionArray(in);
+  g.RestGroup = ReadRestrictionArray(in);
+  g.RestLocation = ReadRestrictionArray(in);
+  return g;
+}
+
+Group ReadGroupV6(BinaryReader& in) {
+  Group g = ReadGroupCommon(in);
+  g.RestEdgeUseDistMin = in.Byte();
+  g.RestEdgeDistMin = in.Int32();
+  g.RestEdgeDistMinFadeInset = in.Int32();
+  g.RestEdgeDistMinFadeGrad = in.Byte();
+  return g;
+}
+
+HeightRange ReadHeightRange(BinaryReader& in) {
+  HeightRange r;
+  r.UseHeightMin = in.Byte();
+  r.HeightMin = in.Byte();
+  r.HeightMinFadeInset = in.Byte();
+  r.HeightMinFadeGrad = in.Byte();
+  r.UseHeightMax = in.Byte();
+  r.HeightMax = in.Byte();
+  r.HeightMaxFadeInset = in.Byte();
+  r.HeightMaxFadeGrad = in.Byte();
+  return r;
+}
+
+SlopeRange ReadSlopeRange(BinaryReader& in) {
+  SlopeRange r;
+  r.UseSlopeMin = in.Byte();
+  r.SlopeMin = in.Byte();
+  r.SlopeMinFadeInset = in.Byte();
+  r.SlopeMinFadeGrad = in.Byte();
+  r.UseSlopeMax = in.Byte();
+  r.SlopeMax = in.Byte();
+  r.SlopeMaxFadeInset = in.Byte();
+  r.SlopeMaxFadeGrad = in.Byte();
+  return r;
+}
+
+template <typename ReadOne>
+auto ReadList(BinaryReader& in, std::size_t minElementBytes, ReadOne readOne) {
+  const std::size_t count = in.Count(minElementBytes);
+  std::vector<decltype(readOne(in))> v;
+  v.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    v.push_back(readOne(in));
+  }
+  return v;
+}
+
+Location ReadLocation(BinaryReader& in) {
+  Location l;
+  l.X = in.Int16();
+  l.Y = in.Int16();
+  l.AdjustHeight = in.Byte();
+  return l;
+}
+
+PlacedFeature ReadPlacedFeature(BinaryReader& in) {
+  PlacedFeature f;
+  f.GroupIndex = in.Int32();
+  f.FeatureIndex = in.Int32();
+  f.TileY = in.Int16();
+  f.TileX = in.Int16();
+  return f;
+}
+
+Heightmap ReadHeightmap(BinaryReader& in) {
+  Heightmap map;
+  map.Loaded = in.Byte();
+  map.Height = in.Int32();
+  map.Width = in.Int32();
+  map.Cells = ReadByteArray(in);
+  return map;
+}
+
+PlacementArea ReadAreaV6(BinaryReader& in) {
+  PlacementArea area;
+  area.Height = in.Int32();
+  area.Width = in.Int32();
+  area.OffsetTop = in.Int16();
+  area.OffsetLeft = in.Int16();
+  area.UseHeightmap = in.Byte();
+  return area;
+}
+
+StoredAreaV5 ReadAreaV5(BinaryReader& in) {
+  StoredAreaV5 area;
+  area.Height = in.Int32();
+  area.Width = in.Int32();
+  area.OffsetLeft = in.Int16();
+  area.OffsetTop = in.Int16();
+  area.UseHeightmap = in.Byte();
+  area.EdgeFlag = in.Byte();
+  in.Byte();  // read and not used
+  return area;
+}
+
+// Items 2 to 13 of versions 5 and 6, which differ in the group record and
+// the area only.
+template <typename Stored, typename ReadGroup, typename ReadArea>
+Stored ReadItems(BinaryReader& in, std::size_t groupMinBytes, ReadGroup readGroup,
+                 ReadArea readArea) {
+  Stored p;
+  p.Groups = ReadList(in, groupMinBytes, readGroup);
+  p.HeightRanges = ReadList(in, kRangeBytes, ReadHeightRange);
+  p.SlopeRanges = ReadList(in, kRangeBytes, ReadSlopeRange);
+  p.Locations = ReadList(in, kLocationBytes, ReadLocation);
+  p.Area = readArea(in);
+  p.Heightmap = ReadHeightmap(in);
+  p.PlacedFeatures = ReadList(in, kPlacedFeatureBytes, ReadPlacedFeature);
+  return p;
+}
+
+StoredGroupV4 ReadGroupV4(BinaryReader& in) {
+  StoredGroupV4 g;
+  g.Name = in.String();
+  g.Density = in.Int32();
+  g.MaxHeight = in.Byte();
+  g.MinHeight = in.Byte();
+  g.MinSlope = in.Byte();
+  g.MaxHeightDistance = in.Int16();
+  g.MinHeightDistance = in.Int16();
+  g.MinSlopeDistance = in.Int16();
+  g.GroupDistances.resize(in.ArrayHeader(2));
+  for (auto& d : g.GroupDistances) {
+    d = in.Int16();
+  }
+  g.Features = ReadStringArray(in);
+  ReadFeatureCount(in, g.Features);
+  // A counted array of int16, a byte and an int16 that are not used.
+  in.Skip(in.ArrayHeader(2) * 2);
+  in.Byte();
+  in.Int16();
+  return g;
+}
+
+StoredProfileV4 ReadItemsV4(BinaryReader& in) {
+  StoredProfileV4 p;
+  p.Groups = ReadList(in, kGroupV4MinBytes, ReadGroupV4);
+  p.Locations = ReadList(in, kLocationV4Bytes, [](BinaryReader& r) {
+    StoredLocationV4 l;
+    l.X = r.Int16();
+    l.Y = r.Int16();
+    return l;
+  });
+  p.Area.Width = in.Int32();
+  p.Area.Height = in.Int32();
+  p.Area.OffsetLeft = in.Int16();
+  p.Area.OffsetTop = in.Int16();
+  p.Area.EdgeFlag = in.Int16();
+  p.Area.UseHeightmap = in.Int16();
+  p.Heightmap.Loaded = in.Int16();
+  p.Heightmap.Width = in.Int32();
+  p.Heightmap.Height = in.Int32();
+  p.Heightmap.Cells = ReadByteArray(in);
+  return p;
+}
+
+Profile ReadBody(BinaryReader& in, std::int32_t version, std::size_t fileSize) {
+  switch (version) {
+    case 6:
+      return ReadItems<Profile>(in, kGroupV6MinBytes, ReadGroupV6, ReadAreaV6);
+    case 5:
+      return ConvertFromVersion5(
+          ReadItems<StoredProfileV5>(in, kGroupV5MinBytes, ReadGroupCommon, ReadAreaV5));
+    default: {
+      const StoredProfileV4 stored = ReadItemsV4(in);
+      // Each group gets an entry per location that the file does not hold.
+      const std::size_t locations = stored.Locations.size();
+      if (locations != 0 &&
+          stored.Groups.size() > (kPaddingAllowance + kPaddingPerByte * fileSize) / locations) {
+        throw FileFormatError("too many groups and locations for the size of the file");
+      }
+      return ConvertFromVersion5(ConvertFromVersion4(stored));
+    }
+  }
+}
+
+}  // namespace
+
+ProfileReadResult ReadProfileBytes(const std::vector<std::uint8_t>& bytes) {
+  ProfileReadResult result;
+  try {
+    BinaryReader in(bytes);
+    result.Version = in.Int32();
+    if (result.Version > ProfileVersion) {
+      result.Status = ProfileReadStatus::LaterVersion;
+      return result;
+    }
+    if (result.Version < 4) {
+      result.Status = ProfileReadStatus::UnsupportedVersion;
+      return result;
+    }
+    Profile profile = ReadBody(in, result.Version, bytes.size());
+    if (in.Remaining() != 0) {
+      throw FileFormatError(std::to_string(in.Remaining()) + " bytes after the placed features");
+    }
+    if (const std::string problem = ProfileFileProblem(profile); !problem.empty()) {
+      throw FileFormatError(problem);
+    }
+    result.Content = std::move(profile);
+    result.Status = ProfileReadStatus::Ok;
+  } catch (const std::exception&) {
+    // FileFormatError, or an allocation the checks above did not foresee:
+    // either way the file does not read as a profile.
+    result.Status = ProfileReadStatus::Damaged;
+    result.Content = Profile{};
+  }
+  return result;
+}
+
+}  // namespace stmk
