@@ -55,7 +55,7 @@ std::string CheckDecimalSeed(const std::string& text) {
   const auto [next, ec] = std::from_chars(text.data(), end, value);
   const bool digitsOnly = text.find_first_not_of("0123456789") == std::string::npos;
   if (text.empty() || !digitsOnly || ec != std::errc() || next != end) {
-    return "--seed needs a decimal number from 0 to 18446744073709551615, not '" + text + "'";
+    return "a decimal number from 0 to 18446744073709551615 is needed, not '" + text + "'";
   }
   return {};
 }

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "CliProcess.h"
+#include "TestProfiles.h"
+#include "TntBuilder.h"
+#include "model/ProfileFile.h"
+
+namespace stmk::test {
+namespace {
+
+constexpr std::uint16_t kNone = 0xFFFF;
+
+/// An 8 × 8 map naming tree1 (on cell 0) and an unused name, with the tile
+/// graphics A, B, A, A; a profile that places tree2 on cell 0 and tree1 on
+/// the free cell 19.
+class CliImplantTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    TntSpec spec;
+    spec.TileFill = {1, 2, 1, 1};
+    spec.Names = {"tree1", "unused"};
+    spec.Features.assign(64, kNone);
+    spec.Features[0] = 0;
+    map_ = spec.Bytes();
+    WriteBytes(Path("map.tnt"), map_);
+    Profile p = TreeProfile();
+    p.PlacedFeatures = {{0, 1, 0, 0}, {0, 0, 2, 3}};
+    profile_ = WriteProfileBytes(p);
+    WriteBytes(Path("p.stmk"), profile_);
+  }
+
+  std::vector<std::uint8_t> map_;
+  std::vector<std::uint8_t> profile_;
+};
+
+TEST_F(CliImplantTest, EachFlagAnswersItsQuestion) {
+  const struct {
+    std::vector<std::string> flags;
+    int tiles;
+    std::vector<std::string> names;
+    std::uint16_t cell0;
+    std::string logged;
+  } cases[] = {
+      {{}, 4, {"tree1", "unused", "tree2"}, 0, "=> Modifying tile attributes\r\n"},
+      {{"--merge-tiles"},
+       3,
+       {"tree1", "unused", "tree2"},
+       0,
+       "=> Merging identical tile graphics\r\n  (1 tiles merged / KB saved)\r\n"},
+      {{"--overwrite"}, 4, {"tree1", "unused", "tree2"}, 2, "=> Modifying tile attributes\r\n"},
+      {{"--remove-unused"},
+       4,
+       {"tree1"},
+       0,
+       "=> Removing unused feature names\r\n  => features removed:\r\nunused\r\ntree2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags.empty() ? "no flags" : c.flags[0]);
+    std::vector<std::string> args{"implant", Path("p.stmk"), Path("map.tnt"), "-o",
+                                  Path("out.tnt")};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const CliResult r = Run(args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err.rfind("[Performing TNT functions]\r\n=> Loading TNT [" + Path("map.tnt") +
+                              "]\r\n",
+                          0),
+              0U)
+        << r.Err;
+    EXPECT_NE(r.Err.find(c.logged), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find('?'), std::string::npos) << "no question is echoed: " << r.Err;
+    const std::string end = "=> Writing TNT\r\n[Finished]\r\n";
+    ASSERT_GE(r.Err.size(), end.size());
+    EXPECT_EQ(r.Err.substr(r.Err.size() - end.size()), end);
+
+    EXPECT_EQ(ReadBytes(Path("map.tnt")), map_);
+    const TntSummary out = ReadTnt(ReadBytes(Path("out.tnt")));
+    EXPECT_EQ(out.TileCount, c.tiles);
+    EXPECT_EQ(out.Names, c.names);
+    EXPECT_EQ(out.Features[0], c.cell0);
+    EXPECT_EQ(out.Features[19], 0);  // tree1 on the free cell
+    EXPECT_EQ(out.Features[18], kNone);
+  }
+}
+
+TEST_F(CliImplantTest, WithoutOutputTheMapIsChangedInPlace) {
+  const CliResult r = Run({"implant", Path("p.stmk"), Path("map.tnt"), "--overwrite"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const TntSummary out = ReadTnt(ReadBytes(Path("map.tnt")));
+  EXPECT_EQ(out.Features[0], 2);
+  EXPECT_EQ(out.Features[19], 0);
+  EXPECT_EQ(ReadBytes(Path("p.stmk")), profile_);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"map.tnt", "p.stmk"}));
+}
+
+TEST_F(CliImplantTest, FailuresLeaveTheMapAsItWas) {
+  auto truncated = map_;
+  truncated.resize(200);
+  WriteBytes(Path("short.tnt"), truncated);
+  auto damagedProfile = profile_;
+  damagedProfile.resize(10);
+  WriteBytes(Path("bad.stmk"), damagedProfile);
+  std::filesystem::create_directory(Path("folder.tnt"));
+  const std::string implantError = "There was an error modifying the selected file! Oh, no!\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"missing map",
+       {"implant", Path("p.stmk"), Path("none.tnt")},
+       "strewmark-cli: cannot open the map " + Path("none.tnt") + ": no such file\n"},
+      {"missing profile",
+       {"implant", Path("none.stmk"), Path("map.tnt")},
+       "strewmark-cli: cannot open the profile " + Path("none.stmk") + ": no such file\n"},
+      {"damaged profile",
+       {"implant", Path("bad.stmk"), Path("map.tnt")},
+       "There was an error loading the file! Oh, no!\n"},
+      {"damaged map", {"implant", Path("p.stmk"), Path("short.tnt")}, implantError},
+      {"output in a missing folder",
+       {"implant", Path("p.stmk"), Path("map.tnt"), "-o", Path("no/out.tnt")},
+       implantError},
+      {"output is a folder",
+       {"implant", Path("p.stmk"), Path("map.tnt"), "-o", Path("folder.tnt")},
+       implantError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = Run(c.args);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("[Finished]"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadBytes(Path("map.tnt")), map_);
+    EXPECT_EQ(ReadBytes(Path("short.tnt")), truncated);
+    EXPECT_EQ(ReadBytes(Path("p.stmk")), profile_);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"bad.stmk", "folder.tnt", "map.tnt", "p.stmk",
+                                                   "short.tnt"}));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("folder.tnt")));
+  }
+}
+
+}  // namespace
+}  // namespace stmk::test
