@@ -97,8 +97,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
   ImplantOptions implant;
   CLI::App* implantCommand = app.add_subcommand("implant", "Implant into a TNT map");
-  implantCommand->add_option("PROFILE", implant.ProfilePath, "Profile file (.stmk)")
-      ->required();
+  implantCommand->add_option("PROFILE", implant.ProfilePath, "Profile file (.stmk)")->required();
   implantCommand->add_option("MAP", implant.MapPath, "TNT map")->required();
   implantCommand->add_flag("--merge-tiles", implant.MergeTiles, "Merge identical tile graphics");
   implantCommand->add_flag("--overwrite", implant.Overwrite, "New features overwrite old ones");
@@ -108,8 +107,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
   ExportOtaOptions exportOta;
   CLI::App* exportCommand = app.add_subcommand("export-ota", "Save as OTA text");
-  exportCommand->add_option("PROFILE", exportOta.ProfilePath, "Profile file (.stmk)")
-      ->required();
+  exportCommand->add_option("PROFILE", exportOta.ProfilePath, "Profile file (.stmk)")->required();
   exportCommand->add_option("OUT", exportOta.OutputPath, "OTA text file")->required();
 
   try {

@@ -106,8 +106,7 @@ Json ListJson(const std::vector<T>& list, F toJson) {
 
 }  // namespace
 
-nlohmann::ordered_json ProfileToJson(const Profile& profile, std::int32_t version,
-                                     bool withCells) {
+nlohmann::ordered_json ProfileToJson(const Profile& profile, std::int32_t version, bool withCells) {
   return Json{{"Version", version},
               {"Groups", ListJson(profile.Groups, GroupJson)},
               {"HeightRanges", ListJson(profile.HeightRanges, HeightRangeJson)},

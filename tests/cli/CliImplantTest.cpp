@@ -63,9 +63,8 @@ TEST_F(CliImplantTest, EachFlagAnswersItsQuestion) {
     const CliResult r = Run(args);
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err.rfind("[Performing TNT functions]\r\n=> Loading TNT [" + Path("map.tnt") +
-                              "]\r\n",
-                          0),
+    EXPECT_EQ(r.Err.rfind(
+                  "[Performing TNT functions]\r\n=> Loading TNT [" + Path("map.tnt") + "]\r\n", 0),
               0U)
         << r.Err;
     EXPECT_NE(r.Err.find(c.logged), std::string::npos) << r.Err;

@@ -61,8 +61,8 @@ TEST_F(CliInfoTest, Version6ShowsEveryRecordByItsFieldNames) {
   EXPECT_EQ(j["HeightRanges"][0]["HeightMax"], 255);
   EXPECT_EQ(j["SlopeRanges"][0]["SlopeMax"], 9);
   EXPECT_EQ(j["Locations"][0], Json::parse(R"({"X":4,"Y":-2,"AdjustHeight":1})"));
-  EXPECT_EQ(j["Area"], Json::parse(
-                           R"({"Height":3,"Width":2,"OffsetTop":1,"OffsetLeft":0,"UseHeightmap":1})"));
+  EXPECT_EQ(j["Area"],
+            Json::parse(R"({"Height":3,"Width":2,"OffsetTop":1,"OffsetLeft":0,"UseHeightmap":1})"));
   EXPECT_EQ(j["Heightmap"], Json::parse(R"({"Loaded":1,"Height":3,"Width":2})"));
   EXPECT_EQ(j["PlacedFeatures"],
             Json::parse(R"([{"GroupIndex":0,"FeatureIndex":1,"TileY":5,"TileX":7},

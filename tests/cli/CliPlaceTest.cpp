@@ -49,8 +49,8 @@ TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
               {"c.stmk", {"--seed", seed, "--engine", "reference"}},
               {"d.stmk", {"--seed", "43", "--engine", "fast"}}};
   for (const auto& run : runs) {
-    std::vector<std::string> args{"place", Path("p.stmk"), "--heightmap", Path("map.tnt"), "-o",
-                                  Path(run.out)};
+    std::vector<std::string> args{"place",         Path("p.stmk"), "--heightmap",
+                                  Path("map.tnt"), "-o",           Path(run.out)};
     args.insert(args.end(), run.extra.begin(), run.extra.end());
     const CliResult r = Run(args);
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -73,8 +73,8 @@ TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
   EXPECT_EQ(placed.Heightmap.Cells.at(17), 10);
   EXPECT_EQ(placed.Area, (PlacementArea{16, 16, 0, 0, 1}));  // the whole map
   EXPECT_NE(ReadProfile("d.stmk").PlacedFeatures, placed.PlacedFeatures);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.stmk", "b.stmk", "c.stmk", "d.stmk",
-                                                 "map.tnt", "p.stmk"}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.stmk", "b.stmk", "c.stmk", "d.stmk", "map.tnt",
+                                                 "p.stmk"}));
 }
 
 TEST_F(CliPlaceTest, WithoutOutputTheProfileItselfIsReplacedAsVersion6) {
@@ -123,8 +123,8 @@ TEST_F(CliPlaceTest, FailedStartChecksEndTheRunAndWriteNothing) {
     WriteBytes(Path("p.stmk"), input);
     const CliResult r = Run({"place", Path("p.stmk"), "--seed", "1", "-o", Path("out.stmk")});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, c.message +
-                         "\nstrewmark-cli: the placement did not start; nothing was written\n");
+    EXPECT_EQ(r.Err,
+              c.message + "\nstrewmark-cli: the placement did not start; nothing was written\n");
     EXPECT_EQ(ReadBytes(Path("p.stmk")), input);
     EXPECT_EQ(Listing(), std::vector<std::string>{"p.stmk"});
   }
@@ -213,8 +213,10 @@ TEST_F(CliPlaceTest, FailuresLeaveEveryFileAsItWas) {
   WriteBytes(Path("p.stmk"), damagedProfile);
   const CliResult r = Run({"place", Path("p.stmk"), "--heightmap", Path("map.tnt")});
   EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err, "There was an error loading the file! Oh, no!\nstrewmark-cli: cannot read the "
-                   "profile " + Path("p.stmk") + "\n");
+  EXPECT_EQ(r.Err,
+            "There was an error loading the file! Oh, no!\nstrewmark-cli: cannot read the "
+            "profile " +
+                Path("p.stmk") + "\n");
   EXPECT_EQ(ReadBytes(Path("p.stmk")), damagedProfile);
 }
 

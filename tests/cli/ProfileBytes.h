@@ -51,10 +51,10 @@ inline std::vector<std::uint8_t> Version5File() {
     b.ArrayHeader(2).Restriction(matrix[g][0]).Restriction(matrix[g][1]);
     b.EmptyArray();
   }
-  b.I32(0).I32(0).I32(0);                                  // ranges, locations
-  b.I32(20).I32(30).I16(3).I16(5).U8(0).U8(1).U8(0);       // area
-  b.U8(0).I32(0).I32(0).EmptyArray();                      // heightmap
-  b.I32(0);                                                // placed features
+  b.I32(0).I32(0).I32(0);                             // ranges, locations
+  b.I32(20).I32(30).I16(3).I16(5).U8(0).U8(1).U8(0);  // area
+  b.U8(0).I32(0).I32(0).EmptyArray();                 // heightmap
+  b.I32(0);                                           // placed features
   return b.Bytes();
 }
 
@@ -67,9 +67,9 @@ inline std::vector<std::uint8_t> Version4File() {
   b.ArrayHeader(1).I16(31);
   b.ArrayHeader(1).Str("bush").I32(1);
   b.EmptyArray().U8(0).I16(0);
-  b.I32(0);                                              // locations
-  b.I32(40).I32(20).I16(0).I16(0).I16(0).I16(0);         // area: width, height
-  b.I16(0).I32(0).I32(0).EmptyArray();                   // heightmap
+  b.I32(0);                                       // locations
+  b.I32(40).I32(20).I16(0).I16(0).I16(0).I16(0);  // area: width, height
+  b.I16(0).I32(0).I32(0).EmptyArray();            // heightmap
   return b.Bytes();
 }
 

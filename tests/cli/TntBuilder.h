@@ -11,7 +11,8 @@ inline void PutLe(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes
 }
 
 inline std::uint32_t GetLe32(const std::vector<std::uint8_t>& in, std::size_t at) {
-  return in[at] | (in[at + 1] << 8U) | (in[at + 2] << 16U) | (static_cast<std::uint32_t>(in[at + 3]) << 24U);
+  return in[at] | (in[at + 1] << 8U) | (in[at + 2] << 16U) |
+         (static_cast<std::uint32_t>(in[at + 3]) << 24U);
 }
 
 /// A small TNT map: heights and feature values per cell, tile graphics
@@ -34,8 +35,9 @@ struct TntSpec {
     const int minimap = names + 132 * static_cast<int>(Names.size());
     std::vector<std::uint8_t> out;
     PutLe(out, 0x2000, 4);
-    for (const int v : {Width, Height, mapData, attributes, tiles, static_cast<int>(TileFill.size()),
-                        static_cast<int>(Names.size()), names, 0, minimap}) {
+    for (const int v :
+         {Width, Height, mapData, attributes, tiles, static_cast<int>(TileFill.size()),
+          static_cast<int>(Names.size()), names, 0, minimap}) {
       PutLe(out, static_cast<std::uint32_t>(v), 4);
     }
     out.resize(64, 0);
