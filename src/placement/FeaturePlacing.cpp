@@ -1,0 +1,208 @@
+#include "placement/FeaturePlacing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/Host.h"
+#include "placement/CircleScan.h"
+#include "placement/DistanceRules.h"
+#include "placement/Fade.h"
+#include "placement/RunContext.h"
+#include "placement/RunLog.h"
+
+namespace stmk {
+
+namespace {
+
+constexpr std::int32_t kMissLimit = 1600;
+constexpr std::uint32_t kPollDraws = 0xFFF;
+
+/// ⌊r · n⌋ for a fresh random r, kept below n.
+std::int64_t DrawIndex(Random& random, std::int64_t n) {
+  const auto k = static_cast<std::int64_t>(random.Next() * static_cast<double>(n));
+  return std::min(k, n - 1);
+}
+
+class GroupPlacer {
+ public:
+  GroupPlacer(RunContext& run, std::int32_t g, std::vector<std::uint8_t>& valid,
+              PlacingGrids& grids)
+      : run_(run),
+        g_(g),
+        group_(run.profile.Groups[static_cast<std::size_t>(g)]),
+        padding_(RestrictionAt(group_.RestGroup, g)),
+        valid_(valid),
+        grids_(grids),
+        height_(run.AreaHeight()),
+        width_(run.AreaWidth()) {}
+
+  void Run() {
+    const std::int64_t validTiles = std::count(valid_.begin(), valid_.end(), std::uint8_t{1});
+    const std::int64_t n =
+        FeatureCountFor(group_.DensityType, group_.DensityRatio, group_.DensityAmount, validTiles);
+    grids_.Padding.assign(valid_.size(), 0.0F);
+    run_.host.AppendProgress(runlog::RandomPhase(n));
+    std::int64_t placed = RandomPhase(n);
+    run_.control.Poll();
+    if (placed < n) {
+      ListPhase(n, placed);
+    }
+  }
+
+ private:
+  std::int64_t RandomPhase(std::int64_t n) {
+    std::int64_t placed = 0;
+    std::int32_t misses = 0;
+    std::uint32_t draws = 0;
+    while (placed < n) {
+      const std::int64_t row = DrawIndex(run_.random, height_);
+      const std::int64_t column = DrawIndex(run_.random, width_);
+      if (valid_[static_cast<std::size_t>(row * width_ + column)] != 0) {
+        Place(row, column);
+        ++placed;
+        misses = 0;
+      } else if (misses == kMissLimit - 1) {
+        break;
+      } else {
+        ++misses;
+      }
+      if ((++draws & kPollDraws) == 0) {
+        run_.control.PollIfDue();
+      }
+    }
+    return placed;
+  }
+
+  void ListPhase(std::int64_t n, std::int64_t placed) {
+    run_.host.AppendProgress(runlog::ListBuilding(run_.TileCount()));
+    std::vector<std::uint32_t>& list = grids_.List;
+    std::vector<std::int32_t>& index = grids_.ListIndex;
+    list.clear();
+    index.assign(valid_.size(), -1);
+    for (std::size_t t = 0; t < valid_.size(); ++t) {
+      if (valid_[t] != 0) {
+        index[t] = static_cast<std::int32_t>(list.size());
+        list.push_back(static_cast<std::uint32_t>(t));
+      }
+    }
+    if (list.empty()) {
+      return;
+    }
+    run_.host.AppendProgress(runlog::ListPhase(n - placed));
+    inList_ = true;
+    std::uint32_t draws = 0;
+    while (placed < n) {
+      const std::uint32_t t = list[static_cast<std::size_t>(
+          DrawIndex(run_.random, static_cast<std::int64_t>(list.size())))];
+      Place(t / static_cast<std::uint32_t>(width_), t % static_cast<std::uint32_t>(width_));
+      ++placed;
+      if (list.empty()) {
+        break;
+      }
+      if ((++draws & kPollDraws) == 0) {
+        run_.control.PollIfDue();
+      }
+    }
+    inList_ = false;
+    list.clear();
+    list.shrink_to_fit();
+  }
+
+  void Place(std::int64_t a, std::int64_t b) {
+    const PlacementArea& area = run_.profile.Area;
+    PlacedFeature f;
+    f.GroupIndex = g_;
+    f.TileY = static_cast<std::int16_t>(a + area.OffsetTop);
+    f.TileX = static_cast<std::int16_t>(b + area.OffsetLeft);
+    f.FeatureIndex = group_.FeatureCount() == 0
+                         ? -1
+                         : static_cast<std::int32_t>(DrawIndex(run_.random, group_.FeatureCount()));
+    run_.profile.PlacedFeatures.push_back(f);
+    if (padding_.UseDistMin == 1) {
+      Pad(a, b);
+    }
+  }
+
+  /// Removes tiles around a new feature: barred below M, thinned in the
+  /// fade band so that the padding of several features combines like one
+  /// restriction (survival 1 - largest removal weight).
+  void Pad(std::int64_t a, std::int64_t b) {
+    const std::int64_t m = padding_.DistMin;
+    const std::int64_t f = padding_.DistMinFadeInset;
+    const std::uint8_t grad = padding_.DistMinFadeGrad;
+    const std::int64_t r = m + f;
+    ScanCircleTiles(16 * a, 16 * b, r, height_, width_, [&](std::int32_t i, std::int32_t j) {
+      const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_) + j;
+      if (valid_[t] == 0) {
+        return;
+      }
+      const std::int64_t d = FloorTileDistance((i - a) * (i - a) + (j - b) * (j - b));
+      if (d < m) {
+        Invalidate(t);
+      } else if (d < r) {
+        const double p = 1.0 - FadeIn(grad, static_cast<double>(d - m) / static_cast<double>(f));
+        const float previous = grids_.Padding[t];
+        if (p > previous) {
+          const bool keep = (1.0 - p) / (1.0 - static_cast<double>(previous)) > run_.random.Next();
+          grids_.Padding[t] = static_cast<float>(p);
+          if (!keep) {
+            Invalidate(t);
+          }
+        }
+      }
+    });
+  }
+
+  void Invalidate(std::size_t t) {
+    valid_[t] = 0;
+    if (!inList_) {
+      return;
+    }
+    std::vector<std::uint32_t>& list = grids_.List;
+    std::vector<std::int32_t>& index = grids_.ListIndex;
+    const std::int32_t q = index[t];
+    if (q < 0) {
+      return;
+    }
+    const auto last = static_cast<std::int32_t>(list.size()) - 1;
+    if (q < last) {
+      const std::uint32_t moved = list[static_cast<std::size_t>(last)];
+      list[static_cast<std::size_t>(q)] = moved;
+      index[moved] = q;
+    }
+    index[t] = -1;
+    list.pop_back();
+  }
+
+  RunContext& run_;
+  std::int32_t g_;
+  const Group& group_;
+  const DistanceRestriction& padding_;
+  std::vector<std::uint8_t>& valid_;
+  PlacingGrids& grids_;
+  std::int32_t height_;
+  std::int32_t width_;
+  bool inList_ = false;
+};
+
+}  // namespace
+
+std::int64_t FeatureCountFor(std::uint8_t densityType, std::int32_t densityRatio,
+                             std::int32_t densityAmount, std::int64_t validTiles) {
+  switch (densityType) {
+    case DensityType::Ratio:
+      return static_cast<std::int64_t>(
+          std::floor(densityRatio / 100000.0 * static_cast<double>(validTiles) + 0.5));
+    case DensityType::Amount:
+      return densityAmount;
+    default:
+      return 0;
+  }
+}
+
+void PlaceGroupFeatures(RunContext& run, std::int32_t g, std::vector<std::uint8_t>& valid,
+                        PlacingGrids& grids) {
+  GroupPlacer(run, g, valid, grids).Run();
+}
+
+}  // namespace stmk

@@ -1,0 +1,208 @@
+#include "placement/GroupMask.h"
+
+#include <algorithm>
+
+#include "model/Host.h"
+#include "placement/CircleScan.h"
+#include "placement/DistanceRules.h"
+#include "placement/Fade.h"
+#include "placement/GroupMaskStages.h"
+#include "placement/RunContext.h"
+#include "placement/RunLog.h"
+#include "placement/TileMeasures.h"
+
+namespace stmk {
+
+void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g, MaskGrids& grids) {
+  const Profile& p = run.profile;
+  const Group& group = p.Groups[static_cast<std::size_t>(g)];
+  const bool reference = run.engine == EngineKind::Reference;
+  grids.Valid.assign(static_cast<std::size_t>(run.TileCount()), 1);
+  if (p.Area.UseHeightmap == 1) {
+    if (group.RestEdgeUseDistMin == 1) {
+      ApplyEdgeStage(run, group, grids);
+    }
+    if (p.HeightRangeCount() >= 1) {
+      run.host.AppendProgress(runlog::HeightStage(p.HeightRangeCount()));
+      const RangeStageInput input{HeightWeights(weights), p.HeightRangeCount(), group.RestHeight};
+      reference ? reference::ApplyRangeStage(run, input, grids)
+                : fast::ApplyRangeStage(run, input, grids);
+    }
+    if (p.SlopeRangeCount() >= 1) {
+      run.host.AppendProgress(runlog::SlopeStage(p.SlopeRangeCount()));
+      const RangeStageInput input{SlopeWeights(weights), p.SlopeRangeCount(), group.RestSlope};
+      reference ? reference::ApplyRangeStage(run, input, grids)
+                : fast::ApplyRangeStage(run, input, grids);
+    }
+  }
+  if (p.PlacedFeatureCount() >= 1) {
+    run.host.AppendProgress(runlog::GroupStage(p.PlacedFeatureCount()));
+    reference ? reference::ApplyGroupStage(run, group, grids)
+              : fast::ApplyGroupStage(run, group, grids);
+  }
+  if (p.LocationCount() >= 1) {
+    ApplyLocationStage(run, group, grids);
+  }
+  run.control.Poll();
+}
+
+void RollValidTiles(RunContext& run, std::vector<std::uint8_t>& valid,
+                    const std::vector<float>& weight) {
+  const std::size_t tiles = valid.size();
+  for (std::size_t t = 0; t < tiles; ++t) {
+    if (valid[t] != 0) {
+      valid[t] = RollKeep(run.random, weight[t]) ? 1 : 0;
+    }
+    if ((t & 0xFFFFU) == 0) {
+      run.control.PollIfDue();
+    }
+  }
+}
+
+void ApplyEdgeStage(RunContext& run, const Group& group, MaskGrids& grids) {
+  const Profile& p = run.profile;
+  run.host.AppendProgress(runlog::EdgeStage(run.TileCount()));
+  const std::int64_t mapHeight = p.Heightmap.Height;
+  const std::int64_t mapWidth = p.Heightmap.Width;
+  const std::int64_t min = group.RestEdgeDistMin;
+  const std::int64_t inset = group.RestEdgeDistMinFadeInset;
+  std::size_t t = 0;
+  for (std::int32_t i = 0; i < p.Area.Height; ++i) {
+    const std::int64_t r = std::int64_t{i} + p.Area.OffsetTop;
+    for (std::int32_t j = 0; j < p.Area.Width; ++j, ++t) {
+      const std::int64_t c = std::int64_t{j} + p.Area.OffsetLeft;
+      const std::int64_t lift = HasCell(p.Heightmap, r, c) ? HeightLift(CellAt(p.Heightmap, r, c)) : 0;
+      const std::int64_t top = 16 * r + 8 - lift;
+      const std::int64_t left = 16 * c + 8;
+      const std::int64_t bottom = 16 * (mapHeight - 8 - r) - 8 + lift;
+      const std::int64_t right = 16 * (mapWidth - 2 - c) - 8;
+      const std::int64_t e = std::min({top, left, bottom, right});
+      if (grids.Valid[t] == 0) {
+        continue;
+      }
+      if (e < min) {
+        grids.Valid[t] = 0;
+      } else if (e < min + inset) {
+        const double w = EdgeFadeIn(group.RestEdgeDistMinFadeGrad,
+                                    static_cast<double>(e - min) / static_cast<double>(inset));
+        grids.Valid[t] = RollKeep(run.random, w) ? 1 : 0;
+      }
+    }
+    run.control.PollIfDue();
+  }
+}
+
+namespace {
+
+struct SourcePoint {
+  std::int64_t cy = 0;
+  std::int64_t cx = 0;
+};
+
+SourcePoint LocationPoint(const Profile& p, const Location& location) {
+  SourcePoint point{16 * std::int64_t{location.Y}, 16 * std::int64_t{location.X}};
+  if (location.AdjustHeight == 1) {
+    const std::int64_t r = std::int64_t{location.Y} + p.Area.OffsetTop;
+    const std::int64_t c = std::int64_t{location.X} + p.Area.OffsetLeft;
+    if (HasCell(p.Heightmap, r, c)) {
+      point.cy -= HeightLift(CellAt(p.Heightmap, r, c));
+    }
+  }
+  return point;
+}
+
+/// One circle around a location: the reference walks every row of the
+/// scan's row range and polls after each; the fast engine walks only the
+/// area's rows and polls by time.
+template <typename Visit>
+void ScanLocation(RunContext& run, const SourcePoint& s, std::int64_t R, Visit&& visit) {
+  const std::int32_t height = run.AreaHeight();
+  const std::int32_t width = run.AreaWidth();
+  if (run.engine == EngineKind::Reference) {
+    CircleScan(
+        s.cy, s.cx, R, height, width,
+        [&](std::int64_t) {
+          run.control.Poll();
+          return true;
+        },
+        visit);
+    return;
+  }
+  std::int32_t lastRow = -1;
+  ScanCircleTiles(s.cy, s.cx, R, height, width, [&](std::int32_t i, std::int32_t j) {
+    if (i != lastRow) {
+      lastRow = i;
+      run.control.PollIfDue();
+    }
+    visit(i, j);
+  });
+}
+
+}  // namespace
+
+void ApplyLocationStage(RunContext& run, const Group& group, MaskGrids& grids) {
+  const Profile& p = run.profile;
+  run.host.AppendProgress(runlog::LocationStage(p.LocationCount()));
+  const std::size_t tiles = static_cast<std::size_t>(run.TileCount());
+  const std::int32_t width = run.AreaWidth();
+  std::vector<std::uint8_t>& valid = grids.Valid;
+  grids.Weight.assign(tiles, 1.0F);
+  const auto squaredPixels = [](const SourcePoint& s, std::int32_t i, std::int32_t j) {
+    const std::int64_t dy = 16 * std::int64_t{i} - s.cy;
+    const std::int64_t dx = 16 * std::int64_t{j} - s.cx;
+    return dy * dy + dx * dx;
+  };
+  for (std::int32_t k = 0; k < p.LocationCount(); ++k) {
+    const DistanceRestriction& e = RestrictionAt(group.RestLocation, k);
+    if (e.UseDistMax != 1) {
+      continue;
+    }
+    const SourcePoint s = LocationPoint(p, p.Locations[static_cast<std::size_t>(k)]);
+    const MaxRule rule = MaxRule::Of(e);
+    grids.Reach.assign(tiles, 0.0F);
+    ScanLocation(run, s, rule.R, [&](std::int32_t i, std::int32_t j) {
+      const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + j;
+      if (valid[t] == 0) {
+        return;
+      }
+      const double w = rule.Weight(CeilPixelDistance(squaredPixels(s, i, j)));
+      if (w == 0.0) {
+        valid[t] = 0;
+      } else {
+        grids.Reach[t] = static_cast<float>(w);
+      }
+    });
+    for (std::size_t t = 0; t < tiles; ++t) {
+      if (valid[t] != 0) {
+        if (grids.Reach[t] == 0.0F) {
+          valid[t] = 0;
+        } else {
+          grids.Weight[t] = std::min(grids.Weight[t], grids.Reach[t]);
+        }
+      }
+    }
+  }
+  for (std::int32_t k = 0; k < p.LocationCount(); ++k) {
+    const DistanceRestriction& e = RestrictionAt(group.RestLocation, k);
+    if (e.UseDistMin != 1) {
+      continue;
+    }
+    const SourcePoint s = LocationPoint(p, p.Locations[static_cast<std::size_t>(k)]);
+    const MinRule rule = MinRule::Of(e);
+    ScanLocation(run, s, rule.Radius(), [&](std::int32_t i, std::int32_t j) {
+      const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + j;
+      if (valid[t] == 0) {
+        return;
+      }
+      const double w = rule.Weight(FloorPixelDistance(squaredPixels(s, i, j)));
+      if (w < 0.0) {
+        valid[t] = 0;
+      } else {
+        grids.Weight[t] = MinWeight(grids.Weight[t], w);
+      }
+    });
+  }
+  RollValidTiles(run, valid, grids.Weight);
+}
+
+}  // namespace stmk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace stmk {
+
+struct RunContext;
+struct TileWeights;
+
+/// The working grids of one group's mask, kept across groups so that a run
+/// allocates them once. `Valid` is the result: the tiles the group may use.
+struct MaskGrids {
+  std::vector<std::uint8_t> Valid;      ///< one flag per area tile
+  std::vector<float> Weight;            ///< combined weight of the current stage
+  std::vector<float> Reach;             ///< best weight a source of a maximum gives
+  std::vector<std::uint32_t> Distance;  ///< fast engine: squared distance to the nearest source
+  std::vector<std::uint8_t> Members;    ///< fast engine: range membership bits
+};
+
+/// Decides for every tile whether group g may use it: the edge, height-range,
+/// slope-range, placed-feature and location stages in that order, each
+/// logged, then a poll. Throws RunStopped when a poll answers stop.
+void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g, MaskGrids& grids);
+
+}  // namespace stmk

@@ -1,0 +1,222 @@
+// The distance stages on an exact distance transform. A circle scan around
+// every source gives each tile the best weight of all sources inside the
+// scan radius; since every weight depends only on the distance and never
+// improves with it, the nearest source decides, and it is inside the radius
+// exactly when any source is. So one transform per range and per source group
+// gives the literal outcome. The random numbers are drawn in the same order
+// as the literal stages draw them.
+
+#include <optional>
+#include <vector>
+
+#include "model/Random.h"
+#include "placement/DistanceRules.h"
+#include "placement/DistanceTransform.h"
+#include "placement/Fade.h"
+#include "placement/GroupMaskStages.h"
+#include "placement/RunContext.h"
+
+namespace stmk::fast {
+
+namespace {
+
+constexpr std::size_t kPollTiles = 0x3FFFF;
+
+/// The membership rolls of all ranges of a stage, drawn in the literal order
+/// (range after range, every tile). The first eight ranges that the group
+/// uses are kept as bits; for any further one a copy of the generator is
+/// kept and its rolls are drawn again when needed, so memory stays at one
+/// byte per tile whatever the number of ranges.
+class MembershipRolls {
+ public:
+  MembershipRolls(RunContext& run, const RangeStageInput& input, const std::vector<bool>& used,
+                  std::vector<std::uint8_t>& bits)
+      : input_(input), bits_(bits), bitOf_(used.size(), -1), replay_(used.size()) {
+    const auto tiles = static_cast<std::size_t>(run.TileCount());
+    bits_.assign(tiles, 0);
+    int nextBit = 0;
+    for (std::size_t m = 0; m < used.size(); ++m) {
+      const auto range = static_cast<std::int64_t>(m);
+      if (used[m] && nextBit < 8) {
+        bitOf_[m] = nextBit;
+        const auto mask = static_cast<std::uint8_t>(1U << nextBit);
+        ++nextBit;
+        for (std::size_t t = 0; t < tiles; ++t) {
+          if (RollKeep(run.random, input.Weights.At(range, static_cast<std::int64_t>(t)))) {
+            bits_[t] |= mask;
+          }
+          if ((t & kPollTiles) == 0) {
+            run.control.PollIfDue();
+          }
+        }
+        continue;
+      }
+      if (used[m]) {
+        replay_[m] = run.random;
+      }
+      for (std::size_t t = 0; t < tiles; ++t) {
+        run.random.Next();
+        if ((t & kPollTiles) == 0) {
+          run.control.PollIfDue();
+        }
+      }
+    }
+  }
+
+  /// Sources of range m as a transform input: 0 for a member, kNoSource else.
+  void Load(std::int32_t m, std::vector<std::uint32_t>& grid) const {
+    const auto tiles = bits_.size();
+    grid.resize(tiles);
+    const auto index = static_cast<std::size_t>(m);
+    if (bitOf_[index] >= 0) {
+      const auto mask = static_cast<std::uint8_t>(1U << bitOf_[index]);
+      for (std::size_t t = 0; t < tiles; ++t) {
+        grid[t] = (bits_[t] & mask) != 0 ? 0 : kNoSource;
+      }
+      return;
+    }
+    Random random = *replay_[index];
+    for (std::size_t t = 0; t < tiles; ++t) {
+      grid[t] = RollKeep(random, input_.Weights.At(m, static_cast<std::int64_t>(t))) ? 0 : kNoSource;
+    }
+  }
+
+ private:
+  const RangeStageInput& input_;
+  std::vector<std::uint8_t>& bits_;
+  std::vector<int> bitOf_;
+  std::vector<std::optional<Random>> replay_;
+};
+
+}  // namespace
+
+void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& grids) {
+  const auto tiles = static_cast<std::size_t>(run.TileCount());
+  std::vector<bool> used(static_cast<std::size_t>(input.RangeCount));
+  for (std::int32_t m = 0; m < input.RangeCount; ++m) {
+    const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
+    used[static_cast<std::size_t>(m)] = e.UseDistMax == 1 || e.UseDistMin == 1;
+  }
+  const MembershipRolls rolls(run, input, used, grids.Members);
+  grids.Weight.assign(tiles, 1.0F);
+  std::vector<std::uint8_t>& valid = grids.Valid;
+  std::vector<float>& weight = grids.Weight;
+  for (std::int32_t m = 0; m < input.RangeCount; ++m) {
+    if (!used[static_cast<std::size_t>(m)]) {
+      continue;
+    }
+    const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
+    rolls.Load(m, grids.Distance);
+    SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control);
+    const bool useMax = e.UseDistMax == 1;
+    const bool useMin = e.UseDistMin == 1;
+    const MaxRule maxRule = MaxRule::Of(e);
+    const MinRule minRule = MinRule::Of(e);
+    const std::int64_t minRadius = minRule.Radius();
+    for (std::size_t t = 0; t < tiles; ++t) {
+      if (valid[t] == 0) {
+        continue;
+      }
+      const std::uint32_t q = grids.Distance[t];
+      if (useMax) {
+        // No member within the radius leaves the best weight at 0.
+        const float reach = q != kNoSource && WithinScan(q, maxRule.R)
+                                ? MaxWeight(0.0F, maxRule.Weight(CeilTileDistance(q)))
+                                : 0.0F;
+        if (reach == 0.0F) {
+          valid[t] = 0;
+          continue;
+        }
+        weight[t] = std::min(weight[t], reach);
+      }
+      if (useMin && q != kNoSource && WithinScan(q, minRadius)) {
+        const double w = minRule.Weight(FloorTileDistance(q));
+        if (w < 0.0) {
+          valid[t] = 0;
+        } else {
+          weight[t] = MinWeight(weight[t], w);
+        }
+      }
+      if ((t & kPollTiles) == 0) {
+        run.control.PollIfDue();
+      }
+    }
+    run.control.PollIfDue();
+  }
+  RollValidTiles(run, valid, weight);
+}
+
+void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
+  const Profile& p = run.profile;
+  const auto tiles = static_cast<std::size_t>(run.TileCount());
+  const std::int32_t height = run.AreaHeight();
+  const std::int32_t width = run.AreaWidth();
+  std::vector<std::uint8_t>& valid = grids.Valid;
+
+  // Source groups: those with at least one feature placed.
+  std::vector<std::int64_t> featuresOf(static_cast<std::size_t>(p.GroupCount()), 0);
+  bool anyMax = false;
+  for (const PlacedFeature& f : p.PlacedFeatures) {
+    if (f.GroupIndex >= 0 && f.GroupIndex < p.GroupCount()) {
+      ++featuresOf[static_cast<std::size_t>(f.GroupIndex)];
+    }
+    anyMax = anyMax || RestrictionAt(group.RestGroup, f.GroupIndex).UseDistMax == 1;
+  }
+  // Reach: best weight any maximum gives; Weight: lowest weight any minimum gives.
+  grids.Reach.assign(tiles, anyMax ? 0.0F : 1.0F);
+  grids.Weight.assign(tiles, 1.0F);
+  for (std::int32_t h = 0; h < p.GroupCount(); ++h) {
+    const DistanceRestriction& e = RestrictionAt(group.RestGroup, h);
+    const bool useMax = e.UseDistMax == 1;
+    const bool useMin = e.UseDistMin == 1;
+    if (featuresOf[static_cast<std::size_t>(h)] == 0 || (!useMax && !useMin)) {
+      continue;
+    }
+    grids.Distance.assign(tiles, kNoSource);
+    for (const PlacedFeature& f : p.PlacedFeatures) {
+      const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop;
+      const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft;
+      // A run's own features always lie inside its area.
+      if (f.GroupIndex == h && a >= 0 && a < height && b >= 0 && b < width) {
+        grids.Distance[static_cast<std::size_t>(a * width + b)] = 0;
+      }
+    }
+    SquaredDistanceTransform(grids.Distance, height, width, &run.control);
+    const MaxRule maxRule = MaxRule::Of(e);
+    const MinRule minRule = MinRule::Of(e);
+    const std::int64_t minRadius = minRule.Radius();
+    for (std::size_t t = 0; t < tiles; ++t) {
+      const std::uint32_t q = grids.Distance[t];
+      if (valid[t] == 0 || q == kNoSource) {
+        continue;
+      }
+      if (useMax && grids.Reach[t] < 1.0F && WithinScan(q, maxRule.R)) {
+        grids.Reach[t] = MaxWeight(grids.Reach[t], maxRule.Weight(CeilTileDistance(q)));
+      }
+      if (useMin && WithinScan(q, minRadius)) {
+        const double w = minRule.Weight(FloorTileDistance(q));
+        if (w < 0.0) {
+          valid[t] = 0;
+        } else {
+          grids.Weight[t] = MinWeight(grids.Weight[t], w);
+        }
+      }
+      if ((t & kPollTiles) == 0) {
+        run.control.PollIfDue();
+      }
+    }
+    run.control.PollIfDue();
+  }
+  for (std::size_t t = 0; t < tiles; ++t) {
+    if (valid[t] != 0) {
+      if (grids.Reach[t] == 0.0F) {
+        valid[t] = 0;
+      } else {
+        grids.Weight[t] = std::min(grids.Weight[t], grids.Reach[t]);
+      }
+    }
+  }
+  RollValidTiles(run, valid, grids.Weight);
+}
+
+}  // namespace stmk::fast

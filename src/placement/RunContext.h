@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/Profile.h"
+#include "model/Random.h"
+#include "placement/RunControl.h"
+#include "placement/RunPlacement.h"
+
+namespace stmk {
+
+class Host;
+
+/// What every step of a placement run works with.
+struct RunContext {
+  Profile& profile;
+  Host& host;
+  Random& random;
+  RunControl& control;
+  EngineKind engine = EngineKind::Fast;
+
+  [[nodiscard]] std::int32_t AreaHeight() const { return profile.Area.Height; }
+  [[nodiscard]] std::int32_t AreaWidth() const { return profile.Area.Width; }
+  [[nodiscard]] std::int64_t TileCount() const {
+    return std::int64_t{profile.Area.Height} * profile.Area.Width;
+  }
+};
+
+}  // namespace stmk

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/Profile.h"
+
+namespace stmk {
+
+/// Whether heightmap cell (r, c) exists (and the cell array really holds it).
+bool HasCell(const Heightmap& map, std::int64_t r, std::int64_t c);
+/// Height byte of cell (r, c); the caller has made sure that it exists.
+inline std::uint8_t CellAt(const Heightmap& map, std::int64_t r, std::int64_t c) {
+  return map.Cells[static_cast<std::size_t>(r * map.Width + c)];
+}
+/// Whether the whole placement area, offsets included, lies on the heightmap.
+bool AreaInsideHeightmap(const Profile& profile);
+
+/// Mean height of the 2×2 cell block whose top-left cell is (r, c), as far
+/// as the heightmap has those cells, rounded half to even.
+std::uint8_t TileHeight(const Heightmap& map, std::int32_t r, std::int32_t c);
+/// Steepest step between neighbouring cells of that block; the diagonal
+/// steps are scaled by 1/√2 and rounded half up.
+std::uint8_t TileSlope(const Heightmap& map, std::int32_t r, std::int32_t c);
+
+/// Half the cell height, rounded half up: how far a tile or location is lifted.
+inline std::int64_t HeightLift(std::uint8_t cell) { return (cell + 1) / 2; }
+
+}  // namespace stmk
