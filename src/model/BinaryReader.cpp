@@ -8,8 +8,8 @@ namespace stmk {
 
 const std::uint8_t* BinaryReader::Take(std::size_t count) {
   if (count > Remaining()) {
-    throw FileFormatError("the file ends at byte " + std::to_string(bytes_.size()) +
-                          " where " + std::to_string(count) + " more bytes were expected");
+    throw FileFormatError("the file ends at byte " + std::to_string(bytes_.size()) + " where " +
+                          std::to_string(count) + " more bytes were expected");
   }
   const std::uint8_t* p = bytes_.data() + position_;
   position_ += count;
@@ -25,10 +25,9 @@ std::int16_t BinaryReader::Int16() {
 
 std::int32_t BinaryReader::Int32() {
   const std::uint8_t* p = Take(4);
-  const std::uint32_t v = static_cast<std::uint32_t>(p[0]) |
-                          (static_cast<std::uint32_t>(p[1]) << 8U) |
-                          (static_cast<std::uint32_t>(p[2]) << 16U) |
-                          (static_cast<std::uint32_t>(p[3]) << 24U);
+  const std::uint32_t v =
+      static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
+      (static_cast<std::uint32_t>(p[2]) << 16U) | (static_cast<std::uint32_t>(p[3]) << 24U);
   return static_cast<std::int32_t>(v);
 }
 

@@ -61,8 +61,8 @@ bool SaveProfileToFile(const Profile& profile, FileSystem& files, const std::str
 bool SaveProfile(Profile& profile, Host& host, bool inPlace, bool endAfter) {
   FileSystem& files = host.Files();
   std::optional<ChosenFile> target;
-  const bool chosenInDialog = !(inPlace && !profile.ProfilePath.empty() &&
-                                files.Exists(profile.ProfilePath));
+  const bool chosenInDialog =
+      !(inPlace && !profile.ProfilePath.empty() && files.Exists(profile.ProfilePath));
   if (!chosenInDialog) {
     target = ChosenFile{profile.ProfilePath, profile.ProfileTitle};
   } else {
@@ -140,9 +140,10 @@ void OpenProfile(Profile& profile, Host& host) {
       break;
   }
   if (read.Version == 4) {
-    host.ShowMessage("The placement method used by this file may not be fully supported by this "
-                     "version of STMK.",
-                     kTitle, MessageIcon::Information, MessageButtons::Ok);
+    host.ShowMessage(
+        "The placement method used by this file may not be fully supported by this "
+        "version of STMK.",
+        kTitle, MessageIcon::Information, MessageButtons::Ok);
   }
   if (read.Status != ProfileReadStatus::Ok) {
     ShowLoadError(profile, host);

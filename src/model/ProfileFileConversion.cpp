@@ -106,8 +106,8 @@ StoredProfileV5 ConvertFromVersion4(const StoredProfileV4& stored) {
     const StoredGroupV4& from = stored.Groups[i];
     if (from.GroupDistances.size() != groupCount) {
       throw FileFormatError("group " + std::to_string(i) + " has " +
-                            std::to_string(from.GroupDistances.size()) +
-                            " group distances for " + std::to_string(groupCount) + " groups");
+                            std::to_string(from.GroupDistances.size()) + " group distances for " +
+                            std::to_string(groupCount) + " groups");
     }
     Group g;
     g.Name = from.Name;

@@ -17,8 +17,7 @@ std::string NameProblem(const std::string& name, const char* what) {
   return {};
 }
 
-std::string CountProblem(std::size_t group, std::size_t have, std::size_t want,
-                         const char* what) {
+std::string CountProblem(std::size_t group, std::size_t have, std::size_t want, const char* what) {
   if (have == want) {
     return {};
   }
@@ -28,8 +27,8 @@ std::string CountProblem(std::size_t group, std::size_t have, std::size_t want,
 
 std::string HeightmapProblem(const Heightmap& map) {
   if (map.Height < 0 || map.Width < 0 ||
-      map.Cells.size() != static_cast<std::uint64_t>(map.Height) *
-                              static_cast<std::uint64_t>(map.Width)) {
+      map.Cells.size() !=
+          static_cast<std::uint64_t>(map.Height) * static_cast<std::uint64_t>(map.Width)) {
     return "the heightmap of " + std::to_string(map.Height) + " x " + std::to_string(map.Width) +
            " cells holds " + std::to_string(map.Cells.size()) + " cells";
   }

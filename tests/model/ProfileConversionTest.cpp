@@ -58,9 +58,9 @@ Bytes Version5File(std::uint8_t edgeFlag, std::size_t heightEntriesOfSecondGroup
     w.ArrayHeader(g.features.size());
     for (const auto& f : g.features) w.String(f);
     w.Int32(static_cast<std::int32_t>(g.features.size()));
-    w.Byte(1);         // DensityType
-    w.Int32(50000);    // DensityRatio
-    w.Int32(77);       // DensityAmount
+    w.Byte(1);       // DensityType
+    w.Int32(50000);  // DensityRatio
+    w.Int32(77);     // DensityAmount
     PutRestrictions(w, g.height);
     PutRestrictions(w, {});  // slope
     PutRestrictions(w, g.group);
@@ -282,9 +282,9 @@ TEST(ProfileConversion, Version4AmountIsRoundedHalfUpIn64Bits) {
   struct Case {
     std::int32_t width, height, density, amount;
   };
-  for (const Case c : {Case{10, 10, 250, 3},    // 2.5: half up, not to even
-                       Case{10, 10, 249, 2},    // 2.49
-                       Case{10, 10, 350, 4},    // 3.5
+  for (const Case c : {Case{10, 10, 250, 3},               // 2.5: half up, not to even
+                       Case{10, 10, 249, 2},               // 2.49
+                       Case{10, 10, 350, 4},               // 3.5
                        Case{50000, 50000, 100, 25000000},  // the product passes 2^31
                        Case{46341, 46341, 1, 214749}}) {
     V4File f;

@@ -68,7 +68,7 @@ Profile SmallProfile() {
 }
 
 TEST(ProfileFile, EmptyProfileIsTheFortyEightByteFile) {
-  const Bytes expected = {6, 0, 0, 0,  // version
+  const Bytes expected = {6, 0, 0, 0,                                      // version
                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // four counts
                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,           // area
                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                 // heightmap
@@ -88,18 +88,19 @@ TEST(ProfileFile, GroupRecordIsEightyThreeBytesFieldByField) {
   ASSERT_EQ(bytes.size(), 48u + 83u);
   const Bytes group(bytes.begin() + 8, bytes.begin() + 8 + 83);
   const Bytes expected = {
-      5, 0, 'T', 'r', 'e', 'e', 's',                               // Name
-      1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 'P', 'i', 'n', 'e', '1',  // Features
-      1, 0, 0, 0,                                                  // FeatureCount
-      0,                                                           // DensityType
-      4, 3, 2, 1,                                                  // DensityRatio
-      0, 0, 0, 0,                                                  // DensityAmount
-      0, 0,                                                        // RestHeight
-      0, 0,                                                        // RestSlope
-      1, 0, 1, 0, 0, 0, 0, 0, 0, 0,                                // RestGroup header
-      1, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // RestGroup[0]
-      0, 0,                                                        // RestLocation
-      1, 0, 0, 0, 0, 0, 0, 0, 0, 0};                               // edge fields
+      5, 0,  'T', 'r', 'e', 'e', 's',                                          // Name
+      1, 0,  1,   0,   0,   0,   0,   0, 0, 0, 5, 0, 'P', 'i', 'n', 'e', '1',  // Features
+      1, 0,  0,   0,                                                           // FeatureCount
+      0,                                                                       // DensityType
+      4, 3,  2,   1,                                                           // DensityRatio
+      0, 0,  0,   0,                                                           // DensityAmount
+      0, 0,                                                                    // RestHeight
+      0, 0,                                                                    // RestSlope
+      1, 0,  1,   0,   0,   0,   0,   0, 0, 0,                                 // RestGroup header
+      1, 16, 0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0,   0,   0,   0,   0,
+      0, 0,  0,                                  // RestGroup[0]
+      0, 0,                                      // RestLocation
+      1, 0,  0,   0,   0,   0,   0,   0, 0, 0};  // edge fields
   EXPECT_EQ(group, expected);
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{6, 0, 0, 0, 1, 0, 0, 0}));
 }
@@ -142,11 +143,11 @@ TEST(ProfileFile, VersionOutsideFourToSixIsReportedWithItsNumber) {
     std::int32_t version;
     ProfileReadStatus status;
   };
-  for (const Case c : {Case{7, ProfileReadStatus::LaterVersion},
-                       Case{0x7FFFFFFF, ProfileReadStatus::LaterVersion},
-                       Case{3, ProfileReadStatus::UnsupportedVersion},
-                       Case{0, ProfileReadStatus::UnsupportedVersion},
-                       Case{-6, ProfileReadStatus::UnsupportedVersion}}) {
+  for (const Case c :
+       {Case{7, ProfileReadStatus::LaterVersion}, Case{0x7FFFFFFF, ProfileReadStatus::LaterVersion},
+        Case{3, ProfileReadStatus::UnsupportedVersion},
+        Case{0, ProfileReadStatus::UnsupportedVersion},
+        Case{-6, ProfileReadStatus::UnsupportedVersion}}) {
     Bytes bytes = WriteProfileBytes(SmallProfile());
     PutInt32(bytes, 0, c.version);
     const ProfileReadResult read = ReadProfileBytes(bytes);
@@ -171,8 +172,7 @@ TEST(ProfileFile, EveryTruncationAndAnyTrailingByteIsDamage) {
 
 TEST(ProfileFile, AbsurdOrNegativeCountsAreDamageWithoutAllocating) {
   // Offsets in the empty profile's 48 bytes.
-  constexpr std::size_t kGroupCount = 4, kHeightCount = 8, kLocationCount = 16,
-                        kPlacedCount = 44;
+  constexpr std::size_t kGroupCount = 4, kHeightCount = 8, kLocationCount = 16, kPlacedCount = 44;
   struct Case {
     const char* what;
     std::size_t at;
@@ -245,14 +245,19 @@ TEST(ProfileFile, ContentThatBreaksTheProfilesShapeIsDamage) {
       {"group restrictions", [](Profile& p) { p.Groups[0].RestGroup.push_back({}); }},
       {"location restrictions", [](Profile& p) { p.Groups[0].RestLocation.clear(); }},
       {"cells", [](Profile& p) { p.Heightmap.Cells.pop_back(); }},
-      {"negative size", [](Profile& p) { p.Heightmap = {0, -1, -1, {1}}; }},
-      {"loaded without cells", [](Profile& p) { p.Heightmap = {1, 0, 5, {}}; }},
+      {"negative size",
+       [](Profile& p) {
+         p.Heightmap = {0, -1, -1, {1}};
+       }},
+      {"loaded without cells",
+       [](Profile& p) {
+         p.Heightmap = {1, 0, 5, {}};
+       }},
   };
   for (const Case& c : cases) {
     Profile p = SmallProfile();
     c.spoil(p);
-    EXPECT_EQ(ReadProfileBytes(WriteProfileBytes(p)).Status, ProfileReadStatus::Damaged)
-        << c.what;
+    EXPECT_EQ(ReadProfileBytes(WriteProfileBytes(p)).Status, ProfileReadStatus::Damaged) << c.what;
   }
 }
 
