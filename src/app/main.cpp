@@ -1,10 +1,19 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "model/Random.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramLook.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QLabel window("Strewmark v6: the main window is on its way.");
-  window.setWindowTitle("Strewmark v6");
+  QApplication::setApplicationName("Strewmark");
+  QApplication::setApplicationVersion("6");
+  QApplication::setDesktopFileName("strewmark");
+  stmk::ApplyProgramLook();
+
+  // The one seeding of the program's generator.
+  stmk::Random random = stmk::Random::FromClock();
+  stmk::frmMain window(random);
   window.show();
   return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QString>
 #include <algorithm>
 
@@ -25,30 +26,18 @@ std::int32_t ClampTextBox(QLineEdit* box, std::int32_t lower, std::int32_t upper
 }
 
 void SelectListEntry(QListWidget* list, int index) {
-  const bool wasEnabled = list->isEnabled();
-  if (wasEnabled) {
-    list->setEnabled(false);
-  }
+  const QSignalBlocker blocker(list);
   if (index < 0 || index >= list->count()) {
     list->setCurrentRow(-1);
     list->clearSelection();
   } else {
     list->setCurrentRow(index);
   }
-  if (wasEnabled) {
-    list->setEnabled(true);
-  }
 }
 
 void SelectComboEntry(QComboBox* combo, int index) {
-  const bool wasEnabled = combo->isEnabled();
-  if (wasEnabled) {
-    combo->setEnabled(false);
-  }
+  const QSignalBlocker blocker(combo);
   combo->setCurrentIndex(index < 0 || index >= combo->count() ? -1 : index);
-  if (wasEnabled) {
-    combo->setEnabled(true);
-  }
 }
 
 }  // namespace stmk

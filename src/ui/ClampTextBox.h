@@ -15,13 +15,13 @@ namespace stmk {
 /// Writing back an unchanged text does not raise textChanged again.
 std::int32_t ClampTextBox(QLineEdit* box, std::int32_t lower, std::int32_t upper);
 
-/// Sets a list's selection from code (-1 selects nothing). An enabled list is
-/// disabled for the assignment and enabled again right after, so handlers that
-/// act only while their control is enabled ignore it.
+/// Sets a list's selection from code (-1 selects nothing) without running the
+/// list's selection handlers, as if the list had been disabled for the
+/// assignment; unlike disabling, the keyboard focus stays where it is.
 void SelectListEntry(QListWidget* list, int index);
 
-/// Sets a drop-down list's entry from code (-1 shows no entry), with the same
-/// guard as SelectListEntry.
+/// Sets a drop-down list's entry from code (-1 shows no entry) without
+/// running its handlers.
 void SelectComboEntry(QComboBox* combo, int index);
 
 }  // namespace stmk

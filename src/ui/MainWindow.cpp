@@ -1,0 +1,856 @@
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QUrl>
+
+#include "mapfiles/HeightmapPreview.h"
+#include "mapfiles/MapFileOperations.h"
+#include "model/ProfileFile.h"
+#include "model/ProfileOperations.h"
+#include "placement/RunPlacement.h"
+#include "ui/AboutBox.h"
+#include "ui/ClampTextBox.h"
+#include "ui/DensityRatioEntry.h"
+#include "ui/FrmRestGroup.h"
+#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestLocation.h"
+#include "ui/FrmRestSlope.h"
+#include "ui/HeightmapPicture.h"
+#include "ui/ProgramLook.h"
+#include "ui/Prompts.h"
+#include "ui/QtHost.h"
+
+namespace stmk {
+
+namespace {
+
+// Sizes in pixels (twips / 15), grown where Liberation Sans needs more room.
+constexpr int kTabWidth = 353;
+constexpr int kTabHeight = 372;
+constexpr int kBoxHeight = 20;
+constexpr int kButtonHeight = 23;
+
+template <typename W>
+W* Make(QWidget* parent, const char* name, const QRect& geometry) {
+  auto* widget = new W(parent);
+  widget->setObjectName(name);
+  widget->setGeometry(geometry);
+  return widget;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption,
+                     const QRect& geometry) {
+  auto* frame = Make<QGroupBox>(parent, name, geometry);
+  frame->setTitle(caption);
+  return frame;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry) {
+  auto* button = Make<QPushButton>(parent, name, geometry);
+  button->setText(caption);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
+                  const QRect& geometry) {
+  auto* label = Make<QLabel>(parent, name, geometry);
+  label->setText(caption);
+  return label;
+}
+
+QString Decimal(long long value) { return QString::number(value); }
+
+/// ASCII view of a box's text, one char per QString character, so that caret
+/// positions stay valid; other characters become '?', which no number has.
+std::string AsciiText(const QString& text) {
+  std::string result;
+  result.reserve(static_cast<std::size_t>(text.size()));
+  for (QChar c : text) {
+    result += c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?';
+  }
+  return result;
+}
+
+int SelectedRow(const QListWidget* list) {
+  const QList<QListWidgetItem*> items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->row(items.constFirst());
+}
+
+bool IsMinusKey(const QKeyEvent* key) {
+  return !(key->modifiers() & Qt::KeypadModifier) &&
+         (key->key() == Qt::Key_Minus || key->key() == Qt::Key_Underscore);
+}
+
+bool IsPlusKey(const QKeyEvent* key) {
+  return !(key->modifiers() & Qt::KeypadModifier) &&
+         (key->key() == Qt::Key_Equal || key->key() == Qt::Key_Plus);
+}
+
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
+    : random_(random),
+      prompts_(prompts ? std::move(prompts) : std::make_unique<QtPrompts>()),
+      host_(std::make_unique<QtHost>(*this, *prompts_)) {
+  setObjectName("frmMain");
+  setFont(ProgramFont());
+  setWindowIcon(ProgramIcon());
+  // Fixed size, no minimise or maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  tabMain = Make<QTabWidget>(central, "tabMain", QRect(4, 4, kTabWidth, kTabHeight));
+  auto* features = new QWidget;
+  auto* area = new QWidget;
+  auto* placement = new QWidget;
+  tabMain->addTab(features, "Features");
+  tabMain->addTab(area, "Area");
+  tabMain->addTab(placement, "Placement");
+  BuildFeaturesTab(features);
+  BuildAreaTab(area);
+  BuildPlacementTab(placement);
+  BuildMenus();
+  ConnectHandlers();
+  setFixedSize(kTabWidth + 8, menuBar()->sizeHint().height() + kTabHeight + 8);
+
+  // Start-up: the dialogs and the About box exist hidden from now on; the
+  // profile is reset and shown with the editing lock off, so that the
+  // controls' own handlers ignore the values set here.
+  frmRestHeight = new FrmRestHeight(profile_, [this] { return SelectedGroup(); }, this);
+  frmRestSlope = new FrmRestSlope(profile_, [this] { return SelectedGroup(); }, this);
+  frmRestGroup = new FrmRestGroup(profile_, [this] { return SelectedGroup(); }, this);
+  frmRestLocation = new FrmRestLocation(profile_, [this] { return SelectedGroup(); }, this);
+  frmAboutBox = new frmAbout(this);
+  SetEditingEnabled(false);
+  ResetProfile(profile_, *host_);
+  RefreshMainWindow();
+  SetEditingEnabled(true);
+  tabMain->setCurrentIndex(0);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::BuildFeaturesTab(QWidget* page) {
+  lstGroup = Make<QListWidget>(page, "lstGroup", QRect(6, 8, 118, 306));
+  txtGroupAdd = Make<QLineEdit>(page, "txtGroupAdd", QRect(6, 318, 118, kBoxHeight));
+
+  fraGroup = MakeFrame(page, "fraGroup", "Selected Group", QRect(130, 2, 213, 338));
+  fraFeature = MakeFrame(fraGroup, "fraFeature", "Features", QRect(6, 16, 201, 98));
+  lstFeature = Make<QListWidget>(fraFeature, "lstFeature", QRect(6, 17, 189, 50));
+  txtFeatureAdd = Make<QLineEdit>(fraFeature, "txtFeatureAdd", QRect(6, 71, 189, kBoxHeight));
+
+  cmbDensityType = Make<QComboBox>(fraGroup, "cmbDensityType", QRect(6, 120, 116, 21));
+  cmbDensityType->addItems({"Density Ratio %", "Density Amount"});
+  txtDensity = Make<QLineEdit>(fraGroup, "txtDensity", QRect(127, 120, 80, 21));
+
+  fraRestrictions = MakeFrame(fraGroup, "fraRestrictions", "Restrictions", QRect(6, 146, 201, 72));
+  cmdRestHeight = MakeButton(fraRestrictions, "cmdRestHeight", "Height Ranges...",
+                             QRect(6, 17, 93, kButtonHeight));
+  cmdRestSlope = MakeButton(fraRestrictions, "cmdRestSlope", "Slope Ranges...",
+                            QRect(102, 17, 93, kButtonHeight));
+  cmdRestGroup =
+      MakeButton(fraRestrictions, "cmdRestGroup", "Groups...", QRect(6, 43, 93, kButtonHeight));
+  cmdRestLocation = MakeButton(fraRestrictions, "cmdRestLocation", "Locations...",
+                               QRect(102, 43, 93, kButtonHeight));
+
+  fraRestEdge =
+      MakeFrame(fraGroup, "fraRestEdge", "Map Edge Restriction", QRect(6, 222, 201, 110));
+  chkRestEdgeUseDistMin = Make<QCheckBox>(fraRestEdge, "chkRestEdgeUseDistMin", QRect(8, 17, 187, 18));
+  chkRestEdgeUseDistMin->setText("Use Minimum Distance");
+  lblRestEdgeDistMin = MakeLabel(fraRestEdge, "lblRestEdgeDistMin", "Min Distance (pixels)",
+                                 QRect(8, 40, 108, 16));
+  txtRestEdgeDistMin =
+      Make<QLineEdit>(fraRestEdge, "txtRestEdgeDistMin", QRect(118, 38, 77, kBoxHeight));
+  lblRestEdgeDistMinFadeInset = MakeLabel(fraRestEdge, "lblRestEdgeDistMinFadeInset",
+                                          "Fade Inset", QRect(8, 63, 108, 16));
+  txtRestEdgeDistMinFadeInset =
+      Make<QLineEdit>(fraRestEdge, "txtRestEdgeDistMinFadeInset", QRect(118, 61, 77, kBoxHeight));
+  lblRestEdgeDistMinFadeGrad = MakeLabel(fraRestEdge, "lblRestEdgeDistMinFadeGrad",
+                                         "Fade Gradient", QRect(8, 86, 108, 16));
+  cmbRestEdgeDistMinFadeGrad =
+      Make<QComboBox>(fraRestEdge, "cmbRestEdgeDistMinFadeGrad", QRect(118, 84, 77, 21));
+  cmbRestEdgeDistMinFadeGrad->addItems({"Linear", "Circular", "Circular In"});
+}
+
+void frmMain::BuildAreaTab(QWidget* page) {
+  fraArea = MakeFrame(page, "fraArea", "Area (x 16 pixels)", QRect(6, 4, 337, 72));
+  lblHeight = MakeLabel(fraArea, "lblHeight", "Area Height", QRect(8, 20, 88, 16));
+  txtHeight = Make<QLineEdit>(fraArea, "txtHeight", QRect(98, 18, 64, kBoxHeight));
+  lblWidth = MakeLabel(fraArea, "lblWidth", "Area Width", QRect(8, 44, 88, 16));
+  txtWidth = Make<QLineEdit>(fraArea, "txtWidth", QRect(98, 42, 64, kBoxHeight));
+  lblOffsetHeight =
+      MakeLabel(fraArea, "lblOffsetHeight", "Area Top Offset", QRect(172, 20, 90, 16));
+  txtOffsetHeight = Make<QLineEdit>(fraArea, "txtOffsetHeight", QRect(265, 18, 64, kBoxHeight));
+  lblOffsetWidth =
+      MakeLabel(fraArea, "lblOffsetWidth", "Area Left Offset", QRect(172, 44, 90, 16));
+  txtOffsetWidth = Make<QLineEdit>(fraArea, "txtOffsetWidth", QRect(265, 42, 64, kBoxHeight));
+
+  fraHeightmap = MakeFrame(page, "fraHeightmap", "Heightmap", QRect(6, 82, 337, 230));
+  cmdHeightmapLoad =
+      MakeButton(fraHeightmap, "cmdHeightmapLoad", "Load...", QRect(8, 20, 75, kButtonHeight));
+  cmdHeightmapUnload =
+      MakeButton(fraHeightmap, "cmdHeightmapUnload", "Unload", QRect(88, 20, 75, kButtonHeight));
+  chkUseHeightmap = Make<QCheckBox>(fraHeightmap, "chkUseHeightmap", QRect(176, 22, 150, 18));
+  chkUseHeightmap->setText("Use Heightmap");
+  picHeightmap = new HeightmapPicture(fraHeightmap);
+  lblHeightmapMouse = MakeLabel(fraHeightmap, "lblHeightmapMouse", "Height:", QRect(176, 58, 44, 16));
+  lblHeightmapMouseHeight =
+      MakeLabel(fraHeightmap, "lblHeightmapMouseHeight", "", QRect(222, 58, 60, 16));
+}
+
+void frmMain::BuildPlacementTab(QWidget* page) {
+  fraProgress = MakeFrame(page, "fraProgress", "Progress", QRect(6, 4, 337, 272));
+  txtProgress = Make<QPlainTextEdit>(fraProgress, "txtProgress", QRect(8, 18, 321, 216));
+  txtProgress->setReadOnly(true);
+  txtProgress->setUndoRedoEnabled(false);
+  txtProgress->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtProgress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtProgress->setFont(ProgramFont());
+  cmdPlacementStart =
+      MakeButton(fraProgress, "cmdPlacementStart", "Start", QRect(8, 240, 80, kButtonHeight));
+  cmdPlacementStop =
+      MakeButton(fraProgress, "cmdPlacementStop", "Stop", QRect(94, 240, 80, kButtonHeight));
+  cmdPlacementStop->setEnabled(false);
+
+  fraMapped = MakeFrame(page, "fraMapped", "Features", QRect(6, 282, 337, 54));
+  cmdMappedExportTNT = MakeButton(fraMapped, "cmdMappedExportTNT", "Implant into TNT...",
+                                  QRect(8, 20, 124, kButtonHeight));
+  cmdMappedExportTXT = MakeButton(fraMapped, "cmdMappedExportTXT", "Save as OTA text...",
+                                  QRect(137, 20, 124, kButtonHeight));
+  cmdMappedEmpty =
+      MakeButton(fraMapped, "cmdMappedEmpty", "Empty", QRect(266, 20, 63, kButtonHeight));
+}
+
+void frmMain::BuildMenus() {
+  mnuFile = menuBar()->addMenu("&File");
+  mnuFile->setObjectName("mnuFile");
+  mnuFileNew = mnuFile->addAction("&New");
+  mnuFileNew->setObjectName("mnuFileNew");
+  mnuFileNew->setShortcut(QKeySequence("Ctrl+N"));
+  mnuFileOpen = mnuFile->addAction("&Open");
+  mnuFileOpen->setObjectName("mnuFileOpen");
+  mnuFileOpen->setShortcut(QKeySequence("Ctrl+O"));
+  mnuFileSave = mnuFile->addAction("&Save");
+  mnuFileSave->setObjectName("mnuFileSave");
+  mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
+  mnuFileSaveAs = mnuFile->addAction("Save &As...");
+  mnuFileSaveAs->setObjectName("mnuFileSaveAs");
+  mnuFile->addSeparator();
+  mnuFileExit = mnuFile->addAction("E&xit");
+  mnuFileExit->setObjectName("mnuFileExit");
+  fileActions_ = {mnuFileNew, mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFileExit};
+
+  mnuHelp = menuBar()->addMenu("&Help");
+  mnuHelp->setObjectName("mnuHelp");
+  mnuHelpDocument = mnuHelp->addAction("&Help Document");
+  mnuHelpDocument->setObjectName("mnuHelpDocument");
+  mnuHelpDocument->setShortcut(QKeySequence(Qt::Key_F1));
+  mnuHelp->addSeparator();
+  mnuHelpAbout = mnuHelp->addAction("&About");
+  mnuHelpAbout->setObjectName("mnuHelpAbout");
+}
+
+void frmMain::ConnectHandlers() {
+  for (QWidget* w : std::initializer_list<QWidget*>{lstGroup, lstFeature, txtGroupAdd,
+                                                     txtFeatureAdd, txtRestEdgeDistMin}) {
+    w->installEventFilter(this);
+  }
+  connect(lstGroup, &QListWidget::itemSelectionChanged, this, &frmMain::lstGroup_Click);
+  connect(lstFeature, &QListWidget::itemSelectionChanged, this, &frmMain::lstFeature_Click);
+
+  connect(cmbDensityType, &QComboBox::activated, this, [this] {
+    if (cmbDensityType->isEnabled()) {
+      ShowDensity();
+    }
+  });
+  connect(txtDensity, &QLineEdit::textChanged, this, &frmMain::txtDensity_Change);
+
+  connect(chkRestEdgeUseDistMin, &QCheckBox::clicked, this, [this](bool checked) {
+    const int g = SelectedGroup();
+    if (chkRestEdgeUseDistMin->isEnabled() && g >= 0) {
+      profile_.Groups[g].RestEdgeUseDistMin = checked ? 1 : 0;
+    }
+  });
+  connect(txtRestEdgeDistMinFadeInset, &QLineEdit::textChanged, this, [this] {
+    const int g = SelectedGroup();
+    if (txtRestEdgeDistMinFadeInset->isEnabled() && g >= 0) {
+      profile_.Groups[g].RestEdgeDistMinFadeInset =
+          ClampTextBox(txtRestEdgeDistMinFadeInset, 0, 185364);
+    }
+  });
+  connect(cmbRestEdgeDistMinFadeGrad, &QComboBox::activated, this, [this](int index) {
+    const int g = SelectedGroup();
+    if (cmbRestEdgeDistMinFadeGrad->isEnabled() && g >= 0 && index >= 0) {
+      profile_.Groups[g].RestEdgeDistMinFadeGrad = static_cast<std::uint8_t>(index);
+    }
+  });
+
+  connect(cmdRestHeight, &QPushButton::clicked, this, [this] { ShowModeless(frmRestHeight); });
+  connect(cmdRestSlope, &QPushButton::clicked, this, [this] { ShowModeless(frmRestSlope); });
+  connect(cmdRestGroup, &QPushButton::clicked, this, [this] { ShowModeless(frmRestGroup); });
+  connect(cmdRestLocation, &QPushButton::clicked, this,
+          [this] { ShowModeless(frmRestLocation); });
+
+  for (QLineEdit* box : {txtHeight, txtWidth, txtOffsetHeight, txtOffsetWidth}) {
+    connect(box, &QLineEdit::textChanged, this, [this, box] { AreaBox_Change(box); });
+  }
+  connect(chkUseHeightmap, &QCheckBox::clicked, this, [this](bool checked) {
+    if (chkUseHeightmap->isEnabled()) {
+      profile_.Area.UseHeightmap = checked ? 1 : 0;
+    }
+  });
+  connect(cmdHeightmapLoad, &QPushButton::clicked, this, [this] { LoadHeightmap(profile_, *host_); });
+  connect(cmdHeightmapUnload, &QPushButton::clicked, this,
+          [this] { UnloadHeightmap(profile_, *host_); });
+  connect(picHeightmap->Surface(), &HeightmapSurface::MouseMovedOver, this,
+          &frmMain::HeightmapMouseMoved);
+
+  connect(cmdPlacementStart, &QPushButton::clicked, this, &frmMain::cmdPlacementStart_Click);
+  connect(cmdPlacementStop, &QPushButton::clicked, this, [this] { runState_ = RunState::Idle; });
+  connect(cmdMappedExportTNT, &QPushButton::clicked, this,
+          [this] { ImplantIntoTnt(profile_, *host_); });
+  connect(cmdMappedExportTXT, &QPushButton::clicked, this,
+          [this] { SaveOtaText(profile_, *host_); });
+  connect(cmdMappedEmpty, &QPushButton::clicked, this,
+          [this] { ClearPlacedFeatures(profile_, *host_); });
+
+  connect(mnuFileNew, &QAction::triggered, this, &frmMain::mnuFileNew_Click);
+  connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenProfile(profile_, *host_); });
+  connect(mnuFileSave, &QAction::triggered, this,
+          [this] { SaveProfile(profile_, *host_, true, false); });
+  connect(mnuFileSaveAs, &QAction::triggered, this,
+          [this] { SaveProfile(profile_, *host_, false, false); });
+  connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
+  connect(mnuHelpDocument, &QAction::triggered, this, &frmMain::mnuHelpDocument_Click);
+  connect(mnuHelpAbout, &QAction::triggered, this, [this] { ShowModeless(frmAboutBox); });
+}
+
+// ---- Refresh procedures ----
+
+void frmMain::UpdateWindowTitle() {
+  QString caption = QString("Strewmark v%1").arg(ProfileVersion);
+  if (!profile_.ProfileTitle.empty()) {
+    caption += " - " + QString::fromStdString(profile_.ProfileTitle);
+  }
+  setWindowTitle(caption);
+}
+
+void frmMain::RefreshMainWindow() {
+  UpdateWindowTitle();
+  RefreshGroupList(-1, -1);
+  frmRestHeight->lstHeight_Refresh(-1);
+  frmRestSlope->lstSlope_Refresh(-1);
+  frmRestLocation->lstLocation_Refresh(-1);
+  // Enabled boxes store these values back through their bounds.
+  txtOffsetHeight->setText(Decimal(profile_.Area.OffsetTop));
+  txtOffsetWidth->setText(Decimal(profile_.Area.OffsetLeft));
+  txtHeight->setText(Decimal(profile_.Area.Height));
+  txtWidth->setText(Decimal(profile_.Area.Width));
+  UpdateUnloadButton();
+  DrawHeightmapPreview();
+  PlaceAreaRectangle();
+  chkUseHeightmap->setChecked(profile_.Area.UseHeightmap != 0);
+  UpdateExportButtons();
+}
+
+void frmMain::RefreshGroupList(int select, int groupDialogSelection) {
+  {
+    const QSignalBlocker blocker(lstGroup);
+    lstGroup->clear();
+    for (const Group& group : profile_.Groups) {
+      lstGroup->addItem(QString::fromStdString(group.Name));
+    }
+  }
+  SelectListEntry(lstGroup, select);
+  frmRestGroup->lstGroup_Refresh(groupDialogSelection);
+  ShowSelectedGroup();
+}
+
+void frmMain::ShowSelectedGroup() {
+  const int g = SelectedGroup();
+  if (g < 0) {
+    txtGroupAdd->setText("");
+    txtFeatureAdd->setEnabled(false);
+    lstFeature->setEnabled(false);
+    RefreshFeatureList(-1);
+    cmbDensityType->setEnabled(false);
+    SelectComboEntry(cmbDensityType, -1);
+    ShowDensity();
+    frmRestHeight->RestHeight_Refresh();
+    frmRestSlope->RestSlope_Refresh();
+    frmRestGroup->RestGroup_Refresh();
+    frmRestLocation->RestLocation_Refresh();
+    chkRestEdgeUseDistMin->setEnabled(false);
+    chkRestEdgeUseDistMin->setChecked(false);
+    txtRestEdgeDistMin->setEnabled(false);
+    txtRestEdgeDistMin->setText("");
+    txtRestEdgeDistMinFadeInset->setEnabled(false);
+    txtRestEdgeDistMinFadeInset->setText("");
+    cmbRestEdgeDistMinFadeGrad->setEnabled(false);
+    SelectComboEntry(cmbRestEdgeDistMinFadeGrad, -1);
+    return;
+  }
+  const Group& group = profile_.Groups[g];
+  txtGroupAdd->setText(QString::fromStdString(group.Name));
+  RefreshFeatureList(-1);
+  lstFeature->setEnabled(true);
+  txtFeatureAdd->setEnabled(true);
+  SelectComboEntry(cmbDensityType, group.DensityType);
+  ShowDensity();
+  cmbDensityType->setEnabled(true);
+  frmRestHeight->RestHeight_Refresh();
+  frmRestSlope->RestSlope_Refresh();
+  frmRestGroup->RestGroup_Refresh();
+  frmRestLocation->RestLocation_Refresh();
+  // The group may have been replaced by a nested handler: read it again.
+  const Group& shown = profile_.Groups[g];
+  chkRestEdgeUseDistMin->setEnabled(true);
+  chkRestEdgeUseDistMin->setChecked(shown.RestEdgeUseDistMin != 0);
+  txtRestEdgeDistMin->setText(Decimal(shown.RestEdgeDistMin));
+  txtRestEdgeDistMin->setEnabled(true);
+  txtRestEdgeDistMinFadeInset->setText(Decimal(shown.RestEdgeDistMinFadeInset));
+  txtRestEdgeDistMinFadeInset->setEnabled(true);
+  SelectComboEntry(cmbRestEdgeDistMinFadeGrad, shown.RestEdgeDistMinFadeGrad);
+  cmbRestEdgeDistMinFadeGrad->setEnabled(true);
+}
+
+void frmMain::RefreshFeatureList(int select) {
+  const int g = SelectedGroup();
+  {
+    const QSignalBlocker blocker(lstFeature);
+    lstFeature->clear();
+    if (g >= 0) {
+      for (const std::string& name : profile_.Groups[g].Features) {
+        lstFeature->addItem(QString::fromStdString(name));
+      }
+    }
+  }
+  SelectListEntry(lstFeature, select);
+  const int f = SelectedFeature();
+  txtFeatureAdd->setText(f >= 0 ? lstFeature->item(f)->text() : QString());
+}
+
+void frmMain::ShowDensity() {
+  const int type = cmbDensityType->currentIndex();
+  const int g = SelectedGroup();
+  if (type < 0 || g < 0) {
+    txtDensity->setEnabled(false);
+    txtDensity->setText("");
+    return;
+  }
+  txtDensity->setEnabled(true);
+  profile_.Groups[g].DensityType = static_cast<std::uint8_t>(type);
+  const Group& group = profile_.Groups[g];
+  if (type == DensityType::Amount) {
+    txtDensity->setText(Decimal(group.DensityAmount));
+  } else {
+    txtDensity->setText(QString::fromStdString(DensityRatioText(group.DensityRatio)));
+  }
+}
+
+void frmMain::UpdateExportButtons() {
+  const bool any = profile_.PlacedFeatureCount() != 0;
+  cmdMappedExportTXT->setEnabled(any);
+  cmdMappedEmpty->setEnabled(any);
+}
+
+void frmMain::SetEditingEnabled(bool on) {
+  if (on) {
+    lstGroup->setEnabled(true);
+    txtGroupAdd->setEnabled(true);
+    frmRestHeight->SetEditingEnabled(true);
+    frmRestSlope->SetEditingEnabled(true);
+    frmRestGroup->SetEditingEnabled(true);
+    frmRestLocation->SetEditingEnabled(true);
+    cmdHeightmapLoad->setEnabled(true);
+    UpdateUnloadButton();
+    for (QWidget* w : std::initializer_list<QWidget*>{txtOffsetHeight, txtOffsetWidth, txtHeight,
+                                                       txtWidth, chkUseHeightmap,
+                                                       cmdPlacementStart, cmdMappedExportTNT}) {
+      w->setEnabled(true);
+    }
+    UpdateExportButtons();
+    mnuFile->setEnabled(true);
+    for (QAction* action : fileActions_) {
+      action->setEnabled(true);
+    }
+    return;
+  }
+  lstGroup->setEnabled(false);
+  SelectListEntry(lstGroup, -1);
+  ShowSelectedGroup();
+  txtGroupAdd->setEnabled(false);
+  frmRestHeight->SetEditingEnabled(false);
+  frmRestSlope->SetEditingEnabled(false);
+  frmRestGroup->SetEditingEnabled(false);
+  frmRestLocation->SetEditingEnabled(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           cmdHeightmapLoad, cmdHeightmapUnload, txtOffsetHeight, txtOffsetWidth, txtHeight,
+           txtWidth, chkUseHeightmap, cmdPlacementStart, cmdMappedExportTNT, cmdMappedExportTXT,
+           cmdMappedEmpty}) {
+    w->setEnabled(false);
+  }
+  mnuFile->setEnabled(false);
+  // Shortcuts of a disabled menu's items would still fire.
+  for (QAction* action : fileActions_) {
+    action->setEnabled(false);
+  }
+}
+
+int frmMain::SelectedGroup() const {
+  const int g = SelectedRow(lstGroup);
+  return g < profile_.GroupCount() ? g : -1;
+}
+
+int frmMain::SelectedFeature() const {
+  const int g = SelectedGroup();
+  const int f = SelectedRow(lstFeature);
+  return g >= 0 && f < profile_.Groups[g].FeatureCount() ? f : -1;
+}
+
+// ---- Heightmap frame ----
+
+void frmMain::UpdateUnloadButton() {
+  cmdHeightmapUnload->setEnabled(profile_.Heightmap.Loaded != 0);
+}
+
+void frmMain::DrawHeightmapPreview() {
+  picHeightmap->Draw(BuildHeightmapPreview(profile_.Heightmap));
+}
+
+void frmMain::PlaceAreaRectangle() { picHeightmap->PlaceArea(AreaRectangleGeometry(profile_)); }
+
+void frmMain::HeightmapMouseMoved(long long colour) {
+  if (profile_.Heightmap.Loaded == 0) {
+    lblHeightmapMouseHeight->setText("");
+    return;
+  }
+  // The blue component: floor(colour / 65536), -1 where there is no pixel.
+  lblHeightmapMouseHeight->setText(Decimal(colour < 0 ? -1 : colour / 65536));
+}
+
+// ---- Handlers ----
+
+void frmMain::lstGroup_Click() {
+  if (!lstGroup->isEnabled()) {
+    return;
+  }
+  ShowSelectedGroup();
+  frmRestGroup->lstGroup_Refresh(frmRestGroup->CurrentSelection());
+}
+
+void frmMain::lstFeature_Click() {
+  if (!lstFeature->isEnabled()) {
+    return;
+  }
+  const int f = SelectedFeature();
+  txtFeatureAdd->setText(f >= 0 ? lstFeature->item(f)->text() : QString());
+}
+
+void frmMain::txtDensity_Change() {
+  const int g = SelectedGroup();
+  if (!txtDensity->isEnabled() || g < 0) {
+    return;
+  }
+  Group& group = profile_.Groups[g];
+  if (group.DensityType == DensityType::Amount) {
+    group.DensityAmount = ClampTextBox(txtDensity, 0, 9999999);
+  } else if (group.DensityType == DensityType::Ratio) {
+    const int caret =
+        txtDensity->hasSelectedText() ? txtDensity->selectionEnd() : txtDensity->cursorPosition();
+    const DensityRatioEntry entry = CleanDensityRatioText(AsciiText(txtDensity->text()), caret);
+    group.DensityRatio = entry.Ratio;
+    const QString cleaned = QString::fromStdString(entry.Text);
+    if (cleaned != txtDensity->text()) {
+      txtDensity->setText(cleaned);
+    }
+    txtDensity->setCursorPosition(entry.Caret);
+  }
+}
+
+void frmMain::txtRestEdgeDistMin_LostFocus() {
+  const int g = SelectedGroup();
+  if (txtRestEdgeDistMin->isEnabled() && g >= 0) {
+    profile_.Groups[g].RestEdgeDistMin = ClampTextBox(txtRestEdgeDistMin, -192, 185364);
+  }
+}
+
+void frmMain::AreaBox_Change(QLineEdit* box) {
+  if (!box->isEnabled()) {
+    return;
+  }
+  const std::int32_t value = ClampTextBox(box, 0, 8192);
+  if (box == txtWidth) {
+    profile_.Area.Width = value;
+  } else if (box == txtHeight) {
+    // A choice of this program: the height box stores like the width box.
+    profile_.Area.Height = value;
+  } else if (box == txtOffsetHeight) {
+    profile_.Area.OffsetTop = static_cast<std::int16_t>(value);
+  } else {
+    profile_.Area.OffsetLeft = static_cast<std::int16_t>(value);
+  }
+  PlaceAreaRectangle();
+}
+
+void frmMain::cmdPlacementStart_Click() {
+  switch (runState_) {
+    case RunState::Idle:
+      runState_ = RunState::Running;
+      cmdPlacementStart->setText("Pause");
+      // The run stays on this thread; its polls let the window handle input.
+      RunPlacement(profile_, *host_, random_, runState_);
+      break;
+    case RunState::Running:
+      runState_ = RunState::Paused;
+      cmdPlacementStart->setText("Resume");
+      break;
+    case RunState::Paused:
+      runState_ = RunState::Running;
+      cmdPlacementStart->setText("Pause");
+      break;
+  }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && watched == txtRestEdgeDistMin) {
+    txtRestEdgeDistMin_LostFocus();
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  int code = key->key();
+  if (IsMinusKey(key)) {
+    code = Qt::Key_Minus;
+  } else if (IsPlusKey(key)) {
+    code = Qt::Key_Equal;
+  }
+  if (watched == lstGroup) {
+    const bool handled = GroupListKey(code);
+    lstGroup->setFocus();
+    return handled;
+  }
+  if (watched == lstFeature) {
+    const bool handled = FeatureListKey(code);
+    lstFeature->setFocus();
+    return handled;
+  }
+  if (watched == txtGroupAdd) {
+    return GroupNameKey(key->key());
+  }
+  if (watched == txtFeatureAdd) {
+    return FeatureNameKey(key->key());
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::GroupListKey(int key) {
+  const int g = SelectedGroup();
+  if (key == Qt::Key_Minus || key == Qt::Key_Equal) {
+    const int to = key == Qt::Key_Minus ? g - 1 : g + 1;
+    if (g >= 0 && MoveGroup(profile_, g, to)) {
+      RefreshGroupList(to, -1);
+    }
+    return true;
+  }
+  if (key == Qt::Key_Delete) {
+    if (g >= 0) {
+      DeleteGroup(profile_, g);
+      RefreshGroupList(g - 1, -1);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool frmMain::FeatureListKey(int key) {
+  const int g = SelectedGroup();
+  const int f = SelectedFeature();
+  if (key == Qt::Key_Minus || key == Qt::Key_Equal) {
+    const int to = key == Qt::Key_Minus ? f - 1 : f + 1;
+    if (g >= 0 && f >= 0 && MoveFeature(profile_, g, f, to)) {
+      RefreshFeatureList(to);
+    }
+    return true;
+  }
+  if (key == Qt::Key_Delete) {
+    if (g >= 0 && f >= 0) {
+      DeleteFeature(profile_, g, f);
+      RefreshFeatureList(f - 1);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool frmMain::GroupNameKey(int key) {
+  const int g = SelectedGroup();
+  const std::string text = txtGroupAdd->text().toStdString();
+  if (IsEnterKey(key)) {
+    const bool appended = g + 1 == profile_.GroupCount();
+    if (AddGroup(profile_, text, g + 1)) {
+      if (!appended) {
+        // The move of the new group into place refreshes like every move.
+        RefreshGroupList(g + 1, -1);
+      }
+      RefreshGroupList(g + 1, frmRestGroup->CurrentSelection());
+    }
+    return true;
+  }
+  if (key == Qt::Key_Insert) {
+    if (g >= 0 && !TrimSpaces(text).empty() && RenameGroup(profile_, g, text)) {
+      RefreshGroupList(g, frmRestGroup->CurrentSelection());
+    }
+    return true;
+  }
+  return false;
+}
+
+bool frmMain::FeatureNameKey(int key) {
+  const int g = SelectedGroup();
+  const std::string text = txtFeatureAdd->text().toStdString();
+  if (g < 0) {
+    return false;
+  }
+  if (IsEnterKey(key)) {
+    if (AddFeature(profile_, g, text)) {
+      RefreshFeatureList(profile_.Groups[g].FeatureCount() - 1);
+    }
+    return true;
+  }
+  if (key == Qt::Key_Insert) {
+    const int f = SelectedFeature();
+    RenameFeature(profile_, g, f, text);
+    RefreshFeatureList(f);
+    return true;
+  }
+  return false;
+}
+
+// ---- Host side ----
+
+void frmMain::AppendProgress(std::string_view text) {
+  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace("\r\n", "\n");
+  QTextCursor cursor(txtProgress->document());
+  cursor.movePosition(QTextCursor::End);
+  if (progress_.empty()) {
+    txtProgress->setPlainText(shown);
+    progress_ = text;
+  } else {
+    cursor.insertText("\n" + shown);
+    progress_ += "\r\n";
+    progress_ += text;
+  }
+  // Show the newest lines and draw them at once.
+  txtProgress->moveCursor(QTextCursor::End);
+  txtProgress->ensureCursorVisible();
+  txtProgress->horizontalScrollBar()->setValue(0);
+  txtProgress->viewport()->repaint();
+}
+
+void frmMain::SetStartButton(bool enabled, std::string_view caption) {
+  cmdPlacementStart->setEnabled(enabled);
+  cmdPlacementStart->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void frmMain::SetStopButtonEnabled(bool enabled) { cmdPlacementStop->setEnabled(enabled); }
+
+void frmMain::ProfileWasReset() {
+  UpdateWindowTitle();
+  runState_ = RunState::Idle;
+  cmdPlacementStart->setText("Start");
+  progress_.clear();
+  txtProgress->clear();
+}
+
+void frmMain::EndProgram() {
+  if (ending_) {
+    return;
+  }
+  ending_ = true;
+  // A run in progress stops at its next poll.
+  runState_ = RunState::Idle;
+  for (QWidget* w : std::initializer_list<QWidget*>{frmRestHeight, frmRestSlope, frmRestGroup,
+                                                     frmRestLocation, frmAboutBox}) {
+    w->hide();
+  }
+  close();
+  QCoreApplication::exit(0);
+}
+
+// ---- Menus and life cycle ----
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (ending_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  switch (host_->ShowMessage("Save feature profile before closing Strewmark?", "STMK",
+                             MessageIcon::Question, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+      if (SaveProfile(profile_, *host_, true, true)) {
+        EndProgram();
+      }
+      break;
+    case MessageAnswer::No:
+      EndProgram();
+      break;
+    default:
+      break;
+  }
+}
+
+void frmMain::mnuFileNew_Click() {
+  if (host_->ShowMessage("Are you sure you want to clear all data from STMK?", "Strewmark",
+                         MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) {
+    ResetProfile(profile_, *host_);
+    RefreshMainWindow();
+  }
+}
+
+void frmMain::mnuHelpDocument_Click() {
+  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("help.html");
+  // A missing document is not reported.
+  if (QFileInfo::exists(path)) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  }
+}
+
+void frmMain::ShowModeless(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace stmk

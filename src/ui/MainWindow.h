@@ -1,0 +1,187 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Profile.h"
+#include "model/Random.h"
+#include "ui/Prompts.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace stmk {
+
+class FrmRestGroup;
+class FrmRestHeight;
+class FrmRestLocation;
+class FrmRestSlope;
+class HeightmapPicture;
+class QtHost;
+class frmAbout;
+
+/// The main window: owns the one profile and the run state, shows the
+/// profile on three tabs ("Features", "Area", "Placement"), drives runs,
+/// exports, the heightmap and the profile file, and keeps the four
+/// restriction dialogs in step.
+class frmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  /// `random` is the program's generator, seeded once at start-up. `prompts`
+  /// answers message boxes and file dialogs (the real Qt ones when null).
+  explicit frmMain(Random& random, std::unique_ptr<Prompts> prompts = nullptr);
+  ~frmMain() override;
+
+  // Refresh procedures: rebuild controls from the profile.
+  void RefreshMainWindow();
+  void UpdateWindowTitle();
+  void RefreshGroupList(int select, int groupDialogSelection);
+  void ShowSelectedGroup();
+  void RefreshFeatureList(int select);
+  void ShowDensity();
+  void UpdateExportButtons();
+  void SetEditingEnabled(bool on);
+
+  // The heightmap frame.
+  void UpdateUnloadButton();
+  void DrawHeightmapPreview();
+  void PlaceAreaRectangle();
+
+  // The window's side of the core's host.
+  void AppendProgress(std::string_view text);
+  void SetStartButton(bool enabled, std::string_view caption);
+  void SetStopButtonEnabled(bool enabled);
+  void ProfileWasReset();
+  /// Ends the program at once: every window closes, a run stops at its next
+  /// poll, no further question is asked.
+  void EndProgram();
+
+  Profile& profile() { return profile_; }
+  RunState runState() const { return runState_; }
+  QtHost& host() { return *host_; }
+  Random& random() { return random_; }
+  /// The progress log as entries joined with CR LF.
+  const std::string& ProgressText() const { return progress_; }
+  bool ProgramEnded() const { return ending_; }
+  /// G and F: the selections of lstGroup and lstFeature (-1 none).
+  int SelectedGroup() const;
+  int SelectedFeature() const;
+
+  // Controls, named as the window knows them.
+  QTabWidget* tabMain = nullptr;
+  QGroupBox* fraGroup = nullptr;
+  QListWidget* lstGroup = nullptr;
+  QLineEdit* txtGroupAdd = nullptr;
+  QGroupBox* fraFeature = nullptr;
+  QListWidget* lstFeature = nullptr;
+  QLineEdit* txtFeatureAdd = nullptr;
+  QComboBox* cmbDensityType = nullptr;
+  QLineEdit* txtDensity = nullptr;
+  QGroupBox* fraRestrictions = nullptr;
+  QPushButton* cmdRestHeight = nullptr;
+  QPushButton* cmdRestSlope = nullptr;
+  QPushButton* cmdRestGroup = nullptr;
+  QPushButton* cmdRestLocation = nullptr;
+  QGroupBox* fraRestEdge = nullptr;
+  QCheckBox* chkRestEdgeUseDistMin = nullptr;
+  QLabel* lblRestEdgeDistMin = nullptr;
+  QLineEdit* txtRestEdgeDistMin = nullptr;
+  QLabel* lblRestEdgeDistMinFadeInset = nullptr;
+  QLineEdit* txtRestEdgeDistMinFadeInset = nullptr;
+  QLabel* lblRestEdgeDistMinFadeGrad = nullptr;
+  QComboBox* cmbRestEdgeDistMinFadeGrad = nullptr;
+
+  QGroupBox* fraArea = nullptr;
+  QLabel* lblHeight = nullptr;
+  QLineEdit* txtHeight = nullptr;
+  QLabel* lblWidth = nullptr;
+  QLineEdit* txtWidth = nullptr;
+  QLabel* lblOffsetHeight = nullptr;
+  QLineEdit* txtOffsetHeight = nullptr;
+  QLabel* lblOffsetWidth = nullptr;
+  QLineEdit* txtOffsetWidth = nullptr;
+  QGroupBox* fraHeightmap = nullptr;
+  QPushButton* cmdHeightmapLoad = nullptr;
+  QPushButton* cmdHeightmapUnload = nullptr;
+  QCheckBox* chkUseHeightmap = nullptr;
+  HeightmapPicture* picHeightmap = nullptr;
+  QLabel* lblHeightmapMouse = nullptr;
+  QLabel* lblHeightmapMouseHeight = nullptr;
+
+  QGroupBox* fraProgress = nullptr;
+  QPlainTextEdit* txtProgress = nullptr;
+  QPushButton* cmdPlacementStart = nullptr;
+  QPushButton* cmdPlacementStop = nullptr;
+  QGroupBox* fraMapped = nullptr;
+  QPushButton* cmdMappedExportTNT = nullptr;
+  QPushButton* cmdMappedExportTXT = nullptr;
+  QPushButton* cmdMappedEmpty = nullptr;
+
+  QMenu* mnuFile = nullptr;
+  QAction* mnuFileNew = nullptr;
+  QAction* mnuFileOpen = nullptr;
+  QAction* mnuFileSave = nullptr;
+  QAction* mnuFileSaveAs = nullptr;
+  QAction* mnuFileExit = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuHelpDocument = nullptr;
+  QAction* mnuHelpAbout = nullptr;
+
+  FrmRestHeight* frmRestHeight = nullptr;
+  FrmRestSlope* frmRestSlope = nullptr;
+  FrmRestGroup* frmRestGroup = nullptr;
+  FrmRestLocation* frmRestLocation = nullptr;
+  frmAbout* frmAboutBox = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildFeaturesTab(QWidget* page);
+  void BuildAreaTab(QWidget* page);
+  void BuildPlacementTab(QWidget* page);
+  void BuildMenus();
+  void ConnectHandlers();
+
+  bool GroupListKey(int key);
+  bool FeatureListKey(int key);
+  bool GroupNameKey(int key);
+  bool FeatureNameKey(int key);
+
+  void lstGroup_Click();
+  void lstFeature_Click();
+  void txtDensity_Change();
+  void txtRestEdgeDistMin_LostFocus();
+  void AreaBox_Change(QLineEdit* box);
+  void cmdPlacementStart_Click();
+  void HeightmapMouseMoved(long long colour);
+
+  void mnuFileNew_Click();
+  void mnuHelpDocument_Click();
+  void ShowModeless(QWidget* window);
+
+  Random& random_;
+  Profile profile_;
+  RunState runState_ = RunState::Idle;
+  std::unique_ptr<Prompts> prompts_;
+  std::unique_ptr<QtHost> host_;
+  std::string progress_;
+  bool ending_ = false;
+  std::vector<QAction*> fileActions_;
+};
+
+}  // namespace stmk
