@@ -39,7 +39,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
   QPalette palette = txtContact->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   txtContact->setPalette(palette);
-  txtContact->setGeometry(8, 46, 190, 18);
+  txtContact->setGeometry(6, 46, 190, 18);
 
   picIcon = new QLabel(this);
   picIcon->setObjectName("picIcon");

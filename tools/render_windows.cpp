@@ -1,0 +1,156 @@
+// Renders every window of the program offscreen to PNG files: the main
+// window on each of its tabs (with a heightmap loaded and a finished run),
+// the four restriction dialogs and the About box. The pictures of the help
+// document are made with it:
+//
+//   strewmark-screenshots [output folder]     (default: the current folder)
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "model/ProfileOperations.h"
+#include "model/Random.h"
+#include "ui/AboutBox.h"
+#include "ui/FrmRestGroup.h"
+#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestLocation.h"
+#include "ui/FrmRestSlope.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramLook.h"
+#include "ui/QtHost.h"
+
+namespace {
+
+using stmk::frmMain;
+using stmk::Profile;
+
+/// A 96 × 128 cell landscape: a lake in the lower left, a steep ridge on the
+/// right, gentle ground between.
+stmk::Heightmap ExampleTerrain() {
+  stmk::Heightmap map;
+  map.Loaded = 1;
+  map.Height = 96;
+  map.Width = 128;
+  map.Cells.resize(static_cast<std::size_t>(map.Height) * map.Width);
+  for (int r = 0; r < map.Height; ++r) {
+    for (int c = 0; c < map.Width; ++c) {
+      const double lake = std::hypot(r - 70.0, c - 30.0);
+      double h = 60.0 + 20.0 * std::sin(r / 9.0) * std::cos(c / 11.0);
+      if (lake < 22.0) {
+        h = 8.0 + lake * 0.3;
+      } else if (lake < 34.0) {
+        h = 14.6 + (lake - 22.0) * 3.8;
+      }
+      if (c > 96) {
+        h += (c - 96) * 5.5;
+      }
+      map.Cells[static_cast<std::size_t>(r) * map.Width + c] =
+          static_cast<std::uint8_t>(std::clamp(h, 0.0, 255.0));
+    }
+  }
+  return map;
+}
+
+/// The worked example of the help document: a forest that thins towards the
+/// water and keeps off steep slopes, with a few rocks.
+void BuildExample(Profile& profile) {
+  profile.Heightmap = ExampleTerrain();
+  profile.Area = {84, 116, 6, 6, 1};  // all but a 6-tile border
+
+  stmk::AddGroup(profile, "Forest", 0);
+  stmk::AddFeature(profile, 0, "Tree1");
+  stmk::AddFeature(profile, 0, "Tree2");
+  stmk::AddFeature(profile, 0, "Tree3");
+  stmk::AddGroup(profile, "Rocks", 1);
+  stmk::AddFeature(profile, 1, "Rock1");
+
+  stmk::Height_Create(profile);  // water: heights up to 20
+  profile.HeightRanges[0].UseHeightMax = 1;
+  profile.HeightRanges[0].HeightMax = 20;
+  stmk::Slope_Create(profile);  // steep: slopes of 12 and more
+  profile.SlopeRanges[0].UseSlopeMin = 1;
+  profile.SlopeRanges[0].SlopeMin = 12;
+
+  stmk::Group& forest = profile.Groups[0];
+  forest.DensityType = 0;
+  forest.DensityRatio = 30000;  // 30 % of the usable tiles
+  forest.RestHeight[0] = {1, 32, 160, 0, 0, 0, 0, 0};  // thin out over 160 px
+  forest.RestSlope[0] = {1, 16, 0, 0, 0, 0, 0, 0};     // none near steep tiles
+  forest.RestGroup[0] = {1, 16, 0, 0, 0, 0, 0, 0};     // one tree per tile apart
+  forest.RestEdgeUseDistMin = 1;
+  forest.RestEdgeDistMin = 32;
+  forest.RestEdgeDistMinFadeInset = 64;
+
+  stmk::Group& rocks = profile.Groups[1];
+  rocks.DensityType = 1;
+  rocks.DensityAmount = 40;
+  rocks.RestGroup[0] = {1, 24, 0, 0, 0, 0, 0, 0};
+  profile.Groups[0].RestGroup[1] = rocks.RestGroup[0];
+
+  stmk::Location_Create(profile);
+  profile.Locations[0].X = 100;
+  profile.Locations[0].Y = 16;
+}
+
+bool Save(QWidget* widget, const QDir& folder, const char* name) {
+  widget->adjustSize();
+  const QString path = folder.filePath(name);
+  const bool ok = widget->grab().save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+  return ok;
+}
+
+void Select(QWidget* dialog, const char* list, int row) {
+  if (auto* l = dialog->findChild<QListWidget*>(list)) {
+    l->setCurrentRow(row);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  stmk::ApplyProgramLook();
+  const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+  QDir().mkpath(folder.path());
+
+  stmk::Random random(20261212);
+  frmMain window(random);
+  window.show();
+  bool ok = Save(&window, folder, "main-features-empty.png");
+
+  BuildExample(window.profile());
+  window.profile().ProfileTitle = "forest.stmk";
+  window.RefreshMainWindow();
+  window.tabMain->setCurrentIndex(2);
+  window.cmdPlacementStart->click();  // returns when the run is over
+
+  window.lstGroup->setCurrentRow(0);
+  window.tabMain->setCurrentIndex(0);
+  ok &= Save(&window, folder, "main-features.png");
+  window.tabMain->setCurrentIndex(1);
+  ok &= Save(&window, folder, "main-area.png");
+  window.tabMain->setCurrentIndex(2);
+  ok &= Save(&window, folder, "main-placement.png");
+
+  Select(window.frmRestHeight, "lstHeight", 0);
+  ok &= Save(window.frmRestHeight, folder, "dialog-height.png");
+  Select(window.frmRestSlope, "lstSlope", 0);
+  ok &= Save(window.frmRestSlope, folder, "dialog-slope.png");
+  Select(window.frmRestGroup, "lstGroup", 1);
+  ok &= Save(window.frmRestGroup, folder, "dialog-groups.png");
+  Select(window.frmRestLocation, "lstLocation", 0);
+  ok &= Save(window.frmRestLocation, folder, "dialog-locations.png");
+  ok &= Save(window.frmAboutBox, folder, "about.png");
+  return ok ? 0 : 1;
+}
