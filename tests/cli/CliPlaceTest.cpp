@@ -28,6 +28,23 @@ class CliPlaceTest : public CliTest {
   }
 };
 
+/// Trees kept away from high ground, rocks near a location: every stage of a
+/// group's mask has something to do.
+Profile MixedProfile() {
+  Profile p = TreeProfile(12);
+  AddGroup(p, "Rocks", -1);
+  AddFeature(p, 1, "rock1");
+  p.Groups[1].DensityRatio = 20000;  // 20 % of the usable tiles
+  Height_Create(p);
+  p.HeightRanges[0].UseHeightMin = 1;
+  p.HeightRanges[0].HeightMin = 100;
+  p.Groups[0].RestHeight[0] = {1, 32, 16, FadeGradient::Wave, 0, 0, 0, 0};
+  Location_Create(p);
+  p.Locations[0] = {4, 6, 1};
+  p.Groups[1].RestLocation[0] = {0, 0, 0, 0, 1, 96, 32, FadeGradient::Circular};
+  return p;
+}
+
 /// Every line break of the log is CR LF, as in the progress box.
 bool OnlyCrLf(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -38,7 +55,7 @@ bool OnlyCrLf(const std::string& text) {
 
 TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
   WriteMap();
-  const auto input = WriteProfileBytes(TreeProfile(12));
+  const auto input = WriteProfileBytes(MixedProfile());
   WriteBytes(Path("p.stmk"), input);
   const std::string seed = "42";
   const struct {
@@ -56,9 +73,10 @@ TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err.rfind("[Started: ", 0), 0U) << r.Err;
-    EXPECT_NE(r.Err.find("]\r\n=> Cycling groups\r\n  [Group 0: 'Trees']\r\n"), std::string::npos)
+    EXPECT_NE(r.Err.find("\r\n=> Cycling groups\r\n  [Group 0: 'Trees']\r\n"), std::string::npos)
         << r.Err;
-    const std::string end = "\r\n=> Placement completed. 12 features placed.\r\n";
+    EXPECT_NE(r.Err.find("\r\n  [Group 1: 'Rocks']\r\n"), std::string::npos) << r.Err;
+    const std::string end = " features placed.\r\n";
     ASSERT_GE(r.Err.size(), end.size());
     EXPECT_EQ(r.Err.substr(r.Err.size() - end.size()), end);
     EXPECT_TRUE(OnlyCrLf(r.Err)) << r.Err;
@@ -68,7 +86,8 @@ TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
   EXPECT_EQ(ReadBytes(Path("p.stmk")), input);
 
   const Profile placed = ReadProfile("a.stmk");
-  EXPECT_EQ(placed.PlacedFeatureCount(), 12);
+  EXPECT_GT(placed.PlacedFeatureCount(), 12);
+  EXPECT_EQ(placed.Locations.at(0).AdjustHeight, 1);  // it has height data
   EXPECT_EQ(placed.Heightmap.Loaded, 1);
   EXPECT_EQ(placed.Heightmap.Cells.at(17), 10);
   EXPECT_EQ(placed.Area, (PlacementArea{16, 16, 0, 0, 1}));  // the whole map
