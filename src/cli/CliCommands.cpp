@@ -66,8 +66,7 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
   Profile& profile = loaded->Content;
   if (!options.HeightmapPath.empty()) {
     std::string error;
-    if (!host.Files().Exists(options.HeightmapPath)) {
-      host.Report("cannot open the map " + options.HeightmapPath + ": no such file");
+    if (!host.RequireFile(options.HeightmapPath, "the map")) {
       return ExitFailed;
     }
     if (!LoadHeightmapFromFile(profile, host, options.HeightmapPath, error)) {
@@ -107,8 +106,7 @@ int RunImplant(const ImplantOptions& options, CliHost& host) {
   if (!loaded) {
     return ExitFailed;
   }
-  if (!host.Files().Exists(options.MapPath)) {
-    host.Report("cannot open the map " + options.MapPath + ": no such file");
+  if (!host.RequireFile(options.MapPath, "the map")) {
     return ExitFailed;
   }
   host.SetAnswer(std::string(kMergeQuestion), YesOrNo(options.MergeTiles), false);

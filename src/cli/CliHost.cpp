@@ -1,6 +1,9 @@
 #include "cli/CliHost.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include "model/FileSystem.h"
 
 namespace stmk::cli {
 
@@ -52,6 +55,17 @@ void CliHost::AppendProgress(std::string_view text) {
   entries_.emplace_back(text);
   Write(text);
   err_.flush();
+}
+
+bool CliHost::RequireFile(const std::string& path, std::string_view what) {
+  if (Files().Exists(path)) {
+    return true;
+  }
+  std::error_code ec;
+  const bool present = std::filesystem::exists(path, ec);
+  Report("cannot open " + std::string(what) + " " + path +
+         (present ? ": not a file" : ": no such file"));
+  return false;
 }
 
 void CliHost::Report(std::string_view text) {

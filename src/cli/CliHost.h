@@ -27,6 +27,10 @@ class CliHost : public Host {
   std::optional<ChosenFile> ChooseFile(const FileDialogRequest& request) override;
   void AppendProgress(std::string_view text) override;
 
+  /// True when `path` names a file; otherwise reports why `what` (e.g. "the
+  /// map") cannot be opened.
+  bool RequireFile(const std::string& path, std::string_view what);
+
   /// A line of the tool's own, prefixed with the program name.
   void Report(std::string_view text);
   /// Ends the current line of the error stream if something is on it.

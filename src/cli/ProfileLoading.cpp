@@ -35,8 +35,7 @@ void Inform(CliHost& host, std::string_view text, MessageIcon icon) {
 std::optional<LoadedProfile> LoadProfile(const std::string& path, CliHost& host) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!host.Files().Exists(path)) {
-    host.Report("cannot open the profile " + path + ": no such file");
+  if (!host.RequireFile(path, "the profile")) {
     return std::nullopt;
   }
   if (!host.Files().ReadAll(path, bytes, error)) {
