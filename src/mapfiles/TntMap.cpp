@@ -85,6 +85,9 @@ bool ReadTntMap(std::span<const std::uint8_t> file, TntMap& map, std::string& er
     return Fail(error, "the feature name count is out of range");
   }
   const std::int64_t cells = static_cast<std::int64_t>(h.Width) * h.Height;
+  if (cells > fileSize) {  // also keeps the block sizes below from overflowing
+    return Fail(error, "the map is larger than the file");
+  }
   const std::int64_t mapDataSize = cells / 2;
   const std::int64_t attributeSize = cells * 4;
   const std::int64_t graphicsSize = TileGraphicSize * h.TileCount;
@@ -194,7 +197,7 @@ bool ReadTntHeights(std::span<const std::uint8_t> file, TntHeights& heights, std
     return Fail(error, "the map size is not positive");
   }
   const std::int64_t cells = static_cast<std::int64_t>(h.Width) * h.Height;
-  if (!BlockFits(h.AttributeOffset, cells * 4, fileSize)) {
+  if (cells > fileSize || !BlockFits(h.AttributeOffset, cells * 4, fileSize)) {
     return Fail(error, "the tile attributes lie outside the file");
   }
   TntHeights out;

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include "TntBuilder.h"
+#include "mapfiles/MapFileOperations.h"
+
+namespace stmk {
+namespace {
+
+using test::Block;
+using test::FileHost;
+using test::MakeMap;
+using test::TempFolder;
+using test::Value;
+
+constexpr MessageAnswer Yes = MessageAnswer::Yes;
+constexpr MessageAnswer No = MessageAnswer::No;
+constexpr std::uint16_t None = 0xFFFF;
+constexpr std::uint16_t Void = 0xFFFC;
+
+const char* const kMergeQuestion = "Do you want to try to optimize the map graphics further?";
+const char* const kOverwriteQuestion =
+    "If they conflict, do you want new features/voids to overwrite old ones?";
+const char* const kCleanupQuestion = "Do you want to check for and remove excess feature names?";
+const char* const kFailure = "There was an error modifying the selected file! Oh, no!";
+
+Profile WithGroups(std::vector<std::vector<std::string>> featuresPerGroup) {
+  Profile p;
+  for (auto& features : featuresPerGroup) {
+    Group g;
+    g.Name = "g" + std::to_string(p.Groups.size());
+    g.Features = std::move(features);
+    p.Groups.push_back(std::move(g));
+  }
+  return p;
+}
+
+PlacedFeature At(std::int32_t group, std::int32_t feature, std::int16_t x, std::int16_t y) {
+  return PlacedFeature{group, feature, y, x};
+}
+
+// Writes `map` to a file, implants `profile` into it with the given answers
+// and reads the result back.
+struct Implanted {
+  bool ok = false;
+  TntMap map;
+  std::vector<std::uint8_t> bytes;
+};
+
+Implanted ImplantInto(const TntMap& map, const Profile& profile, std::deque<MessageAnswer> answers,
+                      FileHost& host, const TempFolder& folder) {
+  const std::string path = folder.File("map.tnt");
+  test::WriteBytes(path, test::LayOut(map));
+  host.Answers = std::move(answers);
+  Implanted out;
+  out.ok = ImplantIntoTntFile(profile, host, path, path);
+  out.bytes = test::ReadBytes(path);
+  std::string error;
+  EXPECT_TRUE(ReadTntMap(out.bytes, out.map, error)) << error;
+  return out;
+}
+
+TEST(TntImplant, WrittenMapKeepsWhatTheImplantDoesNotChange) {
+  TempFolder folder;
+  FileHost host;
+  TntMap map = MakeMap(6, 4);
+  map.MapData = {0, 0, 0, 0, 0, 0};
+  test::AddName(map, "rock", 77);
+  test::SetValue(map, 4, 1, 0);
+  const std::string path = folder.File("map.tnt");
+  test::WriteBytes(path, test::LayOut(map,
+                                      {Block::FeatureNames, Block::Minimap, Block::Attributes,
+                                       Block::TileGraphics, Block::MapData},
+                                      9));
+  Profile profile = WithGroups({{"tree"}});
+  profile.PlacedFeatures = {At(0, 0, 1, 2)};
+  host.Answers = {No, Yes, No};
+
+  ASSERT_TRUE(ImplantIntoTntFile(profile, host, path, path));
+
+  const auto bytes = test::ReadBytes(path);
+  TntMap out;
+  std::string error;
+  ASSERT_TRUE(ReadTntMap(bytes, out, error)) << error;
+  // Offsets match the blocks: the file is exactly the gapless fixed layout.
+  EXPECT_EQ(bytes, test::LayOut(out));
+  EXPECT_EQ(out.Header.MapDataOffset, 64);
+  EXPECT_EQ(out.Header.Width, 6);
+  EXPECT_EQ(out.Header.Height, 4);
+  EXPECT_EQ(out.Header.Unknown0, map.Header.Unknown0);
+  EXPECT_EQ(out.Header.Unknown36, map.Header.Unknown36);
+  EXPECT_EQ(out.Header.Unknown44, map.Header.Unknown44);
+  EXPECT_EQ(out.MinimapWidth, map.MinimapWidth);
+  EXPECT_EQ(out.MinimapHeight, map.MinimapHeight);
+  EXPECT_EQ(out.MinimapPixels, map.MinimapPixels);
+  EXPECT_EQ(out.MapData, map.MapData);
+  EXPECT_EQ(out.TileGraphics, map.TileGraphics);
+  for (std::size_t i = 0; i < 24; ++i) {
+    EXPECT_EQ(out.Attributes[4 * i], map.Attributes[4 * i]) << i;
+    EXPECT_EQ(out.Attributes[4 * i + 3], 0) << i;
+  }
+  EXPECT_EQ(test::Names(out), (std::vector<std::string>{"rock", "tree"}));
+  for (const auto& r : out.FeatureNames) EXPECT_EQ(r.Number, 0);
+  EXPECT_EQ(Value(out, 1, 2), 1);
+  EXPECT_EQ(Value(out, 4, 1), 0);
+  EXPECT_EQ(Value(out, 0, 0), None);
+
+  EXPECT_EQ(host.Entries,
+            (std::vector<std::string>{"[Performing TNT functions]\r\n=> Loading TNT [" + path + "]",
+                                      "=> Modifying tile attributes", "=> Reformatting data as TNT",
+                                      "=> Writing TNT", "[Finished]\r\n"}));
+  ASSERT_EQ(host.Messages.size(), 3u);
+  EXPECT_EQ(host.MessageTexts(),
+            (std::vector<std::string>{kMergeQuestion, kOverwriteQuestion, kCleanupQuestion}));
+  for (const auto& m : host.Messages) {
+    EXPECT_EQ(m.Title, "STMK");
+    EXPECT_EQ(m.Icon, MessageIcon::Question);
+    EXPECT_EQ(m.Buttons, MessageButtons::YesNo);
+  }
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"map.tnt"});
+}
+
+TEST(TntImplant, MergesIdenticalGraphicsWhenAsked) {
+  TempFolder folder;
+  FileHost host;
+  TntMap map = MakeMap(4, 4);
+  map.TileGraphics = {test::Graphic('A'), test::Graphic('B'), test::Graphic('A'),
+                      test::Graphic('A')};
+  map.MapData = {0, 1, 2, 3};
+  const Implanted result = ImplantInto(map, Profile{}, {Yes, No}, host, folder);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.map.Header.TileCount, 3);
+  EXPECT_EQ(result.map.MapData, (std::vector<std::uint16_t>{0, 1, 0, 2}));
+  EXPECT_EQ(host.Entries[1], "=> Merging identical tile graphics");
+  EXPECT_EQ(host.Entries[2], "  (1 tiles merged / KB saved)");
+  // No names anywhere: the clean-up question is not asked.
+  EXPECT_EQ(host.MessageTexts(), (std::vector<std::string>{kMergeQuestion, kOverwriteQuestion}));
+}
+
+TEST(TntImplant, NamesMatchIgnoringCaseAndMissingOnesAreAdded) {
+  TempFolder folder;
+  FileHost host;
+  TntMap map = MakeMap(4, 2);
+  test::AddName(map, "tree1");
+  Profile profile = WithGroups({{"Tree1", "NewRock"}, {}, {"newrock", "NEWROCK", "\xC3\x84pfel"}});
+  profile.PlacedFeatures = {At(0, 0, 0, 0), At(2, 1, 1, 0), At(0, 1, 2, 1)};
+  const Implanted result = ImplantInto(map, profile, {No, No, No}, host, folder);
+  ASSERT_TRUE(result.ok);
+  // Written in the map's 8-bit code page.
+  EXPECT_EQ(test::Names(result.map),
+            (std::vector<std::string>{"tree1", "NewRock", std::string("\xC4pfel")}));
+  EXPECT_EQ(Value(result.map, 0, 0), 0);
+  EXPECT_EQ(Value(result.map, 1, 0), 1);
+  EXPECT_EQ(Value(result.map, 2, 1), 1);
+}
+
+TEST(TntImplant, WithoutPlacedFeaturesNamesAreStillAdded) {
+  TempFolder folder;
+  FileHost host;
+  Profile profile = WithGroups({{"oak", "VOID"}});
+  const Implanted result = ImplantInto(MakeMap(2, 2), profile, {No, No, No}, host, folder);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(test::Names(result.map), std::vector<std::string>{"oak"});
+  for (const auto& e : host.Entries) EXPECT_NE(e, "=> Modifying tile attributes");
+  // Declining the clean-up keeps the unused name that was just added.
+  EXPECT_EQ(host.MessageTexts().back(), kCleanupQuestion);
+}
+
+TEST(TntImplant, SpecialNamesAndTheConflictRule) {
+  // Feature indices of the one group; map name 0 is "tree".
+  enum { VoidName, RemoveName, AntivoidName, Tree, NewName };
+  struct Case {
+    std::uint16_t before;
+    int feature;
+    std::uint16_t withOverwrite;
+    std::uint16_t without;
+  };
+  const Case cases[] = {
+      {None, VoidName, Void, Void},
+      {0, VoidName, Void, 0},
+      {None, RemoveName, None, None},
+      {0, RemoveName, None, 0},
+      {None, AntivoidName, None, None},
+      {0, AntivoidName, 0, 0},
+      {Void, AntivoidName, None, Void},
+      {Void, Tree, 0, Void},
+      {0x9000, Tree, 0, 0},
+      {0x9000, RemoveName, None, None},
+      {None, NewName, 1, 1},
+      {0, NewName, 1, 0},
+  };
+  for (const bool overwrite : {true, false}) {
+    TempFolder folder;
+    FileHost host;
+    TntMap map = MakeMap(16, 2);
+    test::AddName(map, "tree");
+    Profile profile = WithGroups({{"VOID", "Remove", "AntiVoid", "Tree", "new"}});
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+      test::SetValue(map, static_cast<std::int32_t>(c), 1, cases[c].before);
+      profile.PlacedFeatures.push_back(At(0, cases[c].feature, static_cast<std::int16_t>(c), 1));
+    }
+    const Implanted result =
+        ImplantInto(map, profile, {No, overwrite ? Yes : No, No}, host, folder);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(test::Names(result.map), (std::vector<std::string>{"tree", "new"}));
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+      EXPECT_EQ(Value(result.map, static_cast<std::int32_t>(c), 1),
+                overwrite ? cases[c].withOverwrite : cases[c].without)
+          << "case " << c << (overwrite ? " with" : " without") << " overwrite";
+    }
+  }
+}
+
+TEST(TntImplant, TwoFeaturesOnOneFreeCell) {
+  for (const bool overwrite : {true, false}) {
+    TempFolder folder;
+    FileHost host;
+    Profile profile = WithGroups({{"a", "b"}});
+    profile.PlacedFeatures = {At(0, 0, 1, 1), At(0, 1, 1, 1)};
+    const Implanted result =
+        ImplantInto(MakeMap(2, 2), profile, {No, overwrite ? Yes : No, No}, host, folder);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(Value(result.map, 1, 1), overwrite ? 1 : 0);
+  }
+}
+
+TEST(TntImplant, CleanUpFillsGapsWithTheLastName) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::uint16_t> cells;  // values of row 0
+    std::vector<std::string> removed;
+    std::vector<std::string> kept;
+    std::vector<std::uint16_t> after;
+  };
+  const Case cases[] = {
+      {{"a", "b", "c", "d"}, {0, 3, None, 3}, {"b", "c"}, {"a", "d"}, {0, 1, None, 1}},
+      {{"a", "b", "c", "d", "e", "f"},
+       {5, 2, 0, Void},
+       {"b", "d", "e"},
+       {"a", "f", "c"},
+       {1, 2, 0, Void}},
+      // Cells naming a position past the list are cleared.
+      {{"a", "b"}, {40, 1, 2, 1}, {"a"}, {"b"}, {None, 0, None, 0}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    FileHost host;
+    TntMap map = MakeMap(4, 2);
+    for (const auto& n : c.names) test::AddName(map, n);
+    for (std::size_t x = 0; x < c.cells.size(); ++x) {
+      test::SetValue(map, static_cast<std::int32_t>(x), 0, c.cells[x]);
+    }
+    const Implanted result = ImplantInto(map, Profile{}, {No, No, Yes}, host, folder);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(test::Names(result.map), c.kept);
+    for (std::size_t x = 0; x < c.after.size(); ++x) {
+      EXPECT_EQ(Value(result.map, static_cast<std::int32_t>(x), 0), c.after[x]) << x;
+    }
+    std::vector<std::string> expectedLog = {"=> Removing unused feature names",
+                                            "  => features removed:"};
+    expectedLog.insert(expectedLog.end(), c.removed.begin(), c.removed.end());
+    expectedLog.push_back("=> Reformatting data as TNT");
+    EXPECT_EQ(std::vector<std::string>(
+                  host.Entries.begin() + 1,
+                  host.Entries.begin() + 1 + static_cast<std::ptrdiff_t>(expectedLog.size())),
+              expectedLog);
+  }
+}
+
+TEST(TntImplant, DecliningTheCleanUpKeepsStrayIndices) {
+  TempFolder folder;
+  FileHost host;
+  TntMap map = MakeMap(2, 2);
+  for (int n = 0; n < 12; ++n) test::AddName(map, "n" + std::to_string(n));
+  test::SetValue(map, 0, 0, 40);
+  const Implanted result = ImplantInto(map, Profile{}, {No, No, No}, host, folder);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(Value(result.map, 0, 0), 40);
+  EXPECT_EQ(result.map.FeatureNames.size(), 12u);
+}
+
+TEST(TntImplant, EntriesOutsideTheMapOrTheProfileAreSkipped) {
+  TempFolder folder;
+  FileHost host;
+  Profile profile = WithGroups({{"tree"}});
+  profile.PlacedFeatures = {At(0, 0, 4, 0),  At(0, 0, 0, 2),  At(0, 0, -1, 0),
+                            At(0, 0, 0, -1), At(1, 0, 0, 0),  At(-1, 0, 0, 0),
+                            At(0, 1, 0, 0),  At(0, -1, 0, 0), At(0, 0, 3, 1)};
+  const Implanted result = ImplantInto(MakeMap(4, 2), profile, {No, Yes, No}, host, folder);
+  ASSERT_TRUE(result.ok);
+  for (std::int32_t y = 0; y < 2; ++y) {
+    for (std::int32_t x = 0; x < 4; ++x) {
+      EXPECT_EQ(Value(result.map, x, y), (x == 3 && y == 1) ? 0 : None) << x << "," << y;
+    }
+  }
+}
+
+TEST(TntImplant, DialogIsShownAgainUntilAnExistingMapIsChosen) {
+  TempFolder folder;
+  FileHost host;
+  const std::string path = folder.File("map.tnt");
+  test::WriteBytes(path, test::LayOut(MakeMap(2, 2)));
+  host.Choose(folder.File("missing.tnt"));
+  host.Choose(path);
+  host.Answers = {No, No};
+  EXPECT_TRUE(ImplantIntoTnt(Profile{}, host));
+  ASSERT_EQ(host.Dialogs.size(), 2u);
+  const FileDialogRequest& r = host.Dialogs[0];
+  EXPECT_TRUE(r.Save);
+  EXPECT_EQ(r.DefaultExtension, "tnt");
+  EXPECT_EQ(r.Filter, "TNT Files (*.tnt)|*.tnt|All Files (*.*)|*.*");
+  EXPECT_EQ(r.InitialFolder, host.Folder);
+  EXPECT_EQ(r.FileName, "");
+  EXPECT_EQ(host.Entries.back(), "[Finished]\r\n");
+
+  FileHost cancelled;
+  EXPECT_FALSE(ImplantIntoTnt(Profile{}, cancelled));
+  EXPECT_TRUE(cancelled.Entries.empty());
+  EXPECT_TRUE(cancelled.Messages.empty());
+}
+
+TEST(TntImplant, FailureLeavesTheOriginalByteForByte) {
+  TntMap good = MakeMap(4, 4);
+  test::AddName(good, "rock");
+  const auto goodBytes = test::LayOut(good);
+  TntMap crowded = MakeMap(2, 2);
+  for (int n = 0; n < 32768; ++n) test::AddName(crowded, "n" + std::to_string(n));
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    bool failWrite = false;
+    bool failRename = false;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"truncated", std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.end() - 1)});
+  cases.push_back(
+      {"header only", std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.begin() + 64)});
+  auto lying = goodBytes;
+  lying[24] = 0x40;  // TileCount 64, far more graphics than the file holds
+  cases.push_back({"lying header", lying});
+  cases.push_back({"write fails", goodBytes, true, false});
+  cases.push_back({"rename fails", goodBytes, false, true});
+  cases.push_back({"name list full", test::LayOut(crowded)});
+
+  for (const Case& c : cases) {
+    TempFolder folder;
+    FileHost host;
+    host.Disk.FailWrite = c.failWrite;
+    host.Disk.FailRename = c.failRename;
+    const std::string path = folder.File("map.tnt");
+    test::WriteBytes(path, c.file);
+    Profile profile = WithGroups({{"brand new"}});
+    profile.PlacedFeatures = {At(0, 0, 0, 0)};
+    EXPECT_FALSE(ImplantIntoTntFile(profile, host, path, path)) << c.what;
+    EXPECT_EQ(test::ReadBytes(path), c.file) << c.what;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"map.tnt"}) << c.what;
+    ASSERT_FALSE(host.Messages.empty()) << c.what;
+    EXPECT_EQ(host.Messages.back().Text, kFailure) << c.what;
+    EXPECT_EQ(host.Messages.back().Title, "STMK");
+    EXPECT_EQ(host.Messages.back().Icon, MessageIcon::Error);
+    EXPECT_EQ(host.Messages.back().Buttons, MessageButtons::Ok);
+    for (const auto& e : host.Entries) EXPECT_EQ(e.find("[Finished]"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace stmk
