@@ -1,5 +1,8 @@
 #include "ui/FrmRestShared.h"
 
+#include "ui/ProgramLook.h"
+
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,18 +41,16 @@ QRect TwipsRect(int left, int top, int width, int height) {
 }
 
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
+  // A caption needs its whole text; a box or list only its height.
+  const bool hasCaption = qobject_cast<QLineEdit*>(widget) == nullptr &&
+                          qobject_cast<QComboBox*>(widget) == nullptr;
   const QSize hint = widget->sizeHint();
-  const int w = std::max(Twips(width), hint.width());
+  const int w = hasCaption ? std::max(Twips(width), hint.width()) : Twips(width);
   const int h = std::max(Twips(height), hint.height());
   widget->setGeometry(Twips(left), Twips(top), w, h);
 }
 
-QFont RestrictionListFont() {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPointSizeF(9.75);
-  return font;
-}
+QFont RestrictionListFont() { return ProgramMonoFont(9.75); }
 
 void SetUpRestrictionDialog(QDialog* dialog, const char* objectName, const QString& caption,
                             int right, int bottom) {

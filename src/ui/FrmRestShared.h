@@ -20,7 +20,8 @@ QRect TwipsRect(int left, int top, int width, int height);
 /// this platform's font needs more room than the twips give.
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 
-/// The font of the range and location lists: Courier New 9.75 pt.
+/// The font of the range and location lists: Courier New 9.75 pt, here its
+/// metric twin Liberation Mono.
 QFont RestrictionListFont();
 
 /// Makes `dialog` a fixed-size modeless tool window owned by its parent, with
