@@ -1,0 +1,112 @@
+#pragma once
+
+// Shared set-up of the main window tests: the real window on the offscreen
+// platform, with message boxes and file dialogs answered from a script.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FrmRestFixture.h"
+#include "model/Random.h"
+#include "ui/MainWindow.h"
+#include "ui/Prompts.h"
+#include "ui/QtHost.h"
+
+namespace stmk::test {
+
+/// Message boxes and file dialogs answered from queues; every question and
+/// dialog request is recorded.
+class ScriptedPrompts : public Prompts {
+ public:
+  struct Message {
+    std::string Text;
+    std::string Title;
+    MessageIcon Icon;
+    MessageButtons Buttons;
+  };
+  std::deque<MessageAnswer> Answers;  ///< next answers; Cancel/No/Ok when empty
+  std::deque<std::optional<ChosenFile>> Files;  ///< next dialog results; cancel when empty
+  std::vector<Message> Messages;
+  std::vector<FileDialogRequest> Dialogs;
+
+  MessageAnswer ShowMessage(QWidget* /*owner*/, std::string_view text, std::string_view title,
+                            MessageIcon icon, MessageButtons buttons) override {
+    Messages.push_back({std::string(text), std::string(title), icon, buttons});
+    if (!Answers.empty()) {
+      const MessageAnswer answer = Answers.front();
+      Answers.pop_front();
+      return answer;
+    }
+    switch (buttons) {
+      case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+      case MessageButtons::YesNo:
+        return MessageAnswer::No;
+      default:
+        return MessageAnswer::Cancel;
+    }
+  }
+
+  std::optional<ChosenFile> ChooseFile(QWidget* /*owner*/,
+                                       const FileDialogRequest& request) override {
+    Dialogs.push_back(request);
+    if (Files.empty()) {
+      return std::nullopt;
+    }
+    auto file = Files.front();
+    Files.pop_front();
+    return file;
+  }
+};
+
+struct MainWindowFixture : ::testing::Test {
+  MainWindowFixture() {
+    TestApp();
+    auto scripted = std::make_unique<ScriptedPrompts>();
+    prompts = scripted.get();
+    window = std::make_unique<frmMain>(random, std::move(scripted));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+  }
+  ~MainWindowFixture() override {
+    // A test may end the program; the window goes away without a question.
+    window->EndProgram();
+  }
+
+  Profile& profile() { return window->profile(); }
+
+  /// Types a name into a box and presses a key there, as a user does.
+  void TypeAndPress(QLineEdit* box, const QString& text, Qt::Key key) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, key);
+  }
+  void AddGroupNamed(const QString& name) { TypeAndPress(window->txtGroupAdd, name, Qt::Key_Return); }
+  std::vector<std::string> GroupNames() const {
+    std::vector<std::string> names;
+    for (const Group& g : window->profile().Groups) names.push_back(g.Name);
+    return names;
+  }
+
+  Random random{12345};
+  ScriptedPrompts* prompts = nullptr;
+  std::unique_ptr<frmMain> window;
+};
+
+}  // namespace stmk::test
