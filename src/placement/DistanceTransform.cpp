@@ -39,13 +39,17 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, RunCo
   }
 }
 
-/// Per row: d[j] = min over k of (j - k)² + f[k], with f[k] = vertical².
+/// Per row: d[j] = min over k of (j - k)² + f[k], with f[k] = vertical², from
+/// the lower envelope of the parabolas. The envelope's boundaries are kept
+/// as exact fractions (numerator, positive denominator), compared by cross
+/// multiplication, so no division is needed.
 class RowPass {
  public:
   explicit RowPass(std::int32_t width)
-      : f_(static_cast<std::size_t>(width)),
+      : h_(static_cast<std::size_t>(width)),
         v_(static_cast<std::size_t>(width)),
-        z_(static_cast<std::size_t>(width) + 1) {}
+        zn_(static_cast<std::size_t>(width)),
+        zd_(static_cast<std::size_t>(width)) {}
 
   void Run(std::uint32_t* row, std::int32_t width) {
     std::int32_t k = -1;
@@ -54,51 +58,53 @@ class RowPass {
       if (vertical == kNoSource) {
         continue;
       }
-      const std::int64_t fq = std::int64_t{vertical} * vertical;
-      f_[static_cast<std::size_t>(q)] = fq;
+      const std::int64_t hq = std::int64_t{vertical} * vertical + std::int64_t{q} * q;
+      h_[static_cast<std::size_t>(q)] = hq;
       if (k < 0) {
         k = 0;
         v_[0] = q;
-        z_[0] = -kInfinity;
-        z_[1] = kInfinity;
         continue;
       }
-      double s = 0.0;
+      // Intersection with the envelope's last parabola p: s = num / den.
+      std::int64_t num = 0;
+      std::int64_t den = 0;
       while (true) {
         const std::int32_t p = v_[static_cast<std::size_t>(k)];
-        const std::int64_t fp = f_[static_cast<std::size_t>(p)];
-        s = static_cast<double>((fq + std::int64_t{q} * q) - (fp + std::int64_t{p} * p)) /
-            static_cast<double>(2 * (q - p));
-        if (s <= z_[static_cast<std::size_t>(k)]) {
-          --k;  // z_[0] is -infinity, so k never drops below 0 here
+        num = hq - h_[static_cast<std::size_t>(p)];
+        den = 2 * std::int64_t{q - p};
+        const auto kk = static_cast<std::size_t>(k);
+        if (k > 0 && num * zd_[kk] <= zn_[kk] * den) {
+          --k;  // parabola p is hidden by q from its left boundary on
         } else {
           break;
         }
       }
       ++k;
       v_[static_cast<std::size_t>(k)] = q;
-      z_[static_cast<std::size_t>(k)] = s;
-      z_[static_cast<std::size_t>(k) + 1] = kInfinity;
+      zn_[static_cast<std::size_t>(k)] = num;
+      zd_[static_cast<std::size_t>(k)] = den;
     }
     if (k < 0) {
       return;  // no source reaches this row: it stays kNoSource
     }
+    const std::int32_t last = k;
     k = 0;
     for (std::int32_t j = 0; j < width; ++j) {
-      while (z_[static_cast<std::size_t>(k) + 1] < j) {
+      while (k < last && zn_[static_cast<std::size_t>(k) + 1] < j * zd_[static_cast<std::size_t>(k) + 1]) {
         ++k;
       }
       const std::int32_t p = v_[static_cast<std::size_t>(k)];
       const std::int64_t dj = j - p;
-      row[j] = static_cast<std::uint32_t>(dj * dj + f_[static_cast<std::size_t>(p)]);
+      row[j] = static_cast<std::uint32_t>(dj * dj + h_[static_cast<std::size_t>(p)] -
+                                          std::int64_t{p} * p);
     }
   }
 
  private:
-  static constexpr double kInfinity = 1e300;
-  std::vector<std::int64_t> f_;
-  std::vector<std::int32_t> v_;
-  std::vector<double> z_;
+  std::vector<std::int64_t> h_;   ///< f[q] + q²
+  std::vector<std::int32_t> v_;   ///< columns of the envelope's parabolas
+  std::vector<std::int64_t> zn_;  ///< left boundary of parabola k: zn / zd
+  std::vector<std::int64_t> zd_;
 };
 
 }  // namespace

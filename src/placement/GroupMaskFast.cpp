@@ -6,6 +6,7 @@
 // gives the literal outcome. The random numbers are drawn in the same order
 // as the literal stages draw them.
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,16 @@ namespace stmk::fast {
 namespace {
 
 constexpr std::size_t kPollTiles = 0x3FFFF;
+
+/// Entries of a per-distance table: every q inside radius R, at most 2^16.
+std::size_t TableSize(std::int64_t R) {
+  constexpr std::int64_t kMaxEntries = std::int64_t{1} << 16;
+  if (R < 0) {
+    return 0;
+  }
+  const std::int64_t inside = R >= kMaxEntries * 16 ? kMaxEntries : (R * R) / 256 + 1;
+  return static_cast<std::size_t>(std::min(inside, kMaxEntries));
+}
 
 /// The membership rolls of all ranges of a stage, drawn in the literal order
 /// (range after range, every tile). The first eight ranges that the group
@@ -88,6 +99,58 @@ class MembershipRolls {
   std::vector<std::optional<Random>> replay_;
 };
 
+/// A maximum rule's weight for every squared tile distance q: 0 outside the
+/// scan radius. Small q come from a table filled once per transform.
+class MaxLookup {
+ public:
+  explicit MaxLookup(const MaxRule& rule) : rule_(rule) {
+    table_.resize(TableSize(rule.R));
+    for (std::size_t q = 0; q < table_.size(); ++q) {
+      table_[q] = Compute(static_cast<std::int64_t>(q));
+    }
+  }
+  [[nodiscard]] float operator()(std::uint32_t q) const {
+    if (q == kNoSource || !WithinScan(q, rule_.R)) {
+      return 0.0F;
+    }
+    return q < table_.size() ? table_[q] : Compute(q);
+  }
+
+ private:
+  [[nodiscard]] float Compute(std::int64_t q) const {
+    return MaxWeight(0.0F, rule_.Weight(CeilTileDistance(q)));
+  }
+  MaxRule rule_;
+  std::vector<float> table_;
+};
+
+/// A minimum rule's outcome for every squared tile distance q: -1 barred,
+/// else the weight (1 outside the scan radius).
+class MinLookup {
+ public:
+  explicit MinLookup(const MinRule& rule) : rule_(rule), radius_(rule.Radius()) {
+    table_.resize(TableSize(radius_));
+    for (std::size_t q = 0; q < table_.size(); ++q) {
+      table_[q] = Compute(static_cast<std::int64_t>(q));
+    }
+  }
+  [[nodiscard]] float operator()(std::uint32_t q) const {
+    if (q == kNoSource || !WithinScan(q, radius_)) {
+      return 1.0F;
+    }
+    return q < table_.size() ? table_[q] : Compute(q);
+  }
+
+ private:
+  [[nodiscard]] float Compute(std::int64_t q) const {
+    const double w = rule_.Weight(FloorTileDistance(q));
+    return w < 0.0 ? -1.0F : static_cast<float>(w);
+  }
+  MinRule rule_;
+  std::int64_t radius_;
+  std::vector<float> table_;
+};
+
 }  // namespace
 
 void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& grids) {
@@ -110,9 +173,8 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
     SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control);
     const bool useMax = e.UseDistMax == 1;
     const bool useMin = e.UseDistMin == 1;
-    const MaxRule maxRule = MaxRule::Of(e);
-    const MinRule minRule = MinRule::Of(e);
-    const std::int64_t minRadius = minRule.Radius();
+    const MaxLookup reachAt(MaxRule::Of(e));
+    const MinLookup awayAt(MinRule::Of(e));
     for (std::size_t t = 0; t < tiles; ++t) {
       if (valid[t] == 0) {
         continue;
@@ -120,21 +182,19 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
       const std::uint32_t q = grids.Distance[t];
       if (useMax) {
         // No member within the radius leaves the best weight at 0.
-        const float reach = q != kNoSource && WithinScan(q, maxRule.R)
-                                ? MaxWeight(0.0F, maxRule.Weight(CeilTileDistance(q)))
-                                : 0.0F;
+        const float reach = reachAt(q);
         if (reach == 0.0F) {
           valid[t] = 0;
           continue;
         }
         weight[t] = std::min(weight[t], reach);
       }
-      if (useMin && q != kNoSource && WithinScan(q, minRadius)) {
-        const double w = minRule.Weight(FloorTileDistance(q));
-        if (w < 0.0) {
+      if (useMin) {
+        const float w = awayAt(q);
+        if (w < 0.0F) {
           valid[t] = 0;
         } else {
-          weight[t] = MinWeight(weight[t], w);
+          weight[t] = std::min(weight[t], w);
         }
       }
       if ((t & kPollTiles) == 0) {
@@ -182,23 +242,22 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
       }
     }
     SquaredDistanceTransform(grids.Distance, height, width, &run.control);
-    const MaxRule maxRule = MaxRule::Of(e);
-    const MinRule minRule = MinRule::Of(e);
-    const std::int64_t minRadius = minRule.Radius();
+    const MaxLookup reachAt(MaxRule::Of(e));
+    const MinLookup awayAt(MinRule::Of(e));
     for (std::size_t t = 0; t < tiles; ++t) {
       const std::uint32_t q = grids.Distance[t];
       if (valid[t] == 0 || q == kNoSource) {
         continue;
       }
-      if (useMax && grids.Reach[t] < 1.0F && WithinScan(q, maxRule.R)) {
-        grids.Reach[t] = MaxWeight(grids.Reach[t], maxRule.Weight(CeilTileDistance(q)));
+      if (useMax && grids.Reach[t] < 1.0F) {
+        grids.Reach[t] = std::max(grids.Reach[t], reachAt(q));
       }
-      if (useMin && WithinScan(q, minRadius)) {
-        const double w = minRule.Weight(FloorTileDistance(q));
-        if (w < 0.0) {
+      if (useMin) {
+        const float w = awayAt(q);
+        if (w < 0.0F) {
           valid[t] = 0;
         } else {
-          grids.Weight[t] = MinWeight(grids.Weight[t], w);
+          grids.Weight[t] = std::min(grids.Weight[t], w);
         }
       }
       if ((t & kPollTiles) == 0) {

@@ -1,0 +1,60 @@
+#include "placement/DistanceTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace stmk {
+namespace {
+
+std::vector<std::uint32_t> BruteForce(const std::vector<std::uint32_t>& sources, int h, int w) {
+  std::vector<std::uint32_t> out(sources.size(), kNoSource);
+  for (int i = 0; i < h; ++i) {
+    for (int j = 0; j < w; ++j) {
+      for (int a = 0; a < h; ++a) {
+        for (int b = 0; b < w; ++b) {
+          if (sources[static_cast<std::size_t>(a * w + b)] == 0) {
+            const auto d = static_cast<std::uint32_t>((i - a) * (i - a) + (j - b) * (j - b));
+            auto& o = out[static_cast<std::size_t>(i * w + j)];
+            o = std::min(o, d);
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
+TEST(DistanceTransform, MatchesBruteForceOverDensitiesAndShapes) {
+  std::mt19937 gen(7);
+  struct Case {
+    int h, w;
+    double density;
+  };
+  for (const Case c : {Case{1, 1, 1.0}, Case{1, 40, 0.05}, Case{40, 1, 0.05}, Case{17, 23, 0.0},
+                       Case{17, 23, 0.002}, Case{30, 30, 0.01}, Case{25, 31, 0.3},
+                       Case{20, 20, 1.0}, Case{33, 9, 0.5}}) {
+    for (int repeat = 0; repeat < 5; ++repeat) {
+      std::vector<std::uint32_t> grid(static_cast<std::size_t>(c.h * c.w));
+      std::bernoulli_distribution source(c.density);
+      for (auto& g : grid) g = source(gen) ? 0 : kNoSource;
+      const auto expected = BruteForce(grid, c.h, c.w);
+      SquaredDistanceTransform(grid, c.h, c.w, nullptr);
+      ASSERT_EQ(grid, expected) << c.h << "x" << c.w << " density " << c.density;
+    }
+  }
+}
+
+TEST(DistanceTransform, SingleFarSourceOnALargeGrid) {
+  const int h = 300;
+  const int w = 500;
+  std::vector<std::uint32_t> grid(static_cast<std::size_t>(h * w), kNoSource);
+  grid[static_cast<std::size_t>((h - 1) * w + (w - 1))] = 0;
+  SquaredDistanceTransform(grid, h, w, nullptr);
+  EXPECT_EQ(grid[0], static_cast<std::uint32_t>((h - 1) * (h - 1) + (w - 1) * (w - 1)));
+  EXPECT_EQ(grid[static_cast<std::size_t>(w - 1)], static_cast<std::uint32_t>((h - 1) * (h - 1)));
+}
+
+}  // namespace
+}  // namespace stmk
