@@ -2,22 +2,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 namespace stmk {
 namespace {
 
 std::uint64_t HashGraphic(const TileGraphic& g) {
-  // FNV-1a over 64-bit words, then a final mix.
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (std::size_t i = 0; i < g.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, g.data() + i, 8);
-    h = (h ^ word) * 0x100000001b3ULL;
-    h ^= h >> 29U;
+  // Four independent multiply-xor lanes over 64-bit words, then mixed.
+  std::uint64_t lane[4] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL, 0x165667b19e3779f9ULL,
+                           0x27d4eb2f165667c5ULL};
+  for (std::size_t i = 0; i < g.size(); i += 32) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, g.data() + i + 8 * k, 8);
+      lane[k] = (lane[k] ^ word) * 0x100000001b3ULL;
+      lane[k] ^= lane[k] >> 29U;
+    }
   }
+  std::uint64_t h = lane[0] ^ (lane[1] * 0xff51afd7ed558ccdULL) ^
+                    (lane[2] * 0xc4ceb9fe1a85ec53ULL) ^ (lane[3] * 0x9e3779b97f4a7c15ULL);
   h ^= h >> 33U;
   h *= 0xff51afd7ed558ccdULL;
   h ^= h >> 33U;
@@ -26,25 +31,30 @@ std::uint64_t HashGraphic(const TileGraphic& g) {
 
 // Numbers the distinct graphics: equal bytes, equal class.
 std::vector<std::int32_t> ClassifyGraphics(const std::vector<TileGraphic>& graphics) {
-  std::vector<std::int32_t> classOf(graphics.size());
-  std::vector<std::size_t> representative;  // a slot holding each class
-  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> classesByHash;
-  classesByHash.reserve(graphics.size());
+  // Slots sorted by hash; equal graphics have equal hashes, and within one
+  // hash the bytes decide.
+  std::vector<std::pair<std::uint64_t, std::int32_t>> byHash(graphics.size());
   for (std::size_t slot = 0; slot < graphics.size(); ++slot) {
-    std::vector<std::int32_t>& candidates = classesByHash[HashGraphic(graphics[slot])];
-    std::int32_t found = -1;
-    for (const std::int32_t c : candidates) {
-      if (graphics[representative[static_cast<std::size_t>(c)]] == graphics[slot]) {
-        found = c;
-        break;
+    byHash[slot] = {HashGraphic(graphics[slot]), static_cast<std::int32_t>(slot)};
+  }
+  std::sort(byHash.begin(), byHash.end());
+  std::vector<std::int32_t> classOf(graphics.size(), -1);
+  std::int32_t classCount = 0;
+  std::size_t runStart = 0;
+  while (runStart < byHash.size()) {
+    std::size_t runEnd = runStart + 1;
+    while (runEnd < byHash.size() && byHash[runEnd].first == byHash[runStart].first) ++runEnd;
+    for (std::size_t a = runStart; a < runEnd; ++a) {
+      const auto slotA = static_cast<std::size_t>(byHash[a].second);
+      if (classOf[slotA] >= 0) continue;
+      classOf[slotA] = classCount;
+      for (std::size_t b = a + 1; b < runEnd; ++b) {
+        const auto slotB = static_cast<std::size_t>(byHash[b].second);
+        if (classOf[slotB] < 0 && graphics[slotA] == graphics[slotB]) classOf[slotB] = classCount;
       }
+      ++classCount;
     }
-    if (found < 0) {
-      found = static_cast<std::int32_t>(representative.size());
-      representative.push_back(slot);
-      candidates.push_back(found);
-    }
-    classOf[slot] = found;
+    runStart = runEnd;
   }
   return classOf;
 }
@@ -67,11 +77,14 @@ std::int32_t MergeIdenticalTileGraphics(std::vector<TileGraphic>& graphics,
   for (std::int32_t slot = 0; slot < initialCount; ++slot) {
     slotsOf[static_cast<std::size_t>(classOf[static_cast<std::size_t>(slot)])].insert(slot);
   }
-  // holders[x]: the original MapData values that now stand for slot x.
-  std::vector<std::vector<std::uint16_t>> holders(static_cast<std::size_t>(initialCount));
-  for (std::int32_t v = 0; v < initialCount; ++v) {
-    holders[static_cast<std::size_t>(v)].push_back(static_cast<std::uint16_t>(v));
-  }
+  // The original MapData values that now stand for slot x form a linked
+  // list from head[x] through next[]; a merge joins or moves whole lists.
+  constexpr std::int32_t kEnd = -1;
+  std::vector<std::int32_t> head(static_cast<std::size_t>(initialCount));
+  std::vector<std::int32_t> tail(static_cast<std::size_t>(initialCount));
+  std::vector<std::int32_t> next(static_cast<std::size_t>(initialCount), kEnd);
+  std::iota(head.begin(), head.end(), 0);
+  std::iota(tail.begin(), tail.end(), 0);
 
   std::int32_t count = initialCount;
   std::int32_t merges = 0;
@@ -97,14 +110,21 @@ std::int32_t MergeIdenticalTileGraphics(std::vector<TileGraphic>& graphics,
       count = last;
 
       // Entries equal to m become l, then those equal to last become m.
-      auto& toL = holders[static_cast<std::size_t>(l)];
-      auto& fromM = holders[static_cast<std::size_t>(m)];
-      if (fromM.size() > toL.size()) std::swap(fromM, toL);
-      toL.insert(toL.end(), fromM.begin(), fromM.end());
-      fromM.clear();
+      const auto ml = static_cast<std::size_t>(l);
+      const auto mm = static_cast<std::size_t>(m);
+      if (head[mm] != kEnd) {
+        if (head[ml] == kEnd) {
+          head[ml] = head[mm];
+        } else {
+          next[static_cast<std::size_t>(tail[ml])] = head[mm];
+        }
+        tail[ml] = tail[mm];
+      }
+      head[mm] = kEnd;
       if (m != last) {
-        fromM = std::move(holders[static_cast<std::size_t>(last)]);
-        holders[static_cast<std::size_t>(last)].clear();
+        head[mm] = head[static_cast<std::size_t>(last)];
+        tail[mm] = tail[static_cast<std::size_t>(last)];
+        head[static_cast<std::size_t>(last)] = kEnd;
       }
       ++merges;
       // The next comparison is with slot m + 1; the graphic moved into m is
@@ -116,8 +136,9 @@ std::int32_t MergeIdenticalTileGraphics(std::vector<TileGraphic>& graphics,
   if (merges > 0) {
     std::vector<std::uint16_t> finalSlot(static_cast<std::size_t>(initialCount));
     for (std::int32_t x = 0; x < count; ++x) {
-      for (const std::uint16_t original : holders[static_cast<std::size_t>(x)]) {
-        finalSlot[original] = static_cast<std::uint16_t>(x);
+      for (std::int32_t v = head[static_cast<std::size_t>(x)]; v != kEnd;
+           v = next[static_cast<std::size_t>(v)]) {
+        finalSlot[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(x);
       }
     }
     for (std::uint16_t& entry : mapData) {
