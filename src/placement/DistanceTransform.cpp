@@ -10,16 +10,21 @@ namespace {
 
 constexpr std::int32_t kPollRows = 64;
 
+/// One more step away from a source; kNoSource stays kNoSource (distances
+/// never reach kNoSource - 1, so the sum cannot wrap).
+inline std::uint32_t StepAway(std::uint32_t d) {
+  return (d < kNoSource - 1 ? d : kNoSource - 1) + 1;
+}
+
 /// Vertical distance (not squared) to the nearest source in the same column.
+/// Branch-free so that the compiler vectorises the rows.
 void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, RunControl* control) {
   const auto w = static_cast<std::size_t>(width);
   for (std::int32_t i = 1; i < height; ++i) {
     std::uint32_t* row = g + static_cast<std::size_t>(i) * w;
     const std::uint32_t* above = row - w;
     for (std::size_t j = 0; j < w; ++j) {
-      if (row[j] != 0) {
-        row[j] = above[j] == kNoSource ? kNoSource : above[j] + 1;
-      }
+      row[j] = row[j] == 0 ? 0 : StepAway(above[j]);
     }
     if (control != nullptr && i % kPollRows == 0) {
       control->PollIfDue();
@@ -29,9 +34,8 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, RunCo
     std::uint32_t* row = g + static_cast<std::size_t>(i) * w;
     const std::uint32_t* below = row + w;
     for (std::size_t j = 0; j < w; ++j) {
-      if (below[j] != kNoSource && below[j] + 1 < row[j]) {
-        row[j] = below[j] + 1;
-      }
+      const std::uint32_t fromBelow = StepAway(below[j]);
+      row[j] = fromBelow < row[j] ? fromBelow : row[j];
     }
     if (control != nullptr && i % kPollRows == 0) {
       control->PollIfDue();
