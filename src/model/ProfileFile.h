@@ -25,13 +25,16 @@ struct ProfileReadResult {
   Profile Content;           ///< converted to the current model when Status is Ok
 };
 
-/// The version-6 bytes of a profile.
+/// The version-6 bytes of a profile. A name longer than a 16-bit length can
+/// describe is cut; SaveProfileToFile refuses such a profile instead.
 std::vector<std::uint8_t> WriteProfileBytes(const Profile& profile);
 /// Reads versions 4, 5 and 6; older versions are converted.
 ProfileReadResult ReadProfileBytes(const std::vector<std::uint8_t>& bytes);
 
 /// Writes the profile as version 6 to `path` safely (temporary file, then
 /// rename). False with `error` set when it fails; `path` is then unchanged.
+/// A profile that the file cannot hold as it is (see ProfileFileShape.h) is
+/// refused before anything is written.
 bool SaveProfileToFile(const Profile& profile, FileSystem& files, const std::string& path,
                        std::string& error);
 
