@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "placement/TileMeasures.h"
+#include "placement/TileWeights.h"
+
+namespace stmk {
+namespace {
+
+Heightmap Map(int h, int w, std::vector<std::uint8_t> cells) {
+  Heightmap map;
+  map.Loaded = 1;
+  map.Height = h;
+  map.Width = w;
+  map.Cells = std::move(cells);
+  return map;
+}
+
+TEST(TileMeasures, HeightAndSlopeOfTwoByTwoBlocks) {
+  struct Case {
+    std::vector<std::uint8_t> cells;  // a b / e f
+    int height, slope;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{10, 11, 10, 11}, 10, 1},    // 10.5 rounds to even 10
+           {{10, 20, 10, 10}, 12, 10},   // 12.5 to 12; |b - e| = 10 only gives 7
+           {{10, 12, 11, 12}, 11, 2},    // 11.25
+           {{0, 100, 100, 201}, 100, 142},  // 100.25; diagonal 201·0.7071 + 0.5 = 142.6
+           {{13, 14, 14, 13}, 14, 1},    // 13.5 rounds to even 14
+           {{100, 100, 100, 0}, 75, 100},
+       }) {
+    const Heightmap map = Map(2, 2, c.cells);
+    EXPECT_EQ(TileHeight(map, 0, 0), c.height) << int(c.cells[1]);
+    EXPECT_EQ(TileSlope(map, 0, 0), c.slope) << int(c.cells[1]);
+  }
+}
+
+TEST(TileMeasures, LastColumnAndLastRowUseTheCellsThatExist) {
+  // 2 rows × 3 columns:  10 20 31
+  //                      40 50 60
+  const Heightmap map = Map(2, 3, {10, 20, 31, 40, 50, 60});
+  EXPECT_EQ(TileHeight(map, 0, 2), 46);  // (31 + 60) / 2 = 45.5 -> 46
+  EXPECT_EQ(TileSlope(map, 0, 2), 29);   // |a - e| only
+  EXPECT_EQ(TileHeight(map, 1, 0), 45);  // (40 + 50) / 2
+  EXPECT_EQ(TileSlope(map, 1, 0), 10);   // |a - b| only
+  EXPECT_EQ(TileHeight(map, 1, 2), 60);  // the corner: its own cell
+  EXPECT_EQ(TileSlope(map, 1, 2), 0);
+}
+
+TEST(TileWeights, RangeBoundsWithAndWithoutFades) {
+  HeightRange none;
+  EXPECT_EQ(HeightRangeWeight(none, 0), 1.0);
+  EXPECT_EQ(HeightRangeWeight(none, 255), 1.0);
+
+  HeightRange upTo40{0, 0, 0, 0, 1, 40, 0, 0};
+  EXPECT_EQ(HeightRangeWeight(upTo40, 40), 1.0);
+  EXPECT_EQ(HeightRangeWeight(upTo40, 41), 0.0);
+  upTo40.HeightMaxFadeInset = 10;
+  EXPECT_EQ(HeightRangeWeight(upTo40, 40), 0.0);
+  EXPECT_EQ(HeightRangeWeight(upTo40, 30), 1.0);
+  EXPECT_DOUBLE_EQ(HeightRangeWeight(upTo40, 35), 0.5);
+
+  // Both bounds: the smaller weight; an inset wider than the bound stays defined.
+  const SlopeRange band{1, 10, 4, 0, 1, 20, 30, 0};
+  EXPECT_EQ(SlopeRangeWeight(band, 9), 0.0);
+  EXPECT_DOUBLE_EQ(SlopeRangeWeight(band, 12), std::min(0.5, 1 - 22.0 / 30));
+  EXPECT_EQ(SlopeRangeWeight(band, 21), 0.0);
+}
+
+}  // namespace
+}  // namespace stmk
