@@ -24,6 +24,8 @@ QString PositionMark(int group, int mainSelection) {
 FrmRestGroup::FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelection,
                            QWidget* owner)
     : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
+  SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"), 120 + 2895,
+                         2160 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Groups"), this);
   listFrame->setGeometry(TwipsRect(120, 120, 2895, 1935));
   lstGroup = new QListWidget(listFrame);
@@ -34,8 +36,6 @@ FrmRestGroup::FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelec
   rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestGroup")), this);
   rest_->setGeometry(TwipsRect(120, 2160, 2895, 3495));
 
-  SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"), 120 + 2895,
-                         2160 + 3495);
 
   connect(lstGroup, &QListWidget::itemSelectionChanged, this, [this] {
     if (lstGroup->isEnabled()) RestGroup_Refresh();

@@ -40,6 +40,8 @@ QLabel* AddLabel(QWidget* frame, const QString& text, int left, int width) {
 FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGroupSelection,
                                  QWidget* owner)
     : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
+  SetUpRestrictionDialog(this, "frmRestLocation", QStringLiteral("Location Restriction"),
+                         120 + 2895, 3240 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Locations"), this);
   listFrame->setGeometry(TwipsRect(120, 120, 2895, 1815));
   cmdLocationNew = new QPushButton(QStringLiteral("Create New"), listFrame);
@@ -73,8 +75,6 @@ FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGrou
   rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestLocation")), this);
   rest_->setGeometry(TwipsRect(120, 3240, 2895, 3495));
 
-  SetUpRestrictionDialog(this, "frmRestLocation", QStringLiteral("Location Restriction"),
-                         120 + 2895, 3240 + 3495);
 
   connect(lstLocation, &QListWidget::itemSelectionChanged, this, [this] {
     if (lstLocation->isEnabled()) {

@@ -113,6 +113,8 @@ RangeDialogBody::RangeDialogBody(QDialog* form, Profile& profile,
       profile_(profile),
       mainGroupSelection_(std::move(mainGroupSelection)),
       kind_(std::move(kind)) {
+  SetUpRestrictionDialog(form, QStringLiteral("frmRest%1").arg(kind_.Noun).toLatin1().constData(),
+                         kind_.FormCaption, 3120 + 2895, 2040 + 3495);
   auto* listFrame = new QGroupBox(kind_.ListCaption, form);
   listFrame->setGeometry(TwipsRect(120, 120, 2895, 1815));
   cmdNew_ = new QPushButton(QStringLiteral("Create New"), listFrame);
@@ -133,8 +135,6 @@ RangeDialogBody::RangeDialogBody(QDialog* form, Profile& profile,
   edit_ = new RestrictionEditor(RangeSetup(kind_.Noun, kind_.EditCaption), form);
   edit_->setGeometry(TwipsRect(3120, 120, 2895, 3495));
 
-  SetUpRestrictionDialog(form, QStringLiteral("frmRest%1").arg(kind_.Noun).toLatin1().constData(),
-                         kind_.FormCaption, 3120 + 2895, 2040 + 3495);
 
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
     if (list_->isEnabled()) {

@@ -56,6 +56,8 @@ void SetUpRestrictionDialog(QDialog* dialog, const char* objectName, const QStri
                             int right, int bottom) {
   dialog->setObjectName(QString::fromLatin1(objectName));
   dialog->setWindowTitle(caption);
+  // A tool window does not take its owner's font by itself.
+  dialog->setFont(ProgramFont());
   dialog->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   dialog->setModal(false);
