@@ -20,6 +20,12 @@ bool FileSystem::Exists(const std::string& path) {
 
 bool FileSystem::ReadAll(const std::string& path, std::vector<std::uint8_t>& data,
                          std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    // A folder or a device has no size to read by; only plain files are read.
+    error = "not a file: " + path;
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open " + path + ": " + std::strerror(errno);

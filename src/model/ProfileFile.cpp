@@ -1,5 +1,6 @@
 #include "model/ProfileFile.h"
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -112,14 +113,20 @@ void OpenProfile(Profile& profile, Host& host) {
 
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!host.Files().ReadAll(chosen->Path, bytes, error)) {
+  bool read = false;
+  try {
+    read = host.Files().ReadAll(chosen->Path, bytes, error);
+  } catch (const std::exception&) {
+    read = false;  // e.g. a file too large to hold in memory
+  }
+  if (!read) {
     ShowLoadError(profile, host);
     return;
   }
-  ProfileReadResult read = ReadProfileBytes(bytes);
+  ProfileReadResult result = ReadProfileBytes(bytes);
   bytes = {};
 
-  switch (read.Status) {
+  switch (result.Status) {
     case ProfileReadStatus::LaterVersion:
       host.ShowMessage(
           "The selected file cannot be loaded. It was either created by a later version of STMK "
@@ -128,7 +135,7 @@ void OpenProfile(Profile& profile, Host& host) {
       host.RefreshMainWindow();
       return;
     case ProfileReadStatus::UnsupportedVersion:
-      host.ShowMessage("The file was created using STMK version " + std::to_string(read.Version) +
+      host.ShowMessage("The file was created using STMK version " + std::to_string(result.Version) +
                            ", which I haven't bothered to support in this version :), sorry! "
                            "Open and save the file using STMK version 4 to update it, then try "
                            "again... or complain to me until I fix it!",
@@ -139,17 +146,17 @@ void OpenProfile(Profile& profile, Host& host) {
     case ProfileReadStatus::Ok:
       break;
   }
-  if (read.Version == 4) {
+  if (result.Version == 4) {
     host.ShowMessage(
         "The placement method used by this file may not be fully supported by this "
         "version of STMK.",
         kTitle, MessageIcon::Information, MessageButtons::Ok);
   }
-  if (read.Status != ProfileReadStatus::Ok) {
+  if (result.Status != ProfileReadStatus::Ok) {
     ShowLoadError(profile, host);
     return;
   }
-  profile = std::move(read.Content);
+  profile = std::move(result.Content);
   profile.ProfilePath = chosen->Path;
   profile.ProfileTitle = chosen->Title;
   host.RefreshMainWindow();

@@ -272,11 +272,17 @@ TEST_F(ProfileFileFlow, OpenFailuresLeaveAnEmptyProfileWithTheirMessages) {
        {kVersion4, kError},
        {MessageIcon::Information, MessageIcon::Warning}},
       {"missing file", {}, {kError}, {MessageIcon::Warning}},
+      {"a folder", {}, {kError}, {MessageIcon::Warning}},
   };
   for (const Case& c : cases) {
     Host host;
-    fs::remove(PathOf("bad.stmk"));
-    if (std::string(c.what) != "missing file") Write(PathOf("bad.stmk"), c.bytes);
+    fs::remove_all(PathOf("bad.stmk"));
+    const std::string what = c.what;
+    if (what == "a folder") {
+      fs::create_directory(PathOf("bad.stmk"));
+    } else if (what != "missing file") {
+      Write(PathOf("bad.stmk"), c.bytes);
+    }
     host.Chosen().push_back(ChosenFile{PathOf("bad.stmk"), "bad.stmk"});
     host.Answers = {MessageAnswer::Yes};
     Profile p = Sample();
