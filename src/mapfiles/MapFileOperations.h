@@ -18,8 +18,8 @@ bool ImplantIntoTntFile(const Profile& profile, Host& host, const std::string& m
 
 /// "Save as OTA text...": dialog, overwrite question, safe write.
 bool SaveOtaText(const Profile& profile, Host& host);
-/// The OTA text of the placed features (CR LF lines, sections numbered
-/// consecutively over the sections written).
+/// The OTA text of the placed features as the file's bytes: Windows-1252,
+/// CR LF lines, sections numbered consecutively over the sections written.
 std::string FormatOtaText(const Profile& profile);
 /// Writes the OTA text to `path` safely; an error box on failure.
 bool WriteOtaTextFile(const Profile& profile, Host& host, const std::string& path);
