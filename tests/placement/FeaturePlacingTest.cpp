@@ -120,6 +120,47 @@ TEST_F(Placing, ListPhaseKeepsPaddingAndEndsWithNoUsableTileLeft) {
   EXPECT_GT(listPhases, 0);
 }
 
+TEST(ListPhase, SwapRemovalKeepsTheListExactlyTheValidTiles) {
+  // A small valid block in a large area: the random phase soon misses 1600
+  // times in a row and the list phase places most features.
+  int listFeatures = 0;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    Profile p;
+    p.Area.Height = 300;
+    p.Area.Width = 300;
+    p.Groups.push_back(PlainGroup("g", {"a"}, 1000));
+    SizeRestrictions(p);
+    p.Groups[0].RestGroup[0] = MinDistance(24, 16, 1);
+    std::vector<std::uint8_t> valid(300 * 300, 0);
+    for (int i = 100; i < 116; ++i) {
+      for (int j = 50; j < 66; ++j) valid[static_cast<std::size_t>(i * 300 + j)] = 1;
+    }
+    const std::vector<std::uint8_t> before = valid;
+    ScriptedHost host;
+    Random random(seed);
+    RunState state = RunState::Running;
+    RunControl control(host, state);
+    RunContext run{p, host, random, control, EngineKind::Fast};
+    PlacingGrids grids;
+    PlaceGroupFeatures(run, 0, valid, grids);
+    const auto& placed = p.PlacedFeatures;
+    for (std::size_t a = 0; a < placed.size(); ++a) {
+      ASSERT_EQ(before[static_cast<std::size_t>(placed[a].TileY * 300 + placed[a].TileX)], 1);
+      for (std::size_t b = a + 1; b < placed.size(); ++b) {
+        const int dy = placed[a].TileY - placed[b].TileY;
+        const int dx = placed[a].TileX - placed[b].TileX;
+        ASSERT_GE(std::floor(16 * std::sqrt(dy * dy + dx * dx)), 24) << seed;
+      }
+    }
+    EXPECT_EQ(std::count(valid.begin(), valid.end(), 1), 0) << seed;
+    const auto at = host.Log.find("  => Cycling features to place [", 10);
+    if (at != std::string::npos) {
+      listFeatures += std::stoi(host.Log.substr(at + 32));
+    }
+  }
+  EXPECT_GT(listFeatures, 100);
+}
+
 TEST_F(Placing, WithoutPaddingTilesAreReusedAndNamelessGroupsGetIndexMinusOne) {
   profile_.Groups[0].Features.clear();
   profile_.Groups[0].DensityAmount = 10;
