@@ -98,10 +98,11 @@ FileSystem& Host::Files() { return FileSystem::Disk(); }
 bool WriteFileSafely(FileSystem& files, const std::string& path,
                      const std::vector<std::uint8_t>& data, std::string& error) {
   const std::filesystem::path target(path);
-  const std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + ".tmp" +
-                               std::to_string(::getpid())))
-          .string();
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".tmp";
+  name += std::to_string(::getpid());
+  const std::string temp = (target.parent_path() / name).string();
   if (!files.WriteAll(temp, data, error)) {
     files.Remove(temp);
     return false;
