@@ -249,6 +249,19 @@ TEST_F(HeightDialogTest, MovingTheSelectionCarriesNoValueOverToAnotherRecord) {
   EXPECT_EQ(Lines(lst), (std::vector<std::string>{"10(5l - 3w)200", "< - >"}));
 }
 
+TEST_F(HeightDialogTest, AGradientOutsideTheListShowsNoEntryAndIsKept) {
+  CreateRanges(2);
+  profile.HeightRanges[1].HeightMinFadeGrad = 9;  // only a damaged file brings this
+  dialog.lstHeight_Refresh(0);
+  ClickRow(lst, 1);
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad")->currentIndex(), -1);
+  EXPECT_TRUE(Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad")->isEnabled());
+  Paste(Box("txtHeightMin"), "4");
+  EXPECT_EQ(profile.HeightRanges[1].HeightMinFadeGrad, 9);
+  Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad")->setCurrentIndex(1);
+  EXPECT_EQ(profile.HeightRanges[1].HeightMinFadeGrad, 1);
+}
+
 TEST_F(HeightDialogTest, EnterInANumberBoxDoesNotPressCreateNew) {
   CreateRanges(1);
   QTest::keyClick(Box("txtHeightMin"), Qt::Key_Return);
