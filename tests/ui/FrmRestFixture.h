@@ -34,8 +34,10 @@ inline QApplication& TestApp() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: a QApplication torn down by the exit handlers, after
+  // Qt's own statics, crashes the test program at exit.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
 }
 
 /// The child of `parent` with this objectName; fails the test when missing.
