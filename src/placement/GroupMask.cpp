@@ -113,12 +113,15 @@ SourcePoint LocationPoint(const Profile& p, const Location& location) {
 
 /// One circle around a location: the reference walks every row of the
 /// scan's row range and polls after each; the fast engine walks only the
-/// area's rows and polls by time.
+/// area's rows and polls by time. Polls never change the outcome.
 template <typename Visit>
 void ScanLocation(RunContext& run, const SourcePoint& s, std::int64_t R, Visit&& visit) {
   const std::int32_t height = run.AreaHeight();
   const std::int32_t width = run.AreaWidth();
-  if (run.engine == EngineKind::Reference) {
+  // Beyond the largest radius the editors offer, a literal poll per row of
+  // the scan's range would mean hundreds of millions of polls.
+  constexpr std::int64_t kLiteralPollRadius = 370728;
+  if (run.engine == EngineKind::Reference && R <= kLiteralPollRadius) {
     CircleScan(
         s.cy, s.cx, R, height, width,
         [&](std::int64_t) {
