@@ -131,7 +131,11 @@ class GroupPlacer {
     const std::int64_t f = padding_.DistMinFadeInset;
     const std::uint8_t grad = padding_.DistMinFadeGrad;
     const std::int64_t r = m + f;
+    std::uint32_t visits = 0;
     ScanCircleTiles(16 * a, 16 * b, r, height_, width_, [&](std::int32_t i, std::int32_t j) {
+      if ((++visits & 0xFFFFU) == 0) {
+        run_.control.PollIfDue();  // a huge padding circle on a large map
+      }
       const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_) + j;
       if (valid_[t] == 0) {
         return;

@@ -75,7 +75,7 @@ class MembershipRolls {
   }
 
   /// Sources of range m as a transform input: 0 for a member, kNoSource else.
-  void Load(std::int32_t m, std::vector<std::uint32_t>& grid) const {
+  void Load(std::int32_t m, std::vector<std::uint32_t>& grid, RunControl& control) const {
     const auto tiles = bits_.size();
     grid.resize(tiles);
     const auto index = static_cast<std::size_t>(m);
@@ -89,6 +89,9 @@ class MembershipRolls {
     Random random = *replay_[index];
     for (std::size_t t = 0; t < tiles; ++t) {
       grid[t] = RollKeep(random, input_.Weights.At(m, static_cast<std::int64_t>(t))) ? 0 : kNoSource;
+      if ((t & kPollTiles) == 0) {
+        control.PollIfDue();
+      }
     }
   }
 
@@ -169,7 +172,7 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
       continue;
     }
     const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
-    rolls.Load(m, grids.Distance);
+    rolls.Load(m, grids.Distance, run.control);
     SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control);
     const bool useMax = e.UseDistMax == 1;
     const bool useMin = e.UseDistMin == 1;
