@@ -36,7 +36,6 @@ FrmRestGroup::FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelec
   rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestGroup")), this);
   rest_->setGeometry(TwipsRect(120, 2160, 2895, 3495));
 
-
   connect(lstGroup, &QListWidget::itemSelectionChanged, this, [this] {
     if (lstGroup->isEnabled()) RestGroup_Refresh();
   });

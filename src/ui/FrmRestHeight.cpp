@@ -6,13 +6,16 @@
 
 namespace stmk {
 
-FrmRestHeight::FrmRestHeight(Profile& profile, std::function<int()> mainGroupSelection, QWidget* owner)
+FrmRestHeight::FrmRestHeight(Profile& profile, std::function<int()> mainGroupSelection,
+                             QWidget* owner)
     : QDialog(owner),
       profile_(profile),
       mainGroupSelection_(std::move(mainGroupSelection)),
       body_(new RangeDialogBody(this, profile_, mainGroupSelection_, HeightRangeKind())) {}
 
-void FrmRestHeight::lstHeight_Refresh(int Desired_ListIndex) { body_->List_Refresh(Desired_ListIndex); }
+void FrmRestHeight::lstHeight_Refresh(int Desired_ListIndex) {
+  body_->List_Refresh(Desired_ListIndex);
+}
 
 void FrmRestHeight::Height_Refresh() { body_->Range_Refresh(); }
 

@@ -75,7 +75,6 @@ FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGrou
   rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestLocation")), this);
   rest_->setGeometry(TwipsRect(120, 3240, 2895, 3495));
 
-
   connect(lstLocation, &QListWidget::itemSelectionChanged, this, [this] {
     if (lstLocation->isEnabled()) {
       Location_Refresh();
@@ -96,9 +95,8 @@ FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGrou
                  ClampTextBox(txtX, 0, kPositionUpper));
   });
   connect(chkAdjustHeight, &QCheckBox::toggled, this, [this](bool on) {
-    EditLocation(
-        [](Location& l, std::int32_t v) { l.AdjustHeight = static_cast<std::uint8_t>(v); },
-        on ? 1 : 0);
+    EditLocation([](Location& l, std::int32_t v) { l.AdjustHeight = static_cast<std::uint8_t>(v); },
+                 on ? 1 : 0);
   });
   rest_->OnEdit = [this](int field, std::int32_t value) {
     if (DistanceRestriction* restriction = SelectedRestriction()) {

@@ -25,9 +25,8 @@ constexpr ByteMembers<HeightRange> kHeightMembers = {
     &HeightRange::HeightMaxFadeInset, &HeightRange::HeightMaxFadeGrad};
 
 constexpr ByteMembers<SlopeRange> kSlopeMembers = {
-    &SlopeRange::UseSlopeMin,       &SlopeRange::SlopeMin,
-    &SlopeRange::SlopeMinFadeInset, &SlopeRange::SlopeMinFadeGrad,
-    &SlopeRange::UseSlopeMax,       &SlopeRange::SlopeMax,
+    &SlopeRange::UseSlopeMin,       &SlopeRange::SlopeMin,        &SlopeRange::SlopeMinFadeInset,
+    &SlopeRange::SlopeMinFadeGrad,  &SlopeRange::UseSlopeMax,     &SlopeRange::SlopeMax,
     &SlopeRange::SlopeMaxFadeInset, &SlopeRange::SlopeMaxFadeGrad};
 
 template <typename Range>
@@ -49,9 +48,7 @@ RangeKind MakeKind(const QString& noun, const QString& editCaption,
   kind.FormCaption = noun + QStringLiteral(" Restriction");
   kind.ListCaption = noun + QStringLiteral(" Ranges");
   kind.EditCaption = editCaption;
-  kind.Count = [ranges](const Profile& p) {
-    return static_cast<std::int32_t>((p.*ranges).size());
-  };
+  kind.Count = [ranges](const Profile& p) { return static_cast<std::int32_t>((p.*ranges).size()); };
   const ByteMembers<Range>* m = &members;
   kind.Fields = [ranges, m](const Profile& p, std::int32_t i) {
     return RangeFields((p.*ranges)[static_cast<std::size_t>(i)], *m);
@@ -67,10 +64,14 @@ RangeKind MakeKind(const QString& noun, const QString& editCaption,
 
 QString GradientLetter(std::int32_t grad) {
   switch (grad) {
-    case FadeGradient::Linear: return QStringLiteral("l");
-    case FadeGradient::Wave: return QStringLiteral("w");
-    case FadeGradient::Circular: return QStringLiteral("c");
-    default: return {};
+    case FadeGradient::Linear:
+      return QStringLiteral("l");
+    case FadeGradient::Wave:
+      return QStringLiteral("w");
+    case FadeGradient::Circular:
+      return QStringLiteral("c");
+    default:
+      return {};
   }
 }
 
@@ -84,15 +85,16 @@ RangeKind HeightRangeKind() {
 
 RangeKind SlopeRangeKind() {
   return MakeKind<SlopeRange>(QStringLiteral("Slope"), QStringLiteral("Edit Slope Range"),
-                              &Profile::SlopeRanges, kSlopeMembers, &Slope_Create,
-                              &Slope_Delete, &Group::RestSlope);
+                              &Profile::SlopeRanges, kSlopeMembers, &Slope_Create, &Slope_Delete,
+                              &Group::RestSlope);
 }
 
 QString RangeLine(const BoundFields& f) {
   QString line;
   if (f[BoundField::UseMin] == 1) {
     line += QString::number(f[BoundField::Min]) + QLatin1Char('(') +
-            QString::number(f[BoundField::MinFadeInset]) + GradientLetter(f[BoundField::MinFadeGrad]);
+            QString::number(f[BoundField::MinFadeInset]) +
+            GradientLetter(f[BoundField::MinFadeGrad]);
   } else {
     line += QLatin1Char('<');
   }
@@ -134,7 +136,6 @@ RangeDialogBody::RangeDialogBody(QDialog* form, Profile& profile,
   rest_->setGeometry(TwipsRect(120, 2040, 2895, 3495));
   edit_ = new RestrictionEditor(RangeSetup(kind_.Noun, kind_.EditCaption), form);
   edit_->setGeometry(TwipsRect(3120, 120, 2895, 3495));
-
 
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
     if (list_->isEnabled()) {

@@ -19,10 +19,10 @@ namespace stmk {
 /// What tells the height dialog from the slope dialog: names, captions, the
 /// range records and the groups' restriction array that follows them.
 struct RangeKind {
-  QString Noun;              ///< "Height" or "Slope": lstHeight, cmdHeightNew, ...
-  QString FormCaption;       ///< "Height Restriction"
-  QString ListCaption;       ///< "Height Ranges"
-  QString EditCaption;       ///< "Edit Height Range"
+  QString Noun;         ///< "Height" or "Slope": lstHeight, cmdHeightNew, ...
+  QString FormCaption;  ///< "Height Restriction"
+  QString ListCaption;  ///< "Height Ranges"
+  QString EditCaption;  ///< "Edit Height Range"
   std::function<std::int32_t(const Profile&)> Count;
   std::function<BoundFields(const Profile&, std::int32_t)> Fields;
   std::function<void(Profile&, std::int32_t, int, std::uint8_t)> Store;

@@ -1,13 +1,12 @@
 #include "ui/FrmRestShared.h"
 
-#include "ui/ProgramLook.h"
-
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
-
 #include <algorithm>
+
+#include "ui/ProgramLook.h"
 
 namespace stmk {
 
@@ -42,8 +41,8 @@ QRect TwipsRect(int left, int top, int width, int height) {
 
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
   // A caption needs its whole text; a box or list only its height.
-  const bool hasCaption = qobject_cast<QLineEdit*>(widget) == nullptr &&
-                          qobject_cast<QComboBox*>(widget) == nullptr;
+  const bool hasCaption =
+      qobject_cast<QLineEdit*>(widget) == nullptr && qobject_cast<QComboBox*>(widget) == nullptr;
   const QSize hint = widget->sizeHint();
   const int w = hasCaption ? std::max(Twips(width), hint.width()) : Twips(width);
   const int h = std::max(Twips(height), hint.height());

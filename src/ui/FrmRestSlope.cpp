@@ -6,13 +6,16 @@
 
 namespace stmk {
 
-FrmRestSlope::FrmRestSlope(Profile& profile, std::function<int()> mainGroupSelection, QWidget* owner)
+FrmRestSlope::FrmRestSlope(Profile& profile, std::function<int()> mainGroupSelection,
+                           QWidget* owner)
     : QDialog(owner),
       profile_(profile),
       mainGroupSelection_(std::move(mainGroupSelection)),
       body_(new RangeDialogBody(this, profile_, mainGroupSelection_, SlopeRangeKind())) {}
 
-void FrmRestSlope::lstSlope_Refresh(int Desired_ListIndex) { body_->List_Refresh(Desired_ListIndex); }
+void FrmRestSlope::lstSlope_Refresh(int Desired_ListIndex) {
+  body_->List_Refresh(Desired_ListIndex);
+}
 
 void FrmRestSlope::Slope_Refresh() { body_->Range_Refresh(); }
 

@@ -36,10 +36,9 @@ BoundEditorSetup RestrictionSetup(const QString& prefix) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     setup.Names[i] = QString::fromLatin1(parts[i]).arg(prefix);
   }
-  setup.Captions = {QStringLiteral("Use Minimum Distance"),
-                    QStringLiteral("Minimum Distance (pixels)"),
-                    QStringLiteral("Use Maximum Distance"),
-                    QStringLiteral("Maximum Distance (pixels)")};
+  setup.Captions = {
+      QStringLiteral("Use Minimum Distance"), QStringLiteral("Minimum Distance (pixels)"),
+      QStringLiteral("Use Maximum Distance"), QStringLiteral("Maximum Distance (pixels)")};
   setup.Lower = -1;
   setup.Upper = 185364;
   return setup;
@@ -54,10 +53,9 @@ BoundEditorSetup RangeSetup(const QString& noun, const QString& caption) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     setup.Names[i] = QString::fromLatin1(parts[i]).arg(noun);
   }
-  setup.Captions = {QStringLiteral("Use Minimum %1").arg(noun),
-                    QStringLiteral("Minimum %1").arg(noun),
-                    QStringLiteral("Use Maximum %1").arg(noun),
-                    QStringLiteral("Maximum %1").arg(noun)};
+  setup.Captions = {
+      QStringLiteral("Use Minimum %1").arg(noun), QStringLiteral("Minimum %1").arg(noun),
+      QStringLiteral("Use Maximum %1").arg(noun), QStringLiteral("Maximum %1").arg(noun)};
   setup.Lower = 0;
   setup.Upper = 255;
   return setup;
@@ -71,15 +69,32 @@ BoundFields FieldsOf(const DistanceRestriction& r) {
 void StoreField(DistanceRestriction& r, int field, std::int32_t value) {
   const auto byte = static_cast<std::uint8_t>(value);
   switch (field) {
-    case BoundField::UseMin: r.UseDistMin = byte; break;
-    case BoundField::Min: r.DistMin = value; break;
-    case BoundField::MinFadeInset: r.DistMinFadeInset = value; break;
-    case BoundField::MinFadeGrad: r.DistMinFadeGrad = byte; break;
-    case BoundField::UseMax: r.UseDistMax = byte; break;
-    case BoundField::Max: r.DistMax = value; break;
-    case BoundField::MaxFadeInset: r.DistMaxFadeInset = value; break;
-    case BoundField::MaxFadeGrad: r.DistMaxFadeGrad = byte; break;
-    default: break;
+    case BoundField::UseMin:
+      r.UseDistMin = byte;
+      break;
+    case BoundField::Min:
+      r.DistMin = value;
+      break;
+    case BoundField::MinFadeInset:
+      r.DistMinFadeInset = value;
+      break;
+    case BoundField::MinFadeGrad:
+      r.DistMinFadeGrad = byte;
+      break;
+    case BoundField::UseMax:
+      r.UseDistMax = byte;
+      break;
+    case BoundField::Max:
+      r.DistMax = value;
+      break;
+    case BoundField::MaxFadeInset:
+      r.DistMaxFadeInset = value;
+      break;
+    case BoundField::MaxFadeGrad:
+      r.DistMaxFadeGrad = byte;
+      break;
+    default:
+      break;
   }
 }
 
@@ -112,10 +127,9 @@ RestrictionEditor::RestrictionEditor(const BoundEditorSetup& setup, QWidget* par
     PlaceTwips(grad_[half], 1680, top + 3 * kRowStep, 1080, 315);
 
     QCheckBox* check = use_[half];
-    connect(check, &QCheckBox::toggled, this,
-            [this, check, first](bool on) {
-              if (check->isEnabled()) Report(first + BoundField::UseMin, on ? 1 : 0);
-            });
+    connect(check, &QCheckBox::toggled, this, [this, check, first](bool on) {
+      if (check->isEnabled()) Report(first + BoundField::UseMin, on ? 1 : 0);
+    });
     WatchBox(value_[half], first + BoundField::Min);
     WatchBox(inset_[half], first + BoundField::MinFadeInset);
     QComboBox* combo = grad_[half];

@@ -128,9 +128,9 @@ inline std::vector<std::string> FrameNames(const char* infix,
 }
 
 inline std::vector<std::string> RestrictionNames(const char* prefix) {
-  return FrameNames(prefix, {"chk%UseDistMin", "txt%DistMin", "txt%DistMinFadeInset",
-                             "cmb%DistMinFadeGrad", "chk%UseDistMax", "txt%DistMax",
-                             "txt%DistMaxFadeInset", "cmb%DistMaxFadeGrad"});
+  return FrameNames(
+      prefix, {"chk%UseDistMin", "txt%DistMin", "txt%DistMinFadeInset", "cmb%DistMinFadeGrad",
+               "chk%UseDistMax", "txt%DistMax", "txt%DistMaxFadeInset", "cmb%DistMaxFadeGrad"});
 }
 
 inline std::vector<std::string> RangeNames(const char* noun) {

@@ -54,7 +54,8 @@ TEST_F(GroupDialogTest, AnEditIsWrittenIntoBothCopiesOfThePairsRestriction) {
   EXPECT_EQ(profile.Groups[2].RestGroup[0], pair);
   EXPECT_EQ(profile.Groups[0].RestGroup[2], pair);
   EXPECT_EQ(Box("txtRestGroupDistMinFadeInset")->text(), "6.5");
-  EXPECT_EQ(profile.Groups[1].RestGroup, std::vector<DistanceRestriction>(3, DefaultGroupRestriction()));
+  EXPECT_EQ(profile.Groups[1].RestGroup,
+            std::vector<DistanceRestriction>(3, DefaultGroupRestriction()));
   EXPECT_EQ(profile.Groups[2].RestGroup[2], DefaultGroupRestriction());
 
   // The other way round shows the same restriction.
@@ -101,8 +102,8 @@ TEST_F(GroupDialogTest, MovingBetweenPairsChangesNoStoredRestriction) {
     for (int b = 0; b < 3; ++b) {
       const int lo = std::min(a, b);
       const int hi = std::max(a, b);
-      DistanceRestriction r{static_cast<std::uint8_t>(lo % 2), 10 * hi + lo, hi, 2, 1, 300 + lo,
-                            lo, 1};
+      DistanceRestriction r{
+          static_cast<std::uint8_t>(lo % 2), 10 * hi + lo, hi, 2, 1, 300 + lo, lo, 1};
       profile.Groups[static_cast<std::size_t>(a)].RestGroup[static_cast<std::size_t>(b)] = r;
     }
   }

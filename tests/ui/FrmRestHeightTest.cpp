@@ -17,10 +17,8 @@ TEST(RangeLineTest, BuildsTheLineOfEachBoundInUseOrOpen) {
     const char* Line;
   };
   const Case cases[] = {
-      {{1, 10, 5, 0, 1, 200, 3, 1}, "10(5l - 3w)200"},
-      {{0, 0, 0, 0, 0, 255, 0, 0}, "< - >"},
-      {{1, 40, 0, 2, 0, 255, 0, 0}, "40(0c - >"},
-      {{0, 0, 0, 0, 1, 90, 12, 2}, "< - 12c)90"},
+      {{1, 10, 5, 0, 1, 200, 3, 1}, "10(5l - 3w)200"}, {{0, 0, 0, 0, 0, 255, 0, 0}, "< - >"},
+      {{1, 40, 0, 2, 0, 255, 0, 0}, "40(0c - >"},      {{0, 0, 0, 0, 1, 90, 12, 2}, "< - 12c)90"},
       {{1, 7, 1, 9, 1, 8, 2, 200}, "7(1 - 2)8"},  // gradients from a damaged file
   };
   for (const Case& c : cases) {
@@ -60,10 +58,10 @@ TEST_F(HeightDialogTest, CreateNewAddsAnOpenRangeAndDefaultEntriesForEveryGroup)
   ASSERT_EQ(profile.HeightRangeCount(), 1);
   EXPECT_EQ(Lines(lst), std::vector<std::string>{"< - >"});
   EXPECT_EQ(Selected(lst), 0);
-  EXPECT_EQ(Edit(), (FrameState{std::vector<bool>(8, true),
-                                {"0", "0", "0", "0", "0", "255", "0", "0"}}));
-  EXPECT_EQ(Rest(), (FrameState{std::vector<bool>(8, true),
-                                {"0", "16", "0", "0", "0", "0", "0", "0"}}));
+  EXPECT_EQ(Edit(),
+            (FrameState{std::vector<bool>(8, true), {"0", "0", "0", "0", "0", "255", "0", "0"}}));
+  EXPECT_EQ(Rest(),
+            (FrameState{std::vector<bool>(8, true), {"0", "16", "0", "0", "0", "0", "0", "0"}}));
   for (const Group& g : profile.Groups) {
     ASSERT_EQ(g.RestHeight.size(), 1U);
     EXPECT_EQ(g.RestHeight[0], DefaultRangeRestriction());

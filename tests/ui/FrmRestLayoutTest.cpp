@@ -20,15 +20,15 @@ void ExpectNothingClipped(QDialog& dialog) {
   SCOPED_TRACE(dialog.objectName().toStdString());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
   for (QWidget* w : dialog.findChildren<QWidget*>()) {
-    const bool framed = qobject_cast<QGroupBox*>(w->parentWidget()) != nullptr ||
-                        w->parentWidget() == &dialog;
+    const bool framed =
+        qobject_cast<QGroupBox*>(w->parentWidget()) != nullptr || w->parentWidget() == &dialog;
     if (!framed) continue;  // inner parts of lists and boxes
     const std::string name =
         (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName()).toStdString();
     const QRect inside = w->parentWidget()->rect();
     EXPECT_TRUE(inside.contains(w->geometry())) << name;
-    const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) ||
-                         qobject_cast<QPushButton*>(w);
+    const bool caption =
+        qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QPushButton*>(w);
     if (caption) {
       EXPECT_GE(w->width(), w->sizeHint().width()) << name;
       EXPECT_GE(w->height(), w->sizeHint().height()) << name;

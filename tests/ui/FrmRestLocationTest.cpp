@@ -14,9 +14,9 @@ struct LocationDialogTest : DialogFixture {
   }
   FrameState Rest() { return ReadFrame(&dialog, RestrictionNames("RestLocation")); }
   std::vector<std::string> EditFrame() {
-    return {txtY->text().toStdString(), txtX->text().toStdString(),
+    return {txtY->text().toStdString(),         txtX->text().toStdString(),
             chkAdjust->isChecked() ? "1" : "0", txtY->isEnabled() ? "on" : "off",
-            txtX->isEnabled() ? "on" : "off", chkAdjust->isEnabled() ? "on" : "off"};
+            txtX->isEnabled() ? "on" : "off",   chkAdjust->isEnabled() ? "on" : "off"};
   }
 
   FrmRestLocation dialog{profile, selection, nullptr};
@@ -42,8 +42,8 @@ TEST_F(LocationDialogTest, CreateNewAddsAnAdjustedOriginAndKeepsTheFocusOnTheBut
   EXPECT_EQ(Lines(lst), std::vector<std::string>{"y:0,x:0^"});
   EXPECT_EQ(Selected(lst), 0);
   EXPECT_EQ(EditFrame(), (std::vector<std::string>{"0", "0", "1", "on", "on", "on"}));
-  EXPECT_EQ(Rest(), (FrameState{std::vector<bool>(8, true),
-                                {"0", "16", "0", "0", "0", "0", "0", "0"}}));
+  EXPECT_EQ(Rest(),
+            (FrameState{std::vector<bool>(8, true), {"0", "16", "0", "0", "0", "0", "0", "0"}}));
   for (const Group& g : profile.Groups) {
     ASSERT_EQ(g.RestLocation.size(), 1U);
     EXPECT_EQ(g.RestLocation[0], DefaultRangeRestriction());
@@ -60,12 +60,9 @@ TEST_F(LocationDialogTest, PositionBoxesAreBoundedAndTheLineFollowsEveryEdit) {
     const char* Line;
   };
   const Case cases[] = {
-      {txtX, "9000", "8192", "y:0,x:8192^"},
-      {txtX, "-", "0", "y:0,x:0^"},
-      {txtX, "abc", "0", "y:0,x:0^"},
-      {txtY, "12", "12", "y:12,x:0^"},
-      {txtX, "40", "40", "y:12,x:40^"},
-      {txtY, "-3", "0", "y:0,x:40^"},
+      {txtX, "9000", "8192", "y:0,x:8192^"},  {txtX, "-", "0", "y:0,x:0^"},
+      {txtX, "abc", "0", "y:0,x:0^"},         {txtY, "12", "12", "y:12,x:0^"},
+      {txtX, "40", "40", "y:12,x:40^"},       {txtY, "-3", "0", "y:0,x:40^"},
       {txtY, "8192", "8192", "y:8192,x:40^"},
   };
   for (const Case& c : cases) {

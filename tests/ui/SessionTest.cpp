@@ -72,7 +72,8 @@ std::vector<std::uint8_t> MapFile(std::int32_t width, std::int32_t height) {
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
@@ -124,14 +125,12 @@ TEST_F(SessionTest, GroupDialogSelectionAfterRenameAddMoveAndDeleteInTheMainWind
   for (const char* name : {"Trees", "Rocks", "Bushes"}) AddGroupNamed(name);
   MainSelects(1);
   ClickRow(GroupDialogList(), 2);
-  EXPECT_EQ(Lines(GroupDialogList()),
-            (std::vector<std::string>{"» Trees", "§ Rocks", "« Bushes"}));
+  EXPECT_EQ(Lines(GroupDialogList()), (std::vector<std::string>{"» Trees", "§ Rocks", "« Bushes"}));
 
   // Selecting another group redraws the marks and keeps the dialog's choice.
   MainSelects(2);
   EXPECT_EQ(groups->CurrentSelection(), 2);
-  EXPECT_EQ(Lines(GroupDialogList()),
-            (std::vector<std::string>{"» Trees", "» Rocks", "§ Bushes"}));
+  EXPECT_EQ(Lines(GroupDialogList()), (std::vector<std::string>{"» Trees", "» Rocks", "§ Bushes"}));
   EXPECT_EQ(groups->PairGroupHigh, 2);
   EXPECT_EQ(groups->PairGroupLow, 2);
 
@@ -276,8 +275,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   Type(Child<QLineEdit>(height, "txtHeightMax"), "60");
   Type(Child<QLineEdit>(height, "txtHeightMaxFadeInset"), "8");
   Child<QComboBox>(height, "cmbHeightMaxFadeGrad")->setCurrentIndex(1);
-  EXPECT_EQ(Lines(Child<QListWidget>(height, "lstHeight")),
-            std::vector<std::string>{"< - 8w)60"});
+  EXPECT_EQ(Lines(Child<QListWidget>(height, "lstHeight")), std::vector<std::string>{"< - 8w)60"});
   MainSelects(0);
   Child<QCheckBox>(height, "chkRestHeightUseDistMin")->click();
   Type(Child<QLineEdit>(height, "txtRestHeightDistMin"), "32");
@@ -338,7 +336,8 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   ASSERT_TRUE(ReadTntMap(bytes, implanted, error)) << error;
   for (const PlacedFeature& f : profile().PlacedFeatures) {
     const std::size_t cell = static_cast<std::size_t>(f.TileY) * 24 + f.TileX;
-    const int value = implanted.Attributes[4 * cell + 1] | (implanted.Attributes[4 * cell + 2] << 8);
+    const int value =
+        implanted.Attributes[4 * cell + 1] | (implanted.Attributes[4 * cell + 2] << 8);
     ASSERT_LT(value, static_cast<int>(implanted.FeatureNames.size()));
     const Group& g = profile().Groups[static_cast<std::size_t>(f.GroupIndex)];
     EXPECT_EQ(FeatureNameText(implanted.FeatureNames[static_cast<std::size_t>(value)]),
