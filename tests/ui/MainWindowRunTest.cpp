@@ -1,0 +1,167 @@
+// The run controls of the main window: Start, Pause, Resume and Stop clicked
+// while a real run executes on the GUI thread, the editing lock around the
+// run, the progress box and the export buttons.
+
+#include "MainWindowFixture.h"
+
+namespace stmk::test {
+namespace {
+
+struct RunControlTest : MainWindowFixture {
+  RunControlTest() {
+    Profile& p = profile();
+    AddGroup(p, "Trees", 0);
+    for (const char* name : {"Tree1", "Tree2", "Tree3"}) AddFeature(p, 0, name);
+    p.Groups[0].DensityType = DensityType::Ratio;
+    p.Groups[0].DensityRatio = 10000;  // 10 % of the tiles
+    p.Groups[0].RestEdgeUseDistMin = 0;
+    AddGroup(p, "Rocks", 1);
+    AddFeature(p, 1, "Rock1");
+    p.Groups[1].DensityType = DensityType::Amount;
+    p.Groups[1].DensityAmount = 5;
+    p.Groups[1].RestEdgeUseDistMin = 0;
+    p.Area = {32, 32, 0, 0, 0};
+    window->RefreshMainWindow();
+  }
+
+  /// The enabled state of everything the editing lock switches.
+  std::vector<bool> LockedControls() const {
+    std::vector<bool> states;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             window->lstGroup, window->txtGroupAdd, window->cmdHeightmapLoad,
+             window->cmdHeightmapUnload, window->txtHeight, window->txtWidth,
+             window->txtOffsetHeight, window->txtOffsetWidth, window->chkUseHeightmap,
+             window->cmdMappedExportTNT, window->cmdMappedExportTXT, window->cmdMappedEmpty}) {
+      states.push_back(w->isEnabled());
+    }
+    states.push_back(window->mnuFile->isEnabled());
+    states.push_back(window->mnuFileSave->isEnabled());
+    return states;
+  }
+
+  void ClickStart() { QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton); }
+  bool LogHas(const char* text) const {
+    return window->ProgressText().find(text) != std::string::npos;
+  }
+};
+
+TEST_F(RunControlTest, PauseThenStopKeepsThePlacedFeaturesAndUnlocksTheWindow) {
+  ClickRow(window->lstGroup, 1);
+  std::vector<bool> lockedDuringRun;
+  QString captionWhileRunning, captionWhilePaused;
+  bool stopEnabledDuringRun = false;
+  int placedAtPause = -1;
+  window->host().PollHook = [&](int /*poll*/) {
+    if (lockedDuringRun.empty()) {
+      lockedDuringRun = LockedControls();
+      captionWhileRunning = window->cmdPlacementStart->text();
+      stopEnabledDuringRun = window->cmdPlacementStop->isEnabled() &&
+                             window->cmdPlacementStart->isEnabled();
+    }
+    if (window->runState() == RunState::Running && placedAtPause < 0 &&
+        profile().PlacedFeatureCount() > 0) {
+      placedAtPause = profile().PlacedFeatureCount();
+      window->cmdPlacementStart->click();  // Pause
+      captionWhilePaused = window->cmdPlacementStart->text();
+    } else if (window->runState() == RunState::Paused) {
+      window->cmdPlacementStop->click();
+    }
+  };
+  ClickStart();
+
+  EXPECT_EQ(lockedDuringRun, std::vector<bool>(14, false));
+  EXPECT_EQ(captionWhileRunning, "Pause");
+  EXPECT_TRUE(stopEnabledDuringRun);
+  EXPECT_EQ(captionWhilePaused, "Resume");
+
+  ASSERT_GT(placedAtPause, 0);
+  EXPECT_EQ(profile().PlacedFeatureCount(), placedAtPause);
+  EXPECT_TRUE(LogHas("[Started: "));
+  EXPECT_TRUE(LogHas("[Paused: "));
+  EXPECT_TRUE(LogHas("[Aborted:"));
+  EXPECT_FALSE(LogHas("[Resumed: "));
+  EXPECT_FALSE(LogHas("[Finished: "));
+
+  // After the run: idle, unlocked, no group selected, exports follow the list.
+  EXPECT_EQ(window->runState(), RunState::Idle);
+  EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
+  EXPECT_TRUE(window->cmdPlacementStart->isEnabled());
+  EXPECT_FALSE(window->cmdPlacementStop->isEnabled());
+  EXPECT_EQ(window->SelectedGroup(), -1);
+  std::vector<bool> unlocked(14, true);
+  unlocked[3] = false;  // "Unload": no heightmap
+  EXPECT_EQ(LockedControls(), unlocked);
+
+  // "Empty" clears the list and switches the two buttons off again.
+  QTest::mouseClick(window->cmdMappedEmpty, Qt::LeftButton);
+  EXPECT_EQ(profile().PlacedFeatureCount(), 0);
+  EXPECT_FALSE(window->cmdMappedExportTXT->isEnabled());
+  EXPECT_FALSE(window->cmdMappedEmpty->isEnabled());
+}
+
+TEST_F(RunControlTest, PauseThenResumeFinishesAndTheLogShowsEveryEntry) {
+  window->host().PollHook = [&](int poll) {
+    if (poll == 1) {
+      window->cmdPlacementStart->click();  // Pause
+    } else if (window->runState() == RunState::Paused) {
+      window->cmdPlacementStart->click();  // Resume
+      EXPECT_EQ(window->cmdPlacementStart->text(), "Pause");
+    }
+  };
+  ClickStart();
+
+  const std::string& log = window->ProgressText();
+  const auto at = [&](const char* text) { return log.find(text); };
+  ASSERT_NE(at("[Paused: "), std::string::npos);
+  EXPECT_LT(at("[Started: "), at("[Paused: "));
+  EXPECT_LT(at("[Paused: "), at("[Resumed: "));
+  EXPECT_LT(at("[Resumed: "), at("[Finished: "));
+  const std::string done =
+      "=> Placement completed. " + std::to_string(profile().PlacedFeatureCount()) +
+      " features placed.\r\n";
+  EXPECT_EQ(log.substr(log.size() - done.size()), done);
+  EXPECT_NE(at("]\r\n=> Cycling groups"), std::string::npos);
+  // The box shows the same lines, the newest at the caret.
+  EXPECT_EQ(window->txtProgress->toPlainText().toStdString(),
+            QString::fromStdString(log).replace("\r\n", "\n").toStdString());
+  EXPECT_EQ(window->txtProgress->textCursor().position(),
+            window->txtProgress->document()->characterCount() - 1);
+  EXPECT_TRUE(window->cmdMappedExportTXT->isEnabled());
+
+  // A second run follows the first after an empty line.
+  window->host().PollHook = nullptr;
+  ClickStart();
+  EXPECT_NE(window->ProgressText().find("features placed.\r\n\r\n[Started: "), std::string::npos);
+}
+
+TEST_F(RunControlTest, AFailedStartCheckLogsNothingAndLeavesTheButtonReadingStart) {
+  Paste(window->txtWidth, "0");
+  ClickStart();
+  ASSERT_EQ(prompts->Messages.size(), 1U);
+  EXPECT_EQ(prompts->Messages[0].Text, "The placement area contains zero tiles!");
+  EXPECT_EQ(prompts->Messages[0].Title, "STMK");
+  EXPECT_EQ(prompts->Messages[0].Icon, MessageIcon::Warning);
+  EXPECT_EQ(window->ProgressText(), "");
+  EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
+  EXPECT_TRUE(window->cmdPlacementStart->isEnabled());
+  EXPECT_TRUE(window->mnuFile->isEnabled());
+}
+
+TEST_F(RunControlTest, ExportButtonsOpenTheirDialogs) {
+  ClickStart();
+  ASSERT_GT(profile().PlacedFeatureCount(), 0);
+  QTest::mouseClick(window->cmdMappedExportTXT, Qt::LeftButton);
+  QTest::mouseClick(window->cmdMappedExportTNT, Qt::LeftButton);
+  QTest::mouseClick(window->cmdHeightmapLoad, Qt::LeftButton);
+  ASSERT_EQ(prompts->Dialogs.size(), 3U);
+  EXPECT_TRUE(prompts->Dialogs[0].Save);
+  EXPECT_EQ(prompts->Dialogs[1].Filter.rfind("TNT Files (*.tnt)|*.tnt", 0), 0U);
+  EXPECT_FALSE(prompts->Dialogs[2].Save);
+  EXPECT_EQ(prompts->Dialogs[2].Filter, "TNT Files (*.tnt)|*.tnt");
+  // Cancelled dialogs change nothing.
+  EXPECT_GT(profile().PlacedFeatureCount(), 0);
+  EXPECT_EQ(profile().Heightmap.Loaded, 0);
+}
+
+}  // namespace
+}  // namespace stmk::test
