@@ -17,6 +17,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <ctime>
 
 #include "model/Host.h"
 #include "model/Profile.h"
@@ -71,8 +72,22 @@ class QuietHost : public Host {
   }
   std::optional<ChosenFile> ChooseFile(const FileDialogRequest&) override { return {}; }
   void AppendProgress(std::string_view text) override { logBytes += text.size(); }
+  /// Records the longest time between two polls: how long Pause or Stop waits.
+  void ProcessPendingInput() override {
+    const auto now = std::chrono::steady_clock::now();
+    longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastPoll).count());
+    lastPoll = now;
+  }
   std::size_t logBytes = 0;
+  std::chrono::steady_clock::time_point lastPoll = std::chrono::steady_clock::now();
+  double longestGap = 0;
 };
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 DistanceRestriction Min(std::int32_t min, std::int32_t inset, std::uint8_t grad = 0) {
   DistanceRestriction r;
@@ -150,26 +165,28 @@ Profile BenchProfile(std::int32_t size, std::int32_t radius) {
     g.RestEdgeDistMinFadeInset = 64;
     return g;
   };
+  // Distances spread evenly over 64, 128, 256, 512 and 1024 pixels.
   Group trees = group("tree", DensityType::Ratio, 3000);
-  trees.RestHeight[1] = Max(d(256), f(128), 1);
-  trees.RestHeight[2] = Min(d(128), f(64), 2);
-  trees.RestSlope[1] = Min(d(64), f(32));
+  trees.RestHeight[1] = Max(d(512), f(256), 1);
+  trees.RestHeight[2] = Min(d(256), f(128), 2);
+  trees.RestSlope[1] = Min(d(128), f(64));
   trees.RestGroup[0] = Min(d(64), f(32));
   Group rocks = group("rock", DensityType::Amount, 3000);
-  rocks.RestSlope[1] = Max(d(128), f(64), 2);
-  rocks.RestHeight[0] = Min(d(96), f(64), 1);
+  rocks.RestSlope[1] = Max(d(256), f(128), 2);
+  rocks.RestHeight[0] = Min(d(128), f(64), 1);
   rocks.RestGroup[0] = Min(d(128), f(64));
-  rocks.RestGroup[1] = Min(d(96), f(32));
+  rocks.RestGroup[1] = Min(d(64), f(64));
   Group bushes = group("bush", DensityType::Ratio, 1000);
   bushes.RestHeight[0] = Max(d(1024), f(512), 1);
-  bushes.RestSlope[0] = Max(d(64), f(32));
+  bushes.RestSlope[0] = Max(d(512), f(256));
   bushes.RestGroup[0] = Both(Min(d(64), f(64)), Max(d(512), f(256), 2));
   bushes.RestGroup[1] = Min(d(256), f(128), 1);
   bushes.RestGroup[2] = Min(d(64), 0);
   Group ruins = group("ruin", DensityType::Amount, 200);
-  ruins.RestLocation[0] = Max(d(1024) * 4, f(512) * 4, 1);
+  ruins.RestLocation[0] = Max(d(1024), f(512), 1);
   ruins.RestLocation[1] = Min(d(512), f(256));
-  ruins.RestHeight[2] = Max(d(512), f(256));
+  ruins.RestHeight[2] = Max(d(1024), f(512));
+  ruins.RestSlope[1] = Min(d(128), f(64));
   ruins.RestGroup[1] = Min(d(256), f(128), 2);
   ruins.RestGroup[2] = Both(Min(d(512), f(256)), Max(d(1024), f(256)));
   ruins.RestGroup[3] = Min(d(1024), f(256));
@@ -179,6 +196,8 @@ Profile BenchProfile(std::int32_t size, std::int32_t radius) {
 
 struct Measured {
   double seconds = 0;
+  double cpuSeconds = 0;
+  double longestPollGap = 0;
   std::int64_t placed = 0;
   double bytesPerTile = 0;
 };
@@ -192,11 +211,15 @@ Measured RunOnce(const Profile& input, EngineKind engine) {
   RunState state = RunState::Running;
   const std::size_t before = gLiveBytes.load();
   gPeakBytes.store(before);
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
+  host.lastPoll = start;
   RunPlacement(profile, host, random, state, engine);
   const auto end = std::chrono::steady_clock::now();
   Measured m;
   m.seconds = std::chrono::duration<double>(end - start).count();
+  m.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+  m.longestPollGap = std::max(host.longestGap, std::chrono::duration<double>(end - host.lastPoll).count());
   m.placed = profile.PlacedFeatureCount();
   const double tiles = static_cast<double>(input.Area.Height) * input.Area.Width;
   m.bytesPerTile = static_cast<double>(gPeakBytes.load() - before) / tiles;
@@ -215,6 +238,8 @@ void Register(Results& results, const std::string& name, std::int32_t size, std:
     }
     state.counters["placed"] = static_cast<double>(m.placed);
     state.counters["bytes_per_tile"] = m.bytesPerTile;
+    state.counters["cpu_s"] = m.cpuSeconds;
+    state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
     results[name] = m;
   })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -249,35 +274,49 @@ int main(int argc, char** argv) {
     const std::string fast = std::string("fast/") + size;
     const std::string reference = std::string("reference/") + size;
     if (has(fast.c_str()) && has(reference.c_str())) {
-      std::printf("  %s x %s: reference %.2f s, fast %.3f s, fast is %.0f times faster\n", size,
-                  size, results[reference].seconds, results[fast].seconds,
-                  results[reference].seconds / results[fast].seconds);
+      std::printf(
+          "  %s x %s: reference %.2f s (cpu %.2f s), fast %.3f s (cpu %.3f s): fast is %.0f times "
+          "faster (%.0f by cpu time)\n",
+          size, size, results[reference].seconds, results[reference].cpuSeconds,
+          results[fast].seconds, results[fast].cpuSeconds,
+          results[reference].seconds / results[fast].seconds,
+          results[reference].cpuSeconds / results[fast].cpuSeconds);
     }
   }
   if (has("fast/2048")) {
-    std::printf("  2048 x 2048 fast: %.3f s, %lld features, peak %.1f bytes per tile\n",
-                results["fast/2048"].seconds, static_cast<long long>(results["fast/2048"].placed),
-                results["fast/2048"].bytesPerTile);
+    const stmk::Measured& m = results["fast/2048"];
+    std::printf(
+        "  2048 x 2048 fast: %.3f s (cpu %.3f s), %lld features, peak %.1f bytes per tile beyond "
+        "the profile and heightmap, longest time between polls %.1f ms\n",
+        m.seconds, m.cpuSeconds, static_cast<long long>(m.placed), m.bytesPerTile,
+        m.longestPollGap * 1000);
   }
   if (has("fast/256") && has("fast/2048")) {
-    std::printf("  area x64 (256 -> 2048): time x%.1f\n",
-                results["fast/2048"].seconds / results["fast/256"].seconds);
+    std::printf("  area x64 (256 -> 2048): time x%.1f (cpu x%.1f)\n",
+                results["fast/2048"].seconds / results["fast/256"].seconds,
+                results["fast/2048"].cpuSeconds / results["fast/256"].cpuSeconds);
   }
   if (has("fast/1024") && has("fast/2048")) {
-    std::printf("  area x4 (1024 -> 2048): time x%.2f\n",
-                results["fast/2048"].seconds / results["fast/1024"].seconds);
+    std::printf("  area x4 (1024 -> 2048): time x%.2f (cpu x%.2f)\n",
+                results["fast/2048"].seconds / results["fast/1024"].seconds,
+                results["fast/2048"].cpuSeconds / results["fast/1024"].cpuSeconds);
   }
   double low = 1e300;
   double high = 0;
+  double lowCpu = 1e300;
+  double highCpu = 0;
   for (int radius : {64, 256, 1024, 4096}) {
     const std::string name = "fast/1024/radius" + std::to_string(radius);
     if (has(name.c_str())) {
       low = std::min(low, results[name].seconds);
       high = std::max(high, results[name].seconds);
+      lowCpu = std::min(lowCpu, results[name].cpuSeconds);
+      highCpu = std::max(highCpu, results[name].cpuSeconds);
     }
   }
   if (high > 0) {
-    std::printf("  radius 64 to 4096 px at 1024 x 1024: slowest / fastest = %.2f\n", high / low);
+    std::printf("  radius 64 to 4096 px at 1024 x 1024: slowest / fastest = %.2f (cpu %.2f)\n",
+                high / low, highCpu / lowCpu);
   }
   return 0;
 }

@@ -15,7 +15,7 @@ namespace stmk {
 namespace {
 
 constexpr std::int32_t kMissLimit = 1600;
-constexpr std::uint32_t kPollDraws = 0xFFF;
+constexpr std::uint32_t kPollWork = 0x3FFF;
 
 /// ⌊r · n⌋ for a fresh random r, kept below n.
 std::int64_t DrawIndex(Random& random, std::int64_t n) {
@@ -53,7 +53,6 @@ class GroupPlacer {
   std::int64_t RandomPhase(std::int64_t n) {
     std::int64_t placed = 0;
     std::int32_t misses = 0;
-    std::uint32_t draws = 0;
     while (placed < n) {
       const std::int64_t row = DrawIndex(run_.random, height_);
       const std::int64_t column = DrawIndex(run_.random, width_);
@@ -66,9 +65,7 @@ class GroupPlacer {
       } else {
         ++misses;
       }
-      if ((++draws & kPollDraws) == 0) {
-        run_.control.PollIfDue();
-      }
+      CountWork();
     }
     return placed;
   }
@@ -78,6 +75,7 @@ class GroupPlacer {
     std::vector<std::uint32_t>& list = grids_.List;
     std::vector<std::int32_t>& index = grids_.ListIndex;
     list.clear();
+    list.reserve(static_cast<std::size_t>(std::count(valid_.begin(), valid_.end(), 1)));
     index.assign(valid_.size(), -1);
     for (std::size_t t = 0; t < valid_.size(); ++t) {
       if (valid_[t] != 0) {
@@ -90,7 +88,6 @@ class GroupPlacer {
     }
     run_.host.AppendProgress(runlog::ListPhase(n - placed));
     inList_ = true;
-    std::uint32_t draws = 0;
     while (placed < n) {
       const std::uint32_t t = list[static_cast<std::size_t>(
           DrawIndex(run_.random, static_cast<std::int64_t>(list.size())))];
@@ -99,9 +96,7 @@ class GroupPlacer {
       if (list.empty()) {
         break;
       }
-      if ((++draws & kPollDraws) == 0) {
-        run_.control.PollIfDue();
-      }
+      CountWork();
     }
     inList_ = false;
     list.clear();
@@ -131,11 +126,8 @@ class GroupPlacer {
     const std::int64_t f = padding_.DistMinFadeInset;
     const std::uint8_t grad = padding_.DistMinFadeGrad;
     const std::int64_t r = m + f;
-    std::uint32_t visits = 0;
     ScanCircleTiles(16 * a, 16 * b, r, height_, width_, [&](std::int32_t i, std::int32_t j) {
-      if ((++visits & 0xFFFFU) == 0) {
-        run_.control.PollIfDue();  // a huge padding circle on a large map
-      }
+      CountWork();
       const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_) + j;
       if (valid_[t] == 0) {
         return;
@@ -155,6 +147,14 @@ class GroupPlacer {
         }
       }
     });
+  }
+
+  /// One draw or one padded tile: a timed poll now and then, since neither
+  /// phase has a poll point of its own.
+  void CountWork() {
+    if ((++work_ & kPollWork) == 0) {
+      run_.control.PollIfDue();
+    }
   }
 
   void Invalidate(std::size_t t) {
@@ -187,6 +187,7 @@ class GroupPlacer {
   std::int32_t height_;
   std::int32_t width_;
   bool inList_ = false;
+  std::uint32_t work_ = 0;
 };
 
 }  // namespace

@@ -179,6 +179,9 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
     const MaxLookup reachAt(MaxRule::Of(e));
     const MinLookup awayAt(MinRule::Of(e));
     for (std::size_t t = 0; t < tiles; ++t) {
+      if ((t & kPollTiles) == 0) {
+        run.control.PollIfDue();
+      }
       if (valid[t] == 0) {
         continue;
       }
@@ -199,9 +202,6 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
         } else {
           weight[t] = std::min(weight[t], w);
         }
-      }
-      if ((t & kPollTiles) == 0) {
-        run.control.PollIfDue();
       }
     }
     run.control.PollIfDue();
@@ -248,6 +248,9 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
     const MaxLookup reachAt(MaxRule::Of(e));
     const MinLookup awayAt(MinRule::Of(e));
     for (std::size_t t = 0; t < tiles; ++t) {
+      if ((t & kPollTiles) == 0) {
+        run.control.PollIfDue();
+      }
       const std::uint32_t q = grids.Distance[t];
       if (valid[t] == 0 || q == kNoSource) {
         continue;
@@ -262,9 +265,6 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
         } else {
           grids.Weight[t] = std::min(grids.Weight[t], w);
         }
-      }
-      if ((t & kPollTiles) == 0) {
-        run.control.PollIfDue();
       }
     }
     run.control.PollIfDue();
