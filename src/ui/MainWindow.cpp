@@ -804,7 +804,9 @@ void frmMain::EndProgram() {
                                                      frmRestLocation, frmAboutBox}) {
     w->hide();
   }
+  // Inside the close prompt close() is already under way and returns at once.
   close();
+  hide();
   QCoreApplication::exit(0);
 }
 

@@ -1,0 +1,216 @@
+// Start-up, File > New, the close prompt, the About box and the heightmap
+// frame of the main window.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include "MainWindowFixture.h"
+#include "ui/AboutBox.h"
+#include "ui/FrmRestGroup.h"
+#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestLocation.h"
+#include "ui/FrmRestSlope.h"
+#include "ui/HeightmapPicture.h"
+
+namespace stmk::test {
+namespace {
+
+using LifeCycleTest = MainWindowFixture;
+
+TEST_F(LifeCycleTest, StartsWithAnEmptyProfileAndTheFeaturesTab) {
+  EXPECT_EQ(window->windowTitle(), "Strewmark v6");
+  EXPECT_EQ(window->objectName(), "frmMain");
+  EXPECT_EQ(window->tabMain->currentIndex(), 0);
+  EXPECT_EQ(window->tabMain->tabText(0), "Features");
+  EXPECT_EQ(window->lstGroup->count(), 0);
+  EXPECT_TRUE(window->lstGroup->isEnabled());
+  EXPECT_TRUE(window->txtGroupAdd->isEnabled());
+  for (QLineEdit* box : {window->txtHeight, window->txtWidth, window->txtOffsetHeight,
+                         window->txtOffsetWidth}) {
+    EXPECT_EQ(box->text(), "0");
+    EXPECT_TRUE(box->isEnabled());
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           window->lstFeature, window->txtFeatureAdd, window->cmbDensityType, window->txtDensity,
+           window->chkRestEdgeUseDistMin, window->txtRestEdgeDistMin,
+           window->txtRestEdgeDistMinFadeInset, window->cmbRestEdgeDistMinFadeGrad,
+           window->cmdPlacementStop, window->cmdMappedExportTXT, window->cmdMappedEmpty,
+           window->cmdHeightmapUnload}) {
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
+  EXPECT_TRUE(window->cmdPlacementStart->isEnabled());
+  EXPECT_TRUE(window->mnuFile->isEnabled());
+  EXPECT_EQ(window->ProgressText(), "");
+  for (QWidget* w : std::initializer_list<QWidget*>{window->frmRestHeight, window->frmRestSlope,
+                                                     window->frmRestGroup,
+                                                     window->frmRestLocation,
+                                                     window->frmAboutBox}) {
+    EXPECT_FALSE(w->isVisible());
+  }
+  // Fixed size.
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+}
+
+TEST_F(LifeCycleTest, NewAsksAndOnlyYesClearsTheProfile) {
+  AddGroupNamed("Trees");
+  window->mnuFileNew->trigger();  // answered No
+  ASSERT_EQ(prompts->Messages.size(), 1U);
+  EXPECT_EQ(prompts->Messages[0].Text, "Are you sure you want to clear all data from STMK?");
+  EXPECT_EQ(prompts->Messages[0].Title, "Strewmark");
+  EXPECT_EQ(prompts->Messages[0].Buttons, MessageButtons::YesNo);
+  EXPECT_EQ(profile().GroupCount(), 1);
+  EXPECT_EQ(window->SelectedGroup(), 0);
+
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileNew->trigger();
+  EXPECT_EQ(profile().GroupCount(), 0);
+  EXPECT_EQ(window->lstGroup->count(), 0);
+  EXPECT_EQ(window->windowTitle(), "Strewmark v6");
+}
+
+TEST_F(LifeCycleTest, ClosePromptCancelKeepsTheWindowAndNoEndsTheProgram) {
+  prompts->Answers = {MessageAnswer::Cancel};
+  EXPECT_FALSE(window->close());
+  ASSERT_EQ(prompts->Messages.size(), 1U);
+  EXPECT_EQ(prompts->Messages[0].Text, "Save feature profile before closing Strewmark?");
+  EXPECT_EQ(prompts->Messages[0].Title, "STMK");
+  EXPECT_EQ(prompts->Messages[0].Buttons, MessageButtons::YesNoCancel);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->ProgramEnded());
+
+  // File > Exit asks the same question; No ends at once, dialogs included.
+  window->frmAboutBox->show();
+  prompts->Answers = {MessageAnswer::No};
+  window->mnuFileExit->trigger();
+  EXPECT_EQ(prompts->Messages.size(), 2U);
+  EXPECT_TRUE(window->ProgramEnded());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(window->frmAboutBox->isVisible());
+}
+
+TEST_F(LifeCycleTest, ClosePromptYesSavesFirstAndACancelledDialogKeepsTheWindow) {
+  prompts->Answers = {MessageAnswer::Yes};
+  EXPECT_FALSE(window->close());
+  ASSERT_EQ(prompts->Dialogs.size(), 1U);
+  EXPECT_EQ(prompts->Dialogs[0].FileName, "Untitled");
+  EXPECT_TRUE(prompts->Dialogs[0].Save);
+  EXPECT_FALSE(window->ProgramEnded());
+  EXPECT_TRUE(window->isVisible());
+
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath("forest.stmk");
+  AddGroupNamed("Trees");
+  prompts->Answers = {MessageAnswer::Yes};
+  prompts->Files = {ChosenFile{path.toStdString(), "forest.stmk"}};
+  window->close();
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_TRUE(window->ProgramEnded());
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(LifeCycleTest, SaveSetsTheTitleAndTheFileMenuShortcutsWork) {
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath("forest.stmk");
+  prompts->Files = {ChosenFile{path.toStdString(), "forest.stmk"}};
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_EQ(window->windowTitle(), "Strewmark v6 - forest.stmk");
+}
+
+TEST_F(LifeCycleTest, AboutBoxShowsNameVersionAndHidesOnClose) {
+  window->mnuHelpAbout->trigger();
+  frmAbout* about = window->frmAboutBox;
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_EQ(about->windowTitle(), "About");
+  EXPECT_EQ(about->lblVersion->text(), "Strewmark, Version 6");
+  EXPECT_EQ(about->lblContact->text(), "Contact:");
+  EXPECT_FALSE(about->txtContact->text().isEmpty());
+  EXPECT_FALSE(about->picIcon->pixmap().isNull());
+  EXPECT_FALSE(about->close());
+  EXPECT_FALSE(about->isVisible());
+  window->mnuHelpAbout->trigger();
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_EQ(about->lblVersion->text(), "Strewmark, Version 6");
+}
+
+TEST_F(LifeCycleTest, RestrictionButtonsShowTheirDialogs) {
+  const std::pair<QPushButton*, QWidget*> pairs[] = {
+      {window->cmdRestHeight, window->frmRestHeight},
+      {window->cmdRestSlope, window->frmRestSlope},
+      {window->cmdRestGroup, window->frmRestGroup},
+      {window->cmdRestLocation, window->frmRestLocation}};
+  for (const auto& [button, dialog] : pairs) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible()) << dialog->objectName().toStdString();
+  }
+}
+
+struct HeightmapFrameTest : MainWindowFixture {
+  /// A heightmap of `rows` × `columns` cells whose height is the column number.
+  void LoadRamp(int rows, int columns) {
+    Heightmap& map = profile().Heightmap;
+    map.Loaded = 1;
+    map.Height = rows;
+    map.Width = columns;
+    map.Cells.resize(static_cast<std::size_t>(rows) * columns);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) map.Cells[r * columns + c] = static_cast<std::uint8_t>(c);
+    }
+    profile().Area = {rows, columns, 0, 0, 1};
+    window->RefreshMainWindow();
+  }
+  void MoveMouse(QPoint at) {
+    QTest::mouseMove(window->picHeightmap->Surface(), at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window->picHeightmap->Surface(), &move);
+  }
+};
+
+TEST_F(HeightmapFrameTest, PreviewIsPlacedAndDrawnAndTheReadoutShowsItsGray) {
+  window->tabMain->setCurrentIndex(1);
+  LoadRamp(300, 200);
+  EXPECT_EQ(window->picHeightmap->geometry(), QRect(34, 56, 108, 160));
+  const QImage& pixels = window->picHeightmap->Surface()->Pixels();
+  ASSERT_EQ(pixels.size(), QSize(104, 156));
+  // Column x of the preview averages map columns near x / 0.52.
+  EXPECT_EQ(qGray(pixels.pixel(0, 0)), 0);
+  EXPECT_EQ(qBlue(pixels.pixel(52, 10)), qBlue(pixels.pixel(52, 100)));
+  EXPECT_NEAR(qBlue(pixels.pixel(52, 10)), 100, 1);
+  EXPECT_TRUE(window->cmdHeightmapUnload->isEnabled());
+  EXPECT_TRUE(window->chkUseHeightmap->isChecked());
+  EXPECT_TRUE(window->picHeightmap->shpHeightmapArea->isVisibleTo(window->picHeightmap));
+  EXPECT_EQ(window->picHeightmap->shpHeightmapArea->geometry(), QRect(-1, -1, 106, 158));
+
+  MoveMouse(QPoint(52, 10));
+  EXPECT_EQ(window->lblHeightmapMouseHeight->text().toInt(), qBlue(pixels.pixel(52, 10)));
+
+  // The area boxes move the rectangle at once.
+  Paste(window->txtOffsetWidth, "100");
+  EXPECT_EQ(window->picHeightmap->shpHeightmapArea->geometry().left(), 51);
+
+  QTest::mouseClick(window->cmdHeightmapUnload, Qt::LeftButton);
+  EXPECT_EQ(window->picHeightmap->geometry(), QRect(8, 56, 160, 160));
+  EXPECT_FALSE(window->picHeightmap->shpHeightmapArea->isVisibleTo(window->picHeightmap));
+  EXPECT_FALSE(window->cmdHeightmapUnload->isEnabled());
+  EXPECT_EQ(profile().Area.UseHeightmap, 1);
+  EXPECT_EQ(profile().Area.Width, 200);
+  MoveMouse(QPoint(52, 10));
+  EXPECT_EQ(window->lblHeightmapMouseHeight->text(), "");
+}
+
+TEST_F(HeightmapFrameTest, UseHeightmapStoresOnlyTheUsersClick) {
+  LoadRamp(64, 64);
+  EXPECT_EQ(window->picHeightmap->geometry(), QRect(8 + 46, 56 + 46, 68, 68));
+  window->chkUseHeightmap->click();
+  EXPECT_EQ(profile().Area.UseHeightmap, 0);
+  window->chkUseHeightmap->click();
+  EXPECT_EQ(profile().Area.UseHeightmap, 1);
+}
+
+}  // namespace
+}  // namespace stmk::test
