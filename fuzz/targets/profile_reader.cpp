@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::vector<std::uint8_t> written = stmk::WriteProfileBytes(result.Content);
   const stmk::ProfileReadResult again = stmk::ReadProfileBytes(written);
-  if (again.Status != stmk::ProfileReadStatus::Ok ||
-      !again.Content.SameContent(result.Content)) {
+  if (again.Status != stmk::ProfileReadStatus::Ok || !again.Content.SameContent(result.Content)) {
     std::abort();
   }
   return 0;
