@@ -2,7 +2,8 @@
 // circle-scan engine on the same input, the large-map run, radius and area
 // scaling, and the peak memory a run allocates per area tile.
 //
-//   cmake --build build/engine-rel --target placement_bench && build/engine-rel/bench/placement_bench
+//   cmake --build build/engine-rel --target placement_bench &&
+//   build/engine-rel/bench/placement_bench
 //
 // A summary with the ratios follows the benchmark table.
 
@@ -14,10 +15,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <new>
 #include <string>
-#include <ctime>
 
 #include "model/Host.h"
 #include "model/Profile.h"
@@ -141,9 +142,8 @@ Profile BenchProfile(std::int32_t size, std::int32_t radius) {
           static_cast<std::uint8_t>(std::clamp(h, 0.0, 255.0));
     }
   }
-  p.HeightRanges = {{1, 0, 0, 0, 1, 90, 20, 1},
-                    {1, 90, 10, 0, 1, 170, 10, 2},
-                    {1, 170, 20, 1, 0, 255, 0, 0}};
+  p.HeightRanges = {
+      {1, 0, 0, 0, 1, 90, 20, 1}, {1, 90, 10, 0, 1, 170, 10, 2}, {1, 170, 20, 1, 0, 255, 0, 0}};
   p.SlopeRanges = {{0, 0, 0, 0, 1, 2, 1, 0}, {1, 6, 3, 1, 0, 255, 0, 0}};
   p.Locations = {{static_cast<std::int16_t>(size / 4), static_cast<std::int16_t>(size / 3), 1},
                  {static_cast<std::int16_t>(size * 3 / 4), static_cast<std::int16_t>(size / 2), 0}};
@@ -219,7 +219,8 @@ Measured RunOnce(const Profile& input, EngineKind engine) {
   Measured m;
   m.seconds = std::chrono::duration<double>(end - start).count();
   m.cpuSeconds = ProcessCpuSeconds() - cpuStart;
-  m.longestPollGap = std::max(host.longestGap, std::chrono::duration<double>(end - host.lastPoll).count());
+  m.longestPollGap =
+      std::max(host.longestGap, std::chrono::duration<double>(end - host.lastPoll).count());
   m.placed = profile.PlacedFeatureCount();
   const double tiles = static_cast<double>(input.Area.Height) * input.Area.Width;
   m.bytesPerTile = static_cast<double>(gPeakBytes.load() - before) / tiles;
@@ -228,20 +229,23 @@ Measured RunOnce(const Profile& input, EngineKind engine) {
 
 void Register(Results& results, const std::string& name, std::int32_t size, std::int32_t radius,
               EngineKind engine) {
-  benchmark::RegisterBenchmark(name.c_str(), [&results, name, size, radius,
-                                              engine](benchmark::State& state) {
-    const Profile profile = BenchProfile(size, radius);
-    Measured m;
-    for (auto _ : state) {
-      m = RunOnce(profile, engine);
-      state.SetIterationTime(m.seconds);
-    }
-    state.counters["placed"] = static_cast<double>(m.placed);
-    state.counters["bytes_per_tile"] = m.bytesPerTile;
-    state.counters["cpu_s"] = m.cpuSeconds;
-    state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
-    results[name] = m;
-  })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [&results, name, size, radius, engine](benchmark::State& state) {
+                                 const Profile profile = BenchProfile(size, radius);
+                                 Measured m;
+                                 for (auto _ : state) {
+                                   m = RunOnce(profile, engine);
+                                   state.SetIterationTime(m.seconds);
+                                 }
+                                 state.counters["placed"] = static_cast<double>(m.placed);
+                                 state.counters["bytes_per_tile"] = m.bytesPerTile;
+                                 state.counters["cpu_s"] = m.cpuSeconds;
+                                 state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
+                                 results[name] = m;
+                               })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

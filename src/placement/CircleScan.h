@@ -27,8 +27,10 @@ bool CircleScan(std::int64_t cy, std::int64_t cx, std::int64_t R, std::int32_t a
     if (i >= 0 && i < areaHeight) {
       const double dy = static_cast<double>(16 * i - cy);
       const double w = std::sqrt(r2 - dy * dy);
-      const auto firstCol = static_cast<std::int64_t>(std::ceil((static_cast<double>(cx) - w) / 16.0));
-      const auto lastCol = static_cast<std::int64_t>(std::floor((static_cast<double>(cx) + w) / 16.0));
+      const auto firstCol =
+          static_cast<std::int64_t>(std::ceil((static_cast<double>(cx) - w) / 16.0));
+      const auto lastCol =
+          static_cast<std::int64_t>(std::floor((static_cast<double>(cx) + w) / 16.0));
       const std::int64_t from = firstCol < 0 ? 0 : firstCol;
       const std::int64_t to = lastCol >= areaWidth ? areaWidth - 1 : lastCol;
       for (std::int64_t j = from; j <= to; ++j) {

@@ -94,7 +94,8 @@ class RowPass {
     const std::int32_t last = k;
     k = 0;
     for (std::int32_t j = 0; j < width; ++j) {
-      while (k < last && zn_[static_cast<std::size_t>(k) + 1] < j * zd_[static_cast<std::size_t>(k) + 1]) {
+      while (k < last &&
+             zn_[static_cast<std::size_t>(k) + 1] < j * zd_[static_cast<std::size_t>(k) + 1]) {
         ++k;
       }
       const std::int32_t p = v_[static_cast<std::size_t>(k)];

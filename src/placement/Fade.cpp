@@ -55,7 +55,8 @@ double UpperBoundWeight(std::int64_t v, std::int64_t max, std::int64_t inset, st
     return 0.0;
   }
   if (max - inset < v) {
-    const double w = FadeOut(grad, static_cast<double>(v + inset - max) / static_cast<double>(inset));
+    const double w =
+        FadeOut(grad, static_cast<double>(v + inset - max) / static_cast<double>(inset));
     return w < 0.0 ? 0.0 : w;
   }
   return 1.0;

@@ -9,9 +9,9 @@ struct RunContext;
 
 /// Working data of one group's placing, kept across groups.
 struct PlacingGrids {
-  std::vector<float> Padding;          ///< largest removal weight applied per tile
-  std::vector<std::uint32_t> List;     ///< list phase: valid tiles (row-major index)
-  std::vector<std::int32_t> ListIndex; ///< list phase: position in List, -1 if absent
+  std::vector<float> Padding;           ///< largest removal weight applied per tile
+  std::vector<std::uint32_t> List;      ///< list phase: valid tiles (row-major index)
+  std::vector<std::int32_t> ListIndex;  ///< list phase: position in List, -1 if absent
 };
 
 /// Number of features group g asks for, given its count of valid tiles.

@@ -88,7 +88,8 @@ class MembershipRolls {
     }
     Random random = *replay_[index];
     for (std::size_t t = 0; t < tiles; ++t) {
-      grid[t] = RollKeep(random, input_.Weights.At(m, static_cast<std::int64_t>(t))) ? 0 : kNoSource;
+      grid[t] =
+          RollKeep(random, input_.Weights.At(m, static_cast<std::int64_t>(t))) ? 0 : kNoSource;
       if ((t & kPollTiles) == 0) {
         control.PollIfDue();
       }

@@ -21,36 +21,34 @@ std::int64_t SquaredTiles(std::int64_t i, std::int64_t j, std::int64_t a, std::i
 void ReachFrom(RunContext& run, MaskGrids& grids, std::int64_t a, std::int64_t b,
                const MaxRule& rule) {
   const std::int32_t width = run.AreaWidth();
-  ScanCircleTiles(16 * a, 16 * b, rule.R, run.AreaHeight(), width,
-                  [&](std::int32_t i, std::int32_t j) {
-                    const std::size_t t =
-                        static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + j;
-                    if (grids.Valid[t] == 0 || grids.Reach[t] >= 1.0F) {
-                      return;
-                    }
-                    const double w = rule.Weight(CeilTileDistance(SquaredTiles(i, j, a, b)));
-                    grids.Reach[t] = MaxWeight(grids.Reach[t], w);
-                  });
+  ScanCircleTiles(
+      16 * a, 16 * b, rule.R, run.AreaHeight(), width, [&](std::int32_t i, std::int32_t j) {
+        const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + j;
+        if (grids.Valid[t] == 0 || grids.Reach[t] >= 1.0F) {
+          return;
+        }
+        const double w = rule.Weight(CeilTileDistance(SquaredTiles(i, j, a, b)));
+        grids.Reach[t] = MaxWeight(grids.Reach[t], w);
+      });
 }
 
 /// Minimum pass around one source, lowering `weight`.
 void KeepAwayFrom(RunContext& run, MaskGrids& grids, std::vector<float>& weight, std::int64_t a,
                   std::int64_t b, const MinRule& rule) {
   const std::int32_t width = run.AreaWidth();
-  ScanCircleTiles(16 * a, 16 * b, rule.Radius(), run.AreaHeight(), width,
-                  [&](std::int32_t i, std::int32_t j) {
-                    const std::size_t t =
-                        static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + j;
-                    if (grids.Valid[t] == 0) {
-                      return;
-                    }
-                    const double w = rule.Weight(FloorTileDistance(SquaredTiles(i, j, a, b)));
-                    if (w < 0.0) {
-                      grids.Valid[t] = 0;
-                    } else {
-                      weight[t] = MinWeight(weight[t], w);
-                    }
-                  });
+  ScanCircleTiles(
+      16 * a, 16 * b, rule.Radius(), run.AreaHeight(), width, [&](std::int32_t i, std::int32_t j) {
+        const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + j;
+        if (grids.Valid[t] == 0) {
+          return;
+        }
+        const double w = rule.Weight(FloorTileDistance(SquaredTiles(i, j, a, b)));
+        if (w < 0.0) {
+          grids.Valid[t] = 0;
+        } else {
+          weight[t] = MinWeight(weight[t], w);
+        }
+      });
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ bool AreaInsideHeightmap(const Profile& profile) {
   if (a.OffsetTop < 0 || a.OffsetLeft < 0 || map.Height < 0 || map.Width < 0) {
     return false;
   }
-  if (map.Cells.size() < static_cast<std::uint64_t>(map.Height) * static_cast<std::uint64_t>(map.Width)) {
+  if (map.Cells.size() <
+      static_cast<std::uint64_t>(map.Height) * static_cast<std::uint64_t>(map.Width)) {
     return false;
   }
   return std::int64_t{a.OffsetTop} + a.Height <= map.Height &&

@@ -75,15 +75,14 @@ std::vector<TileWeights::Table> Tables(const std::vector<Range>& ranges, WeightO
 }  // namespace
 
 double HeightRangeWeight(const HeightRange& r, std::uint8_t height) {
-  return BoundsWeight(r.UseHeightMin, r.HeightMin, r.HeightMinFadeInset,
-                                   r.HeightMinFadeGrad, r.UseHeightMax, r.HeightMax,
-                                   r.HeightMaxFadeInset, r.HeightMaxFadeGrad, height);
+  return BoundsWeight(r.UseHeightMin, r.HeightMin, r.HeightMinFadeInset, r.HeightMinFadeGrad,
+                      r.UseHeightMax, r.HeightMax, r.HeightMaxFadeInset, r.HeightMaxFadeGrad,
+                      height);
 }
 
 double SlopeRangeWeight(const SlopeRange& r, std::uint8_t slope) {
-  return BoundsWeight(r.UseSlopeMin, r.SlopeMin, r.SlopeMinFadeInset,
-                                  r.SlopeMinFadeGrad, r.UseSlopeMax, r.SlopeMax,
-                                  r.SlopeMaxFadeInset, r.SlopeMaxFadeGrad, slope);
+  return BoundsWeight(r.UseSlopeMin, r.SlopeMin, r.SlopeMinFadeInset, r.SlopeMinFadeGrad,
+                      r.UseSlopeMax, r.SlopeMax, r.SlopeMaxFadeInset, r.SlopeMaxFadeGrad, slope);
 }
 
 RangeWeights HeightWeights(const TileWeights& w) {

@@ -22,9 +22,9 @@ struct TileWeights {
   bool Literal = false;
   std::vector<std::uint8_t> Heights;  ///< fast form, per tile
   std::vector<std::uint8_t> Slopes;
-  std::vector<Table> HeightTables;    ///< fast form, per range
+  std::vector<Table> HeightTables;  ///< fast form, per range
   std::vector<Table> SlopeTables;
-  std::vector<float> HeightGrid;      ///< literal form, range after range
+  std::vector<float> HeightGrid;  ///< literal form, range after range
   std::vector<float> SlopeGrid;
 };
 

@@ -1,9 +1,9 @@
-#include "placement/DistanceTransform.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "placement/DistanceTransform.h"
 
 namespace stmk {
 namespace {

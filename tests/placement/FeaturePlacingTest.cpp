@@ -1,11 +1,10 @@
-#include "placement/FeaturePlacing.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "PlacementFixtures.h"
+#include "placement/FeaturePlacing.h"
 #include "placement/RunContext.h"
 
 namespace stmk::test {

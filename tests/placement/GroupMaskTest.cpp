@@ -114,7 +114,8 @@ TEST_P(GroupMaskTest, MaximumZeroKeepsMembersOnlyMinimumOneKeepsOthersOnly) {
     p.Heightmap.Cells[static_cast<std::size_t>(r * 8 + 4)] = 200;
   }
   p.Area.UseHeightmap = 1;
-  p.HeightRanges.push_back({1, 150, 0, 0, 0, 0, 0, 0});  // from 150: only column 3 (2 and 4 average 105)
+  p.HeightRanges.push_back(
+      {1, 150, 0, 0, 0, 0, 0, 0});  // from 150: only column 3 (2 and 4 average 105)
   SizeRestrictions(p);
   p.Groups[0].RestHeight[0] = MaxDistance(0);
   auto mask = Mask(p, 0);

@@ -77,10 +77,9 @@ Profile GenerateProfile(std::uint32_t seed) {
   const int slopeRanges = dice.Int(0, 2);
   for (int m = 0; m < slopeRanges; ++m) {
     p.SlopeRanges.push_back(RandomRange<SlopeRange>(
-        dice, [&](SlopeRange& s, auto u1, auto, auto i1, auto g1, auto u2, auto, auto i2,
-                  auto g2) {
-          s = {u1, static_cast<std::uint8_t>(dice.Int(0, 10)), i1, g1, u2,
-               static_cast<std::uint8_t>(dice.Int(2, 30)), i2, g2};
+        dice, [&](SlopeRange& s, auto u1, auto, auto i1, auto g1, auto u2, auto, auto i2, auto g2) {
+          s = {u1, static_cast<std::uint8_t>(dice.Int(0, 10)), i1, g1,
+               u2, static_cast<std::uint8_t>(dice.Int(2, 30)), i2, g2};
         }));
   }
   const int locations = dice.Int(0, 3);
@@ -101,8 +100,8 @@ Profile GenerateProfile(std::uint32_t seed) {
     }
     group.DensityType = static_cast<std::uint8_t>(dice.Chance(0.5) ? 0 : 1);
     group.DensityRatio = dice.Chance(0.1) ? 0 : dice.Int(1, 100000);
-    group.DensityAmount = dice.Chance(0.1) ? 0 : (dice.Chance(0.3) ? dice.Int(500, 4000)
-                                                                    : dice.Int(1, 60));
+    group.DensityAmount =
+        dice.Chance(0.1) ? 0 : (dice.Chance(0.3) ? dice.Int(500, 4000) : dice.Int(1, 60));
     group.RestEdgeUseDistMin = dice.Chance(0.6) ? 1 : 0;
     group.RestEdgeDistMin = dice.Int(-192, 120);
     group.RestEdgeDistMinFadeInset = dice.Chance(0.3) ? 0 : dice.Int(-20, 120);

@@ -66,7 +66,7 @@ inline DistanceRestriction MaxDistance(std::int32_t max, std::int32_t inset = 0,
 
 /// Runs a whole placement from Running to its end with a fixed seed.
 inline void RunSeeded(Profile& p, ScriptedHost& host, std::uint64_t seed,
-                EngineKind engine = EngineKind::Fast) {
+                      EngineKind engine = EngineKind::Fast) {
   Random random(seed);
   RunState state = RunState::Running;
   RunPlacement(p, host, random, state, engine);

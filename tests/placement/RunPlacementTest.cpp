@@ -1,13 +1,12 @@
 // Whole runs through a scripted host: checks, log, pause, resume and stop.
 
-#include "placement/RunPlacement.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PlacementFixtures.h"
 #include "placement/RunLog.h"
+#include "placement/RunPlacement.h"
 
 namespace stmk::test {
 namespace {
@@ -197,7 +196,8 @@ TEST(RunPlacement, PauseThenResumeLogsBothAndPlacesTheSame) {
   RunState state = RunState::Running;
   int waits = 0;
   host.OnInput = [&](int) {
-    if (state == RunState::Running && waits == 0 && host.Log.find("[Group 2") != std::string::npos) {
+    if (state == RunState::Running && waits == 0 &&
+        host.Log.find("[Group 2") != std::string::npos) {
       state = RunState::Paused;  // the Pause click
     } else if (state == RunState::Paused && ++waits == 3) {
       state = RunState::Running;  // the Resume click
@@ -244,10 +244,11 @@ TEST(RunPlacement, StopDuringTileWeightsAbortsBeforeAnyGroup) {
   RunState state = RunState::Running;
   host.OnInput = [&](int) { state = RunState::Idle; };
   RunPlacement(p, host, random, state);
-  EXPECT_EQ(host.Entries, (std::vector<std::string>{
-                              "[Started: " + kTime + "]",
-                              "=> Cycling height ranges [1]\r\n  => Determining tile height validity",
-                              "[Aborted:" + kTime + "]\r\n"}));
+  EXPECT_EQ(host.Entries,
+            (std::vector<std::string>{
+                "[Started: " + kTime + "]",
+                "=> Cycling height ranges [1]\r\n  => Determining tile height validity",
+                "[Aborted:" + kTime + "]\r\n"}));
   EXPECT_EQ(p.PlacedFeatureCount(), 0);
 }
 
@@ -259,9 +260,9 @@ TEST(RunPlacement, ARunThatPlacesNothingStillFinishes) {
   ScriptedHost host;
   RunSeeded(p, host, 1);
   EXPECT_NE(host.Log.find("  => Cycling features to place [0]"), std::string::npos);
-  EXPECT_EQ(host.Entries.back(),
-            "[Finished: " + kTime + ", Took 0 seconds]\r\n=> Placement completed. 0 features "
-            "placed.\r\n");
+  EXPECT_EQ(host.Entries.back(), "[Finished: " + kTime +
+                                     ", Took 0 seconds]\r\n=> Placement completed. 0 features "
+                                     "placed.\r\n");
 }
 
 TEST(RunLog, TimesAndSeconds) {

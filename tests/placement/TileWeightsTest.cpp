@@ -21,11 +21,11 @@ TEST(TileMeasures, HeightAndSlopeOfTwoByTwoBlocks) {
     int height, slope;
   };
   for (const Case& c : std::vector<Case>{
-           {{10, 11, 10, 11}, 10, 1},    // 10.5 rounds to even 10
-           {{10, 20, 10, 10}, 12, 10},   // 12.5 to 12; |b - e| = 10 only gives 7
-           {{10, 12, 11, 12}, 11, 2},    // 11.25
+           {{10, 11, 10, 11}, 10, 1},       // 10.5 rounds to even 10
+           {{10, 20, 10, 10}, 12, 10},      // 12.5 to 12; |b - e| = 10 only gives 7
+           {{10, 12, 11, 12}, 11, 2},       // 11.25
            {{0, 100, 100, 201}, 100, 142},  // 100.25; diagonal 201·0.7071 + 0.5 = 142.6
-           {{13, 14, 14, 13}, 14, 1},    // 13.5 rounds to even 14
+           {{13, 14, 14, 13}, 14, 1},       // 13.5 rounds to even 14
            {{100, 100, 100, 0}, 75, 100},
        }) {
     const Heightmap map = Map(2, 2, c.cells);
