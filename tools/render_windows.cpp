@@ -80,7 +80,7 @@ void BuildExample(Profile& profile) {
 
   stmk::Group& forest = profile.Groups[0];
   forest.DensityType = 0;
-  forest.DensityRatio = 30000;  // 30 % of the usable tiles
+  forest.DensityRatio = 30000;                         // 30 % of the usable tiles
   forest.RestHeight[0] = {1, 32, 160, 0, 0, 0, 0, 0};  // thin out over 160 px
   forest.RestSlope[0] = {1, 16, 0, 0, 0, 0, 0, 0};     // none near steep tiles
   forest.RestGroup[0] = {1, 16, 0, 0, 0, 0, 0, 0};     // one tree per tile apart

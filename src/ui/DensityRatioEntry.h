@@ -8,9 +8,9 @@ namespace stmk {
 
 /// What the density ratio box shows after a keystroke, and what it stores.
 struct DensityRatioEntry {
-  std::string Text;           ///< the cleaned text written back
-  int Caret = 0;              ///< caret position in characters from the start
-  std::int32_t Ratio = 0;     ///< thousandths of a percent, 0 to 100999
+  std::string Text;        ///< the cleaned text written back
+  int Caret = 0;           ///< caret position in characters from the start
+  std::int32_t Ratio = 0;  ///< thousandths of a percent, 0 to 100999
 };
 
 /// The entry rules of the density ratio box: digits only, one point, an

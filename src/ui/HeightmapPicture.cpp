@@ -26,9 +26,7 @@ void AreaRectangle::paintEvent(QPaintEvent* /*event*/) {
   painter.drawRect(0, 0, width() - 1, height() - 1);
 }
 
-HeightmapSurface::HeightmapSurface(QWidget* parent) : QWidget(parent) {
-  setMouseTracking(true);
-}
+HeightmapSurface::HeightmapSurface(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 long long HeightmapSurface::ColourAt(QPoint position) const {
   if (!pixels_.valid(position)) {

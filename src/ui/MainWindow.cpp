@@ -142,10 +142,14 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   // Start-up: the dialogs and the About box exist hidden from now on; the
   // profile is reset and shown with the editing lock off, so that the
   // controls' own handlers ignore the values set here.
-  frmRestHeight = new FrmRestHeight(profile_, [this] { return SelectedGroup(); }, this);
-  frmRestSlope = new FrmRestSlope(profile_, [this] { return SelectedGroup(); }, this);
-  frmRestGroup = new FrmRestGroup(profile_, [this] { return SelectedGroup(); }, this);
-  frmRestLocation = new FrmRestLocation(profile_, [this] { return SelectedGroup(); }, this);
+  frmRestHeight = new FrmRestHeight(
+      profile_, [this] { return SelectedGroup(); }, this);
+  frmRestSlope = new FrmRestSlope(
+      profile_, [this] { return SelectedGroup(); }, this);
+  frmRestGroup = new FrmRestGroup(
+      profile_, [this] { return SelectedGroup(); }, this);
+  frmRestLocation = new FrmRestLocation(
+      profile_, [this] { return SelectedGroup(); }, this);
   frmAboutBox = new frmAbout(this);
   SetEditingEnabled(false);
   ResetProfile(profile_, *host_);
@@ -179,20 +183,20 @@ void frmMain::BuildFeaturesTab(QWidget* page) {
   cmdRestLocation = MakeButton(fraRestrictions, "cmdRestLocation", "Locations...",
                                QRect(102, 43, 93, kButtonHeight));
 
-  fraRestEdge =
-      MakeFrame(fraGroup, "fraRestEdge", "Map Edge Restriction", QRect(6, 222, 201, 110));
-  chkRestEdgeUseDistMin = Make<QCheckBox>(fraRestEdge, "chkRestEdgeUseDistMin", QRect(8, 17, 187, 18));
+  fraRestEdge = MakeFrame(fraGroup, "fraRestEdge", "Map Edge Restriction", QRect(6, 222, 201, 110));
+  chkRestEdgeUseDistMin =
+      Make<QCheckBox>(fraRestEdge, "chkRestEdgeUseDistMin", QRect(8, 17, 187, 18));
   chkRestEdgeUseDistMin->setText("Use Minimum Distance");
-  lblRestEdgeDistMin = MakeLabel(fraRestEdge, "lblRestEdgeDistMin", "Min Distance (pixels)",
-                                 QRect(8, 40, 108, 16));
+  lblRestEdgeDistMin =
+      MakeLabel(fraRestEdge, "lblRestEdgeDistMin", "Min Distance (pixels)", QRect(8, 40, 108, 16));
   txtRestEdgeDistMin =
       Make<QLineEdit>(fraRestEdge, "txtRestEdgeDistMin", QRect(118, 38, 77, kBoxHeight));
-  lblRestEdgeDistMinFadeInset = MakeLabel(fraRestEdge, "lblRestEdgeDistMinFadeInset",
-                                          "Fade Inset", QRect(8, 63, 108, 16));
+  lblRestEdgeDistMinFadeInset =
+      MakeLabel(fraRestEdge, "lblRestEdgeDistMinFadeInset", "Fade Inset", QRect(8, 63, 108, 16));
   txtRestEdgeDistMinFadeInset =
       Make<QLineEdit>(fraRestEdge, "txtRestEdgeDistMinFadeInset", QRect(118, 61, 77, kBoxHeight));
-  lblRestEdgeDistMinFadeGrad = MakeLabel(fraRestEdge, "lblRestEdgeDistMinFadeGrad",
-                                         "Fade Gradient", QRect(8, 86, 108, 16));
+  lblRestEdgeDistMinFadeGrad =
+      MakeLabel(fraRestEdge, "lblRestEdgeDistMinFadeGrad", "Fade Gradient", QRect(8, 86, 108, 16));
   cmbRestEdgeDistMinFadeGrad =
       Make<QComboBox>(fraRestEdge, "cmbRestEdgeDistMinFadeGrad", QRect(118, 84, 77, 21));
   cmbRestEdgeDistMinFadeGrad->addItems({"Linear", "Circular", "Circular In"});
@@ -207,8 +211,7 @@ void frmMain::BuildAreaTab(QWidget* page) {
   lblOffsetHeight =
       MakeLabel(fraArea, "lblOffsetHeight", "Area Top Offset", QRect(172, 20, 90, 16));
   txtOffsetHeight = Make<QLineEdit>(fraArea, "txtOffsetHeight", QRect(265, 18, 64, kBoxHeight));
-  lblOffsetWidth =
-      MakeLabel(fraArea, "lblOffsetWidth", "Area Left Offset", QRect(172, 44, 90, 16));
+  lblOffsetWidth = MakeLabel(fraArea, "lblOffsetWidth", "Area Left Offset", QRect(172, 44, 90, 16));
   txtOffsetWidth = Make<QLineEdit>(fraArea, "txtOffsetWidth", QRect(265, 42, 64, kBoxHeight));
 
   fraHeightmap = MakeFrame(page, "fraHeightmap", "Heightmap", QRect(6, 82, 337, 230));
@@ -219,7 +222,8 @@ void frmMain::BuildAreaTab(QWidget* page) {
   chkUseHeightmap = Make<QCheckBox>(fraHeightmap, "chkUseHeightmap", QRect(176, 22, 150, 18));
   chkUseHeightmap->setText("Use Heightmap");
   picHeightmap = new HeightmapPicture(fraHeightmap);
-  lblHeightmapMouse = MakeLabel(fraHeightmap, "lblHeightmapMouse", "Height:", QRect(176, 58, 44, 16));
+  lblHeightmapMouse =
+      MakeLabel(fraHeightmap, "lblHeightmapMouse", "Height:", QRect(176, 58, 44, 16));
   lblHeightmapMouseHeight =
       MakeLabel(fraHeightmap, "lblHeightmapMouseHeight", "", QRect(222, 58, 60, 16));
 }
@@ -279,7 +283,7 @@ void frmMain::BuildMenus() {
 
 void frmMain::ConnectHandlers() {
   for (QWidget* w : std::initializer_list<QWidget*>{lstGroup, lstFeature, txtGroupAdd,
-                                                     txtFeatureAdd, txtRestEdgeDistMin}) {
+                                                    txtFeatureAdd, txtRestEdgeDistMin}) {
     w->installEventFilter(this);
   }
   connect(lstGroup, &QListWidget::itemSelectionChanged, this, &frmMain::lstGroup_Click);
@@ -315,8 +319,7 @@ void frmMain::ConnectHandlers() {
   connect(cmdRestHeight, &QPushButton::clicked, this, [this] { ShowModeless(frmRestHeight); });
   connect(cmdRestSlope, &QPushButton::clicked, this, [this] { ShowModeless(frmRestSlope); });
   connect(cmdRestGroup, &QPushButton::clicked, this, [this] { ShowModeless(frmRestGroup); });
-  connect(cmdRestLocation, &QPushButton::clicked, this,
-          [this] { ShowModeless(frmRestLocation); });
+  connect(cmdRestLocation, &QPushButton::clicked, this, [this] { ShowModeless(frmRestLocation); });
 
   for (QLineEdit* box : {txtHeight, txtWidth, txtOffsetHeight, txtOffsetWidth}) {
     connect(box, &QLineEdit::textChanged, this, [this, box] { AreaBox_Change(box); });
@@ -326,7 +329,8 @@ void frmMain::ConnectHandlers() {
       profile_.Area.UseHeightmap = checked ? 1 : 0;
     }
   });
-  connect(cmdHeightmapLoad, &QPushButton::clicked, this, [this] { LoadHeightmap(profile_, *host_); });
+  connect(cmdHeightmapLoad, &QPushButton::clicked, this,
+          [this] { LoadHeightmap(profile_, *host_); });
   connect(cmdHeightmapUnload, &QPushButton::clicked, this,
           [this] { UnloadHeightmap(profile_, *host_); });
   connect(picHeightmap->Surface(), &HeightmapSurface::MouseMovedOver, this,
@@ -491,9 +495,9 @@ void frmMain::SetEditingEnabled(bool on) {
     frmRestLocation->SetEditingEnabled(true);
     cmdHeightmapLoad->setEnabled(true);
     UpdateUnloadButton();
-    for (QWidget* w : std::initializer_list<QWidget*>{txtOffsetHeight, txtOffsetWidth, txtHeight,
-                                                       txtWidth, chkUseHeightmap,
-                                                       cmdPlacementStart, cmdMappedExportTNT}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtOffsetHeight, txtOffsetWidth, txtHeight, txtWidth,
+                                         chkUseHeightmap, cmdPlacementStart, cmdMappedExportTNT}) {
       w->setEnabled(true);
     }
     UpdateExportButtons();
@@ -780,7 +784,8 @@ void frmMain::AppendProgress(std::string_view text) {
 
 void frmMain::SetStartButton(bool enabled, std::string_view caption) {
   cmdPlacementStart->setEnabled(enabled);
-  cmdPlacementStart->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  cmdPlacementStart->setText(
+      QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
 void frmMain::SetStopButtonEnabled(bool enabled) { cmdPlacementStop->setEnabled(enabled); }
@@ -801,7 +806,7 @@ void frmMain::EndProgram() {
   // A run in progress stops at its next poll.
   runState_ = RunState::Idle;
   for (QWidget* w : std::initializer_list<QWidget*>{frmRestHeight, frmRestSlope, frmRestGroup,
-                                                     frmRestLocation, frmAboutBox}) {
+                                                    frmRestLocation, frmAboutBox}) {
     w->hide();
   }
   // Inside the close prompt close() is already under way and returns at once.

@@ -54,7 +54,8 @@ QPixmap PaintIcon(int side) {
   const double trees[5][4] = {
       {14, 6, 8, 14}, {32, 14, 9, 15}, {12, 30, 8, 14}, {50, 8, 7, 13}, {30, 38, 6, 11}};
   for (const auto& t : trees) {
-    const QPointF points[3] = {{t[0], t[1]}, {t[0] + t[2], t[1] + t[3]}, {t[0] - t[2], t[1] + t[3]}};
+    const QPointF points[3] = {
+        {t[0], t[1]}, {t[0] + t[2], t[1] + t[3]}, {t[0] - t[2], t[1] + t[3]}};
     painter.drawPolygon(points, 3);
   }
   painter.setPen(QPen(QColor("#4a4a4a"), 1.5));

@@ -9,8 +9,8 @@
 
 namespace stmk {
 
-MessageAnswer QtHost::ShowMessage(std::string_view text, std::string_view title,
-                                  MessageIcon icon, MessageButtons buttons) {
+MessageAnswer QtHost::ShowMessage(std::string_view text, std::string_view title, MessageIcon icon,
+                                  MessageButtons buttons) {
   return prompts_.ShowMessage(&window_, text, title, icon, buttons);
 }
 
@@ -18,9 +18,7 @@ std::optional<ChosenFile> QtHost::ChooseFile(const FileDialogRequest& request) {
   return prompts_.ChooseFile(&window_, request);
 }
 
-std::string QtHost::ProgramFolder() {
-  return QCoreApplication::applicationDirPath().toStdString();
-}
+std::string QtHost::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
 void QtHost::AppendProgress(std::string_view text) { window_.AppendProgress(text); }
 

@@ -64,8 +64,8 @@ TEST(DensityRatioEntryTest, CleansTheTextAndMovesTheCaretWithIt) {
     std::int32_t Ratio;
   };
   const Case cases[] = {
-      {"12.5x", 5, "12.5", 4, 12500},     // a letter typed at the end
-      {"1x0.5", 2, "10.5", 1, 10500},     // a letter typed in the middle
+      {"12.5x", 5, "12.5", 4, 12500},  // a letter typed at the end
+      {"1x0.5", 2, "10.5", 1, 10500},  // a letter typed in the middle
       {"150", 3, "100", 3, 100000},
       {"1234.5", 6, "100.5", 5, 100500},  // caret after the point moves with the shorter part
       {"12.3456", 7, "12.345", 6, 12345},
@@ -105,9 +105,9 @@ TEST_F(DensityBoxTest, RatioBoxFollowsTheEntryRulesAsTheUserTypes) {
     const char* Shown;
     std::int32_t Ratio;
   };
-  const Case cases[] = {{"150", "100", 100000},   {"12.3456", "12.345", 12345},
-                        {".5", "0.5", 500},       {"100.999", "100.999", 100999},
-                        {"", "0", 0},             {"1.2.3", "1.23", 1230},
+  const Case cases[] = {{"150", "100", 100000}, {"12.3456", "12.345", 12345},
+                        {".5", "0.5", 500},     {"100.999", "100.999", 100999},
+                        {"", "0", 0},           {"1.2.3", "1.23", 1230},
                         {"abc", "0", 0}};
   for (const Case& c : cases) {
     Paste(box, c.Pasted);
@@ -140,8 +140,8 @@ TEST_F(DensityBoxTest, AmountBoxIsBoundedAndEachTypeKeepsItsValue) {
     const char* Shown;
     std::int32_t Amount;
   };
-  const Case cases[] = {{"abc", "0", 0}, {"12000000", "9999999", 9999999}, {"2.5", "2.5", 2},
-                        {"350", "350", 350}};
+  const Case cases[] = {
+      {"abc", "0", 0}, {"12000000", "9999999", 9999999}, {"2.5", "2.5", 2}, {"350", "350", 350}};
   for (const Case& c : cases) {
     Paste(window->txtDensity, c.Pasted);
     EXPECT_EQ(window->txtDensity->text().toStdString(), c.Shown) << c.Pasted;

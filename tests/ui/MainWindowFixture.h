@@ -39,7 +39,7 @@ class ScriptedPrompts : public Prompts {
     MessageIcon Icon;
     MessageButtons Buttons;
   };
-  std::deque<MessageAnswer> Answers;  ///< next answers; Cancel/No/Ok when empty
+  std::deque<MessageAnswer> Answers;            ///< next answers; Cancel/No/Ok when empty
   std::deque<std::optional<ChosenFile>> Files;  ///< next dialog results; cancel when empty
   std::vector<Message> Messages;
   std::vector<FileDialogRequest> Dialogs;
@@ -97,7 +97,9 @@ struct MainWindowFixture : ::testing::Test {
     QTest::keyClicks(box, text);
     QTest::keyClick(box, key);
   }
-  void AddGroupNamed(const QString& name) { TypeAndPress(window->txtGroupAdd, name, Qt::Key_Return); }
+  void AddGroupNamed(const QString& name) {
+    TypeAndPress(window->txtGroupAdd, name, Qt::Key_Return);
+  }
   std::vector<std::string> GroupNames() const {
     std::vector<std::string> names;
     for (const Group& g : window->profile().Groups) names.push_back(g.Name);

@@ -28,8 +28,8 @@ TEST_F(LifeCycleTest, StartsWithAnEmptyProfileAndTheFeaturesTab) {
   EXPECT_EQ(window->lstGroup->count(), 0);
   EXPECT_TRUE(window->lstGroup->isEnabled());
   EXPECT_TRUE(window->txtGroupAdd->isEnabled());
-  for (QLineEdit* box : {window->txtHeight, window->txtWidth, window->txtOffsetHeight,
-                         window->txtOffsetWidth}) {
+  for (QLineEdit* box :
+       {window->txtHeight, window->txtWidth, window->txtOffsetHeight, window->txtOffsetWidth}) {
     EXPECT_EQ(box->text(), "0");
     EXPECT_TRUE(box->isEnabled());
   }
@@ -46,9 +46,8 @@ TEST_F(LifeCycleTest, StartsWithAnEmptyProfileAndTheFeaturesTab) {
   EXPECT_TRUE(window->mnuFile->isEnabled());
   EXPECT_EQ(window->ProgressText(), "");
   for (QWidget* w : std::initializer_list<QWidget*>{window->frmRestHeight, window->frmRestSlope,
-                                                     window->frmRestGroup,
-                                                     window->frmRestLocation,
-                                                     window->frmAboutBox}) {
+                                                    window->frmRestGroup, window->frmRestLocation,
+                                                    window->frmAboutBox}) {
     EXPECT_FALSE(w->isVisible());
   }
   // Fixed size.

@@ -55,8 +55,8 @@ TEST_F(RunControlTest, PauseThenStopKeepsThePlacedFeaturesAndUnlocksTheWindow) {
     if (lockedDuringRun.empty()) {
       lockedDuringRun = LockedControls();
       captionWhileRunning = window->cmdPlacementStart->text();
-      stopEnabledDuringRun = window->cmdPlacementStop->isEnabled() &&
-                             window->cmdPlacementStart->isEnabled();
+      stopEnabledDuringRun =
+          window->cmdPlacementStop->isEnabled() && window->cmdPlacementStart->isEnabled();
     }
     if (window->runState() == RunState::Running && placedAtPause < 0 &&
         profile().PlacedFeatureCount() > 0) {
@@ -116,9 +116,8 @@ TEST_F(RunControlTest, PauseThenResumeFinishesAndTheLogShowsEveryEntry) {
   EXPECT_LT(at("[Started: "), at("[Paused: "));
   EXPECT_LT(at("[Paused: "), at("[Resumed: "));
   EXPECT_LT(at("[Resumed: "), at("[Finished: "));
-  const std::string done =
-      "=> Placement completed. " + std::to_string(profile().PlacedFeatureCount()) +
-      " features placed.\r\n";
+  const std::string done = "=> Placement completed. " +
+                           std::to_string(profile().PlacedFeatureCount()) + " features placed.\r\n";
   EXPECT_EQ(log.substr(log.size() - done.size()), done);
   EXPECT_NE(at("]\r\n=> Cycling groups"), std::string::npos);
   // The box shows the same lines, the newest at the caret.
