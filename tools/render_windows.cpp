@@ -100,7 +100,6 @@ void BuildExample(Profile& profile) {
 }
 
 bool Save(QWidget* widget, const QDir& folder, const char* name) {
-  widget->adjustSize();
   const QString path = folder.filePath(name);
   const bool ok = widget->grab().save(path);
   std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
@@ -127,7 +126,7 @@ int main(int argc, char* argv[]) {
   stmk::Random random(20261212);
   frmMain window(random);
   window.show();
-  bool ok = Save(&window, folder, "main-features-empty.png");
+  bool ok = true;
 
   BuildExample(window.profile());
   window.profile().ProfileTitle = "forest.stmk";
