@@ -627,10 +627,17 @@ void frmMain::AreaBox_Change(QLineEdit* box) {
 void frmMain::cmdPlacementStart_Click() {
   switch (runState_) {
     case RunState::Idle:
+      if (runExecuting_) {
+        // Stop was clicked and the run has not reached its next poll yet: a
+        // second run must not start inside the first one.
+        break;
+      }
       runState_ = RunState::Running;
       cmdPlacementStart->setText("Pause");
       // The run stays on this thread; its polls let the window handle input.
+      runExecuting_ = true;
       RunPlacement(profile_, *host_, random_, runState_);
+      runExecuting_ = false;
       break;
     case RunState::Running:
       runState_ = RunState::Paused;

@@ -177,6 +177,7 @@ class frmMain : public QMainWindow {
   Random& random_;
   Profile profile_;
   RunState runState_ = RunState::Idle;
+  bool runExecuting_ = false;  ///< RunPlacement is on the stack
   std::unique_ptr<Prompts> prompts_;
   std::unique_ptr<QtHost> host_;
   std::string progress_;

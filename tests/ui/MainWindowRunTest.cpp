@@ -133,6 +133,21 @@ TEST_F(RunControlTest, PauseThenResumeFinishesAndTheLogShowsEveryEntry) {
   EXPECT_NE(window->ProgressText().find("features placed.\r\n\r\n[Started: "), std::string::npos);
 }
 
+TEST_F(RunControlTest, StartClickedRightAfterStopDoesNotNestASecondRun) {
+  window->host().PollHook = [&](int poll) {
+    if (poll == 1) {
+      window->cmdPlacementStop->click();
+      window->cmdPlacementStart->click();  // arrives before the run has ended
+    }
+  };
+  ClickStart();
+  const std::string& log = window->ProgressText();
+  EXPECT_EQ(log.find("[Started: "), log.rfind("[Started: "));
+  EXPECT_NE(log.find("[Aborted:"), std::string::npos);
+  EXPECT_EQ(window->runState(), RunState::Idle);
+  EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
+}
+
 TEST_F(RunControlTest, AFailedStartCheckLogsNothingAndLeavesTheButtonReadingStart) {
   Paste(window->txtWidth, "0");
   ClickStart();
