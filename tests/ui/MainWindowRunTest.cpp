@@ -148,6 +148,18 @@ TEST_F(RunControlTest, StartClickedRightAfterStopDoesNotNestASecondRun) {
   EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
 }
 
+TEST_F(RunControlTest, ClosingDuringARunEndsTheRunAndTheProgram) {
+  prompts->Answers = {MessageAnswer::No};
+  window->host().PollHook = [&](int poll) {
+    if (poll == 1) window->close();
+  };
+  ClickStart();
+  EXPECT_TRUE(window->ProgramEnded());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_NE(window->ProgressText().find("[Aborted:"), std::string::npos);
+  EXPECT_EQ(window->runState(), RunState::Idle);
+}
+
 TEST_F(RunControlTest, AFailedStartCheckLogsNothingAndLeavesTheButtonReadingStart) {
   Paste(window->txtWidth, "0");
   ClickStart();
