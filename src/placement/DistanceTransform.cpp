@@ -1,5 +1,6 @@
 #include "placement/DistanceTransform.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "placement/RunControl.h"
@@ -55,11 +56,12 @@ class RowPass {
         zn_(static_cast<std::size_t>(width)),
         zd_(static_cast<std::size_t>(width)) {}
 
-  void Run(std::uint32_t* row, std::int32_t width) {
+  /// Columns whose vertical distance exceeds `reach` take no part.
+  void Run(std::uint32_t* row, std::int32_t width, std::uint32_t reach) {
     std::int32_t k = -1;
     for (std::int32_t q = 0; q < width; ++q) {
       const std::uint32_t vertical = row[q];
-      if (vertical == kNoSource) {
+      if (vertical == kNoSource || vertical > reach) {
         continue;
       }
       const std::int64_t hq = std::int64_t{vertical} * vertical + std::int64_t{q} * q;
@@ -89,7 +91,8 @@ class RowPass {
       zd_[static_cast<std::size_t>(k)] = den;
     }
     if (k < 0) {
-      return;  // no source reaches this row: it stays kNoSource
+      std::fill(row, row + width, kNoSource);  // no source within reach of this row
+      return;
     }
     const std::int32_t last = k;
     k = 0;
@@ -115,14 +118,15 @@ class RowPass {
 }  // namespace
 
 void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t height,
-                              std::int32_t width, RunControl* control) {
+                              std::int32_t width, RunControl* control, std::uint32_t reach) {
   if (height <= 0 || width <= 0) {
     return;
   }
   ColumnPass(grid.data(), height, width, control);
   RowPass rows(width);
   for (std::int32_t i = 0; i < height; ++i) {
-    rows.Run(grid.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width), width);
+    rows.Run(grid.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width), width,
+             reach);
     if (control != nullptr && i % kPollRows == 0) {
       control->PollIfDue();
     }

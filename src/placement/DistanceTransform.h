@@ -17,7 +17,13 @@ inline constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::m
 /// when the grid holds no source). Linear time: nearest source per column,
 /// then the lower envelope of parabolas per row (Felzenszwalb–Huttenlocher).
 /// Takes a timed poll now and then when `control` is given.
+///
+/// With `reach` given, only sources within `reach` cells are looked for: a
+/// cell whose nearest source lies within `reach` cells gets its exact value,
+/// any other cell some value above reach² (or kNoSource). Callers that only
+/// ask whether a source lies within a radius save the work beyond it.
 void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t height,
-                              std::int32_t width, RunControl* control);
+                              std::int32_t width, RunControl* control,
+                              std::uint32_t reach = kNoSource);
 
 }  // namespace stmk

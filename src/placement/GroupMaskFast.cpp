@@ -103,6 +103,18 @@ class MembershipRolls {
   std::vector<std::optional<Random>> replay_;
 };
 
+/// How far, in tiles, a transform must look for sources so that every tile
+/// within `radius` pixels of one gets its exact distance.
+std::uint32_t ReachInTiles(std::int64_t radius) {
+  if (radius < 0) {
+    return 0;
+  }
+  if (radius >= (std::int64_t{1} << 30)) {
+    return kNoSource;
+  }
+  return static_cast<std::uint32_t>(radius / 16 + 1);
+}
+
 /// A maximum rule's weight for every squared tile distance q: 0 outside the
 /// scan radius. Small q come from a table filled once per transform.
 class MaxLookup {
@@ -173,10 +185,12 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
       continue;
     }
     const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
-    rolls.Load(m, grids.Distance, run.control);
-    SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control);
     const bool useMax = e.UseDistMax == 1;
     const bool useMin = e.UseDistMin == 1;
+    rolls.Load(m, grids.Distance, run.control);
+    SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control,
+                             std::max(useMax ? ReachInTiles(e.DistMax) : 0U,
+                                      useMin ? ReachInTiles(MinRule::Of(e).Radius()) : 0U));
     const MaxLookup reachAt(MaxRule::Of(e));
     const MinLookup awayAt(MinRule::Of(e));
     for (std::size_t t = 0; t < tiles; ++t) {
@@ -245,7 +259,9 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
         grids.Distance[static_cast<std::size_t>(a * width + b)] = 0;
       }
     }
-    SquaredDistanceTransform(grids.Distance, height, width, &run.control);
+    SquaredDistanceTransform(grids.Distance, height, width, &run.control,
+                             std::max(useMax ? ReachInTiles(e.DistMax) : 0U,
+                                      useMin ? ReachInTiles(MinRule::Of(e).Radius()) : 0U));
     const MaxLookup reachAt(MaxRule::Of(e));
     const MinLookup awayAt(MinRule::Of(e));
     for (std::size_t t = 0; t < tiles; ++t) {

@@ -46,6 +46,28 @@ TEST(DistanceTransform, MatchesBruteForceOverDensitiesAndShapes) {
   }
 }
 
+TEST(DistanceTransform, WithAReachIsExactWithinItAndAboveItBeyond) {
+  std::mt19937 gen(9);
+  for (const std::uint32_t reach : {0U, 1U, 3U, 7U, 20U}) {
+    for (const double density : {0.002, 0.02, 0.2}) {
+      const int h = 41;
+      const int w = 37;
+      std::vector<std::uint32_t> grid(static_cast<std::size_t>(h * w));
+      std::bernoulli_distribution source(density);
+      for (auto& g : grid) g = source(gen) ? 0 : kNoSource;
+      const auto exact = BruteForce(grid, h, w);
+      SquaredDistanceTransform(grid, h, w, nullptr, reach);
+      for (std::size_t t = 0; t < grid.size(); ++t) {
+        if (exact[t] <= reach * reach) {
+          ASSERT_EQ(grid[t], exact[t]) << reach << " " << density << " " << t;
+        } else {
+          ASSERT_GT(grid[t], reach * reach) << reach << " " << density << " " << t;
+        }
+      }
+    }
+  }
+}
+
 TEST(DistanceTransform, SingleFarSourceOnALargeGrid) {
   const int h = 300;
   const int w = 500;
