@@ -52,8 +52,11 @@ class MembershipRolls {
         bitOf_[m] = nextBit;
         const auto mask = static_cast<std::uint8_t>(1U << nextBit);
         ++nextBit;
+        const RangeWeights& w = input.Weights;
         for (std::size_t t = 0; t < tiles; ++t) {
-          if (RollKeep(run.random, input.Weights.At(range, static_cast<std::int64_t>(t)))) {
+          const float weight = w.Grid == nullptr ? w.Tables[range][w.Bytes[t]]
+                                                 : w.At(range, static_cast<std::int64_t>(t));
+          if (RollKeep(run.random, weight)) {
             bits_[t] |= mask;
           }
           if ((t & kPollTiles) == 0) {
