@@ -1,11 +1,14 @@
 // Placement run timings: the distance-transform engine against the literal
 // circle-scan engine on the same input, the large-map run, radius and area
-// scaling, and the peak memory a run allocates per area tile.
+// scaling, the peak memory a run allocates per area tile and the longest
+// time between two run-control polls.
 //
-//   cmake --build build/engine-rel --target placement_bench &&
-//   build/engine-rel/bench/placement_bench
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTMK_BUILD_GUI=OFF
+//   cmake --build build/bench --target placement_bench && build/bench/bench/placement_bench
 //
-// A summary with the ratios follows the benchmark table.
+// A summary with the ratios follows the benchmark table. The literal engine
+// needs minutes on 1024 x 1024 tiles; set STMK_BENCH_REFERENCE_1024=1 to
+// time it there too.
 
 #include <benchmark/benchmark.h>
 
