@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
   ok = Write(root / "implant", "yes_to_all", Prefixed({0xFF}, named)) && ok;
   // Area bytes (height 3, width 2, top 1, left 0), then the map; the heights
   // reader needs the header and the attributes only.
-  const Bytes area = {3, 0, 2, 0, 1, 0, 0, 0};
+  const Bytes area = {3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0};
   ok = Write(root / "heightmap_import", "map_4x6", Prefixed(area, named)) && ok;
   const std::size_t attributesEnd = 64 + 12 + 4 * 24;
   ok = Write(root / "heightmap_import", "map_4x6_heights_only",

@@ -1,8 +1,8 @@
 // The heightmap import on any file: never crashes; a file it refuses leaves
 // the profile as it was, one it takes gives a whole-map area and a preview
 // whose pixels and area rectangle stay inside the picture.
-// Input: 8 bytes of area (height, width, top, left as int16) to set after the
-// import, then the file.
+// Input: 12 bytes of area (height and width as int32, top and left as int16)
+// to set after the import, then the file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +16,10 @@
 
 namespace {
 
-std::int16_t Int16At(const std::uint8_t* p) {
-  std::int16_t v = 0;
-  std::memcpy(&v, p, 2);
+template <typename Int>
+Int ValueAt(const std::uint8_t* p) {
+  Int v = 0;
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
 
@@ -34,9 +35,9 @@ stmk::Profile StartingProfile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 8) return 0;
+  if (size < 12) return 0;
   stmk::fuzz::QuietHost host;
-  host.Memory.Content["map.tnt"].assign(data + 8, data + size);
+  host.Memory.Content["map.tnt"].assign(data + 12, data + size);
   stmk::Profile profile = StartingProfile();
   const stmk::Profile before = profile;
   std::string error;
@@ -61,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const stmk::PixelRect box = stmk::PreviewBoxGeometry(image);
   if (box.Width <= 0 || box.Height <= 0) std::abort();
   // Any area the user may type afterwards.
-  profile.Area.Height = Int16At(data);
-  profile.Area.Width = Int16At(data + 2);
-  profile.Area.OffsetTop = Int16At(data + 4);
-  profile.Area.OffsetLeft = Int16At(data + 6);
+  profile.Area.Height = ValueAt<std::int32_t>(data);
+  profile.Area.Width = ValueAt<std::int32_t>(data + 4);
+  profile.Area.OffsetTop = ValueAt<std::int16_t>(data + 8);
+  profile.Area.OffsetLeft = ValueAt<std::int16_t>(data + 10);
   (void)stmk::AreaRectangleGeometry(profile);
   return 0;
 }

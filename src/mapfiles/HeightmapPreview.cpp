@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace stmk {
 namespace {
@@ -95,8 +96,14 @@ std::optional<PixelRect> AreaRectangleGeometry(const Profile& profile) {
   const double s = static_cast<double>(std::min(longest, PreviewSide)) / longest;
   const PlacementArea& a = profile.Area;
   // The dotted border runs one pixel outside the area's pixels on every side.
-  return PixelRect{RoundHalfUp(a.OffsetLeft * s) - 1, RoundHalfUp(a.OffsetTop * s) - 1,
-                   RoundHalfUp(a.Width * s) + 2, RoundHalfUp(a.Height * s) + 2};
+  // An area from a damaged file may be as large as int32 allows: the sums are
+  // taken in 64 bits and held within int32.
+  const auto pixels = [s](std::int32_t tiles, std::int64_t border) {
+    const std::int64_t v = static_cast<std::int64_t>(std::floor(tiles * s + 0.5)) + border;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return PixelRect{pixels(a.OffsetLeft, -1), pixels(a.OffsetTop, -1), pixels(a.Width, 2),
+                   pixels(a.Height, 2)};
 }
 
 }  // namespace stmk
