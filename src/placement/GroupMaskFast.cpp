@@ -170,6 +170,50 @@ class MinLookup {
   std::vector<float> table_;
 };
 
+/// Whether stamping a disc of `reach` tiles around each of `sources` points
+/// costs less than a distance transform of the whole area.
+bool StampingIsCheaper(std::int64_t sources, std::uint32_t reach, std::size_t tiles) {
+  constexpr std::int64_t kTransformCostPerTile = 12;
+  if (reach >= (1U << 15)) {
+    return false;
+  }
+  const std::int64_t side = 2 * std::int64_t{reach} + 1;
+  return sources * side * side < kTransformCostPerTile * static_cast<std::int64_t>(tiles);
+}
+
+/// The same result as a distance transform with `reach` for the features of
+/// group h, from a disc stamped around each feature: exact within reach,
+/// kNoSource beyond.
+void StampDistances(RunContext& run, std::int32_t h, std::uint32_t reach,
+                    std::vector<std::uint32_t>& grid) {
+  const Profile& p = run.profile;
+  const std::int64_t height = run.AreaHeight();
+  const std::int64_t width = run.AreaWidth();
+  const std::int64_t r = reach;
+  std::uint32_t stamped = 0;
+  for (const PlacedFeature& f : p.PlacedFeatures) {
+    const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop;
+    const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft;
+    if (f.GroupIndex != h || a < 0 || a >= height || b < 0 || b >= width) {
+      continue;
+    }
+    for (std::int64_t i = std::max<std::int64_t>(0, a - r); i <= std::min(height - 1, a + r); ++i) {
+      const std::int64_t di2 = (i - a) * (i - a);
+      std::uint32_t* row = grid.data() + i * width;
+      for (std::int64_t j = std::max<std::int64_t>(0, b - r); j <= std::min(width - 1, b + r);
+           ++j) {
+        const std::int64_t q = di2 + (j - b) * (j - b);
+        if (q <= r * r && q < row[j]) {
+          row[j] = static_cast<std::uint32_t>(q);
+        }
+      }
+    }
+    if ((++stamped & 0xFFU) == 0) {
+      run.control.PollIfDue();
+    }
+  }
+}
+
 }  // namespace
 
 void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& grids) {
@@ -254,17 +298,22 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
       continue;
     }
     grids.Distance.assign(tiles, kNoSource);
-    for (const PlacedFeature& f : p.PlacedFeatures) {
-      const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop;
-      const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft;
-      // A run's own features always lie inside its area.
-      if (f.GroupIndex == h && a >= 0 && a < height && b >= 0 && b < width) {
-        grids.Distance[static_cast<std::size_t>(a * width + b)] = 0;
+    const std::uint32_t reach = std::max(useMax ? ReachInTiles(e.DistMax) : 0U,
+                                         useMin ? ReachInTiles(MinRule::Of(e).Radius()) : 0U);
+    const std::int64_t sources = featuresOf[static_cast<std::size_t>(h)];
+    if (StampingIsCheaper(sources, reach, tiles)) {
+      StampDistances(run, h, reach, grids.Distance);
+    } else {
+      for (const PlacedFeature& f : p.PlacedFeatures) {
+        const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop;
+        const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft;
+        // A run's own features always lie inside its area.
+        if (f.GroupIndex == h && a >= 0 && a < height && b >= 0 && b < width) {
+          grids.Distance[static_cast<std::size_t>(a * width + b)] = 0;
+        }
       }
+      SquaredDistanceTransform(grids.Distance, height, width, &run.control, reach);
     }
-    SquaredDistanceTransform(grids.Distance, height, width, &run.control,
-                             std::max(useMax ? ReachInTiles(e.DistMax) : 0U,
-                                      useMin ? ReachInTiles(MinRule::Of(e).Radius()) : 0U));
     const MaxLookup reachAt(MaxRule::Of(e));
     const MinLookup awayAt(MinRule::Of(e));
     for (std::size_t t = 0; t < tiles; ++t) {
