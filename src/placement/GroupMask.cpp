@@ -66,13 +66,15 @@ void ApplyEdgeStage(RunContext& run, const Group& group, MaskGrids& grids) {
   const std::int64_t mapWidth = p.Heightmap.Width;
   const std::int64_t min = group.RestEdgeDistMin;
   const std::int64_t inset = group.RestEdgeDistMinFadeInset;
+  // The start checks keep the area on the heightmap whenever this stage runs.
+  const bool inside = AreaInsideHeightmap(p);
   std::size_t t = 0;
   for (std::int32_t i = 0; i < p.Area.Height; ++i) {
     const std::int64_t r = std::int64_t{i} + p.Area.OffsetTop;
     for (std::int32_t j = 0; j < p.Area.Width; ++j, ++t) {
       const std::int64_t c = std::int64_t{j} + p.Area.OffsetLeft;
       const std::int64_t lift =
-          HasCell(p.Heightmap, r, c) ? HeightLift(CellAt(p.Heightmap, r, c)) : 0;
+          inside || HasCell(p.Heightmap, r, c) ? HeightLift(CellAt(p.Heightmap, r, c)) : 0;
       const std::int64_t top = 16 * r + 8 - lift;
       const std::int64_t left = 16 * c + 8;
       const std::int64_t bottom = 16 * (mapHeight - 8 - r) - 8 + lift;

@@ -25,46 +25,28 @@ bool AreaInsideHeightmap(const Profile& profile) {
          std::int64_t{a.OffsetLeft} + a.Width <= map.Width;
 }
 
-std::uint8_t TileHeight(const Heightmap& map, std::int32_t r, std::int32_t c) {
-  const bool right = c + 1 < map.Width;
-  const bool below = r + 1 < map.Height;
-  int sum = CellAt(map, r, c);
-  int n = 1;
-  if (right) {
-    sum += CellAt(map, r, c + 1);
-    ++n;
-  }
-  if (below) {
-    sum += CellAt(map, r + 1, c);
-    ++n;
-    if (right) {
-      sum += CellAt(map, r + 1, c + 1);
-      ++n;
-    }
-  }
-  int mean = sum / n;
-  const int twiceRest = 2 * (sum % n);
-  if (twiceRest > n || (twiceRest == n && (mean & 1) != 0)) {
-    ++mean;
-  }
-  return static_cast<std::uint8_t>(mean);
-}
-
-std::uint8_t TileSlope(const Heightmap& map, std::int32_t r, std::int32_t c) {
+BlockMeasure MeasureBlock(const std::uint8_t* cell, const std::uint8_t* below, bool right) {
   constexpr double kDiagonal = 0.707106781186548;
-  const bool right = c + 1 < map.Width;
-  const bool below = r + 1 < map.Height;
-  const int a = CellAt(map, r, c);
+  const int a = cell[0];
+  int sum = a;
+  int n = 1;
   int s = 0;
   if (right) {
-    s = std::abs(a - CellAt(map, r, c + 1));
+    const int b = cell[1];
+    sum += b;
+    ++n;
+    s = std::abs(a - b);
   }
-  if (below) {
-    const int e = CellAt(map, r + 1, c);
+  if (below != nullptr) {
+    const int e = below[0];
+    sum += e;
+    ++n;
     s = std::max(s, std::abs(a - e));
     if (right) {
-      const int b = CellAt(map, r, c + 1);
-      const int f = CellAt(map, r + 1, c + 1);
+      const int b = cell[1];
+      const int f = below[1];
+      sum += f;
+      ++n;
       const auto diagonal = [](int step) {
         return static_cast<int>(std::floor(step * kDiagonal + 0.5));
       };
@@ -72,7 +54,29 @@ std::uint8_t TileSlope(const Heightmap& map, std::int32_t r, std::int32_t c) {
                     diagonal(std::abs(b - e))});
     }
   }
-  return static_cast<std::uint8_t>(s);
+  // Mean rounded half to even.
+  int mean = sum / n;
+  const int twiceRest = 2 * (sum % n);
+  if (twiceRest > n || (twiceRest == n && (mean & 1) != 0)) {
+    ++mean;
+  }
+  return {static_cast<std::uint8_t>(mean), static_cast<std::uint8_t>(s)};
+}
+
+namespace {
+BlockMeasure MeasureAt(const Heightmap& map, std::int32_t r, std::int32_t c) {
+  const std::uint8_t* cell = &map.Cells[static_cast<std::size_t>(r) * map.Width + c];
+  const std::uint8_t* below = r + 1 < map.Height ? cell + map.Width : nullptr;
+  return MeasureBlock(cell, below, c + 1 < map.Width);
+}
+}  // namespace
+
+std::uint8_t TileHeight(const Heightmap& map, std::int32_t r, std::int32_t c) {
+  return MeasureAt(map, r, c).Height;
+}
+
+std::uint8_t TileSlope(const Heightmap& map, std::int32_t r, std::int32_t c) {
+  return MeasureAt(map, r, c).Slope;
 }
 
 }  // namespace stmk

@@ -15,6 +15,15 @@ inline std::uint8_t CellAt(const Heightmap& map, std::int64_t r, std::int64_t c)
 /// Whether the whole placement area, offsets included, lies on the heightmap.
 bool AreaInsideHeightmap(const Profile& profile);
 
+/// Height and slope of the 2×2 cell block whose top-left cell is `cell`;
+/// `below` points at the cell under it (nullptr on the heightmap's last row)
+/// and `right` tells whether a cell exists to the right.
+struct BlockMeasure {
+  std::uint8_t Height;
+  std::uint8_t Slope;
+};
+BlockMeasure MeasureBlock(const std::uint8_t* cell, const std::uint8_t* below, bool right);
+
 /// Mean height of the 2×2 cell block whose top-left cell is (r, c), as far
 /// as the heightmap has those cells, rounded half to even.
 std::uint8_t TileHeight(const Heightmap& map, std::int32_t r, std::int32_t c);

@@ -48,13 +48,18 @@ void FillBytes(RunContext& run, TileWeights& weights) {
   const Profile& p = run.profile;
   weights.Heights.resize(static_cast<std::size_t>(weights.Tiles));
   weights.Slopes.resize(static_cast<std::size_t>(weights.Tiles));
+  const Heightmap& map = p.Heightmap;
   std::size_t k = 0;
   for (std::int32_t i = 0; i < p.Area.Height; ++i) {
     const std::int32_t r = i + p.Area.OffsetTop;
+    const std::uint8_t* row = &map.Cells[static_cast<std::size_t>(r) * map.Width];
+    const std::uint8_t* rowBelow = r + 1 < map.Height ? row + map.Width : nullptr;
     for (std::int32_t j = 0; j < p.Area.Width; ++j, ++k) {
       const std::int32_t c = j + p.Area.OffsetLeft;
-      weights.Heights[k] = TileHeight(p.Heightmap, r, c);
-      weights.Slopes[k] = TileSlope(p.Heightmap, r, c);
+      const BlockMeasure m =
+          MeasureBlock(row + c, rowBelow == nullptr ? nullptr : rowBelow + c, c + 1 < map.Width);
+      weights.Heights[k] = m.Height;
+      weights.Slopes[k] = m.Slope;
     }
     run.control.Poll();
   }
