@@ -92,6 +92,13 @@ class ClickingHost : public stmk::Host {
   double stopChance_ = 0;
 };
 
+// Now and then a value at the edge of int32, as a damaged file can hold.
+std::int32_t Distance(Rng& rng, int low, int high) {
+  constexpr std::int32_t kEdges[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
+  if (Chance(rng, 0.02)) return kEdges[Between(rng, 0, 5)];
+  return Between(rng, low, high);
+}
+
 stmk::DistanceRestriction RandomRestriction(Rng& rng) {
   stmk::DistanceRestriction r;
   // Mostly sound fade curves, now and then a byte a damaged file could hold.
@@ -99,12 +106,12 @@ stmk::DistanceRestriction RandomRestriction(Rng& rng) {
     return static_cast<std::uint8_t>(Chance(rng, 0.02) ? 7 : Between(rng, 0, 2));
   };
   r.UseDistMin = static_cast<std::uint8_t>(Chance(rng, 0.5));
-  r.DistMin = Between(rng, -48, 160);
-  r.DistMinFadeInset = Between(rng, Chance(rng, 0.05) ? -16 : 0, 64);
+  r.DistMin = Distance(rng, -48, 160);
+  r.DistMinFadeInset = Distance(rng, Chance(rng, 0.05) ? -16 : 0, 64);
   r.DistMinFadeGrad = grad();
   r.UseDistMax = static_cast<std::uint8_t>(Chance(rng, 0.3));
-  r.DistMax = Between(rng, -16, 320);
-  r.DistMaxFadeInset = Between(rng, 0, 64);
+  r.DistMax = Distance(rng, -16, 320);
+  r.DistMaxFadeInset = Distance(rng, 0, 64);
   r.DistMaxFadeGrad = grad();
   return r;
 }
@@ -200,13 +207,13 @@ stmk::Profile RandomProfile(Rng& rng) {
   for (auto& g : p.Groups) {
     g.DensityType = static_cast<std::uint8_t>(Chance(rng, 0.5));
     g.DensityRatio = Chance(rng, 0.1) ? 0 : Between(rng, 1, 100000);
-    g.DensityAmount = Between(rng, 0, 300);
+    g.DensityAmount = Chance(rng, 0.003) ? 9999999 : Between(rng, 0, 300);
     for (auto& r : g.RestHeight) r = RandomRestriction(rng);
     for (auto& r : g.RestSlope) r = RandomRestriction(rng);
     for (auto& r : g.RestLocation) r = RandomRestriction(rng);
     g.RestEdgeUseDistMin = static_cast<std::uint8_t>(Chance(rng, 0.3));
-    g.RestEdgeDistMin = Between(rng, -32, 96);
-    g.RestEdgeDistMinFadeInset = Between(rng, 0, 48);
+    g.RestEdgeDistMin = Distance(rng, -32, 96);
+    g.RestEdgeDistMinFadeInset = Distance(rng, 0, 48);
     g.RestEdgeDistMinFadeGrad = static_cast<std::uint8_t>(Between(rng, 0, 2));
   }
   for (std::size_t a = 0; a < p.Groups.size(); ++a) {
