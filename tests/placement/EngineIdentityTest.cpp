@@ -61,3 +61,36 @@ TEST(EngineIdentity, FastAndReferencePlaceTheSameFeaturesWithTheSameLog) {
 
 }  // namespace
 }  // namespace stmk::test
+
+namespace stmk::test {
+namespace {
+
+TEST(EngineIdentity, ManyRangesBeyondTheKeptBitsAgree) {
+  // More used ranges than the fast engine keeps as bits: the rest are
+  // rolled again from a copy of the generator.
+  for (std::uint32_t seed = 500; seed < 506; ++seed) {
+    Profile p = GenerateProfile(seed);
+    p.Area.UseHeightmap = 1;
+    for (int m = 0; m < 11; ++m) {
+      const auto low = static_cast<std::uint8_t>(20 * m);
+      p.HeightRanges.push_back({1, low, 15, 1, 1, static_cast<std::uint8_t>(low + 40), 10, 2});
+    }
+    for (Group& g : p.Groups) {
+      g.RestHeight.resize(p.HeightRanges.size());
+      for (std::size_t m = 0; m < g.RestHeight.size(); ++m) {
+        g.RestHeight[m] = m % 3 == 0 ? MinDistance(16, 24, 1) : MaxDistance(64, 32, 2);
+      }
+    }
+    Profile fast = p;
+    Profile reference = p;
+    ScriptedHost fastHost;
+    ScriptedHost referenceHost;
+    RunSeeded(fast, fastHost, seed, EngineKind::Fast);
+    RunSeeded(reference, referenceHost, seed, EngineKind::Reference);
+    ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures) << seed;
+    ASSERT_EQ(fastHost.Log, referenceHost.Log) << seed;
+  }
+}
+
+}  // namespace
+}  // namespace stmk::test
