@@ -83,18 +83,19 @@ FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGrou
   });
   connect(cmdLocationNew, &QPushButton::clicked, this, [this] { CreateNew(); });
   // The position boxes and the check box are guarded by the list's selection,
-  // not by their enabled state.
-  connect(txtY, &QLineEdit::textChanged, this, [this] {
+  // not by their enabled state, and store only what the user types or clicks:
+  // a position outside the boxes' bounds from a file is shown as it is.
+  connect(txtY, &QLineEdit::textEdited, this, [this] {
     if (ListSelection(lstLocation) < 0) return;
     EditLocation([](Location& l, std::int32_t v) { l.Y = static_cast<std::int16_t>(v); },
                  ClampTextBox(txtY, 0, kPositionUpper));
   });
-  connect(txtX, &QLineEdit::textChanged, this, [this] {
+  connect(txtX, &QLineEdit::textEdited, this, [this] {
     if (ListSelection(lstLocation) < 0) return;
     EditLocation([](Location& l, std::int32_t v) { l.X = static_cast<std::int16_t>(v); },
                  ClampTextBox(txtX, 0, kPositionUpper));
   });
-  connect(chkAdjustHeight, &QCheckBox::toggled, this, [this](bool on) {
+  connect(chkAdjustHeight, &QCheckBox::clicked, this, [this](bool on) {
     EditLocation([](Location& l, std::int32_t v) { l.AdjustHeight = static_cast<std::uint8_t>(v); },
                  on ? 1 : 0);
   });
@@ -132,8 +133,7 @@ void FrmRestLocation::Location_Refresh() {
     chkAdjustHeight->setChecked(false);
     return;
   }
-  // Fields are read again after each step: the boxes' handlers may run a
-  // nested refresh while they are loaded.
+  // Loading stores nothing; the location is read at each step all the same.
   const auto at = [this, k] { return profile_.Locations[static_cast<std::size_t>(k)]; };
   SetBoxText(txtY, QString::number(at().Y));
   txtY->setEnabled(true);

@@ -289,12 +289,18 @@ void frmMain::ConnectHandlers() {
   connect(lstGroup, &QListWidget::itemSelectionChanged, this, &frmMain::lstGroup_Click);
   connect(lstFeature, &QListWidget::itemSelectionChanged, this, &frmMain::lstFeature_Click);
 
-  connect(cmbDensityType, &QComboBox::activated, this, [this] {
-    if (cmbDensityType->isEnabled()) {
+  // Number boxes store only what the user types (textEdited, never raised by
+  // setText), so showing a profile never rewrites it, even a value outside a
+  // box's bounds that only a file can bring. Check boxes and drop-down lists
+  // likewise store only on the user's clicked and activated.
+  connect(cmbDensityType, &QComboBox::activated, this, [this](int index) {
+    const int g = SelectedGroup();
+    if (cmbDensityType->isEnabled() && g >= 0 && index >= 0) {
+      profile_.Groups[g].DensityType = static_cast<std::uint8_t>(index);
       ShowDensity();
     }
   });
-  connect(txtDensity, &QLineEdit::textChanged, this, &frmMain::txtDensity_Change);
+  connect(txtDensity, &QLineEdit::textEdited, this, &frmMain::txtDensity_Change);
 
   connect(chkRestEdgeUseDistMin, &QCheckBox::clicked, this, [this](bool checked) {
     const int g = SelectedGroup();
@@ -302,7 +308,7 @@ void frmMain::ConnectHandlers() {
       profile_.Groups[g].RestEdgeUseDistMin = checked ? 1 : 0;
     }
   });
-  connect(txtRestEdgeDistMinFadeInset, &QLineEdit::textChanged, this, [this] {
+  connect(txtRestEdgeDistMinFadeInset, &QLineEdit::textEdited, this, [this] {
     const int g = SelectedGroup();
     if (txtRestEdgeDistMinFadeInset->isEnabled() && g >= 0) {
       profile_.Groups[g].RestEdgeDistMinFadeInset =
@@ -322,7 +328,7 @@ void frmMain::ConnectHandlers() {
   connect(cmdRestLocation, &QPushButton::clicked, this, [this] { ShowModeless(frmRestLocation); });
 
   for (QLineEdit* box : {txtHeight, txtWidth, txtOffsetHeight, txtOffsetWidth}) {
-    connect(box, &QLineEdit::textChanged, this, [this, box] { AreaBox_Change(box); });
+    connect(box, &QLineEdit::textEdited, this, [this, box] { AreaBox_Change(box); });
   }
   connect(chkUseHeightmap, &QCheckBox::clicked, this, [this](bool checked) {
     if (chkUseHeightmap->isEnabled()) {
@@ -372,7 +378,7 @@ void frmMain::RefreshMainWindow() {
   frmRestHeight->lstHeight_Refresh(-1);
   frmRestSlope->lstSlope_Refresh(-1);
   frmRestLocation->lstLocation_Refresh(-1);
-  // Enabled boxes store these values back through their bounds.
+  // Shown as stored, also outside the boxes' bounds: only typing stores.
   txtOffsetHeight->setText(Decimal(profile_.Area.OffsetTop));
   txtOffsetWidth->setText(Decimal(profile_.Area.OffsetLeft));
   txtHeight->setText(Decimal(profile_.Area.Height));
@@ -470,7 +476,6 @@ void frmMain::ShowDensity() {
     return;
   }
   txtDensity->setEnabled(true);
-  profile_.Groups[g].DensityType = static_cast<std::uint8_t>(type);
   const Group& group = profile_.Groups[g];
   if (type == DensityType::Amount) {
     txtDensity->setText(Decimal(group.DensityAmount));
@@ -600,9 +605,12 @@ void frmMain::txtDensity_Change() {
 }
 
 void frmMain::txtRestEdgeDistMin_LostFocus() {
+  // Only a box the user edited since it was shown stores (setText clears the
+  // modified flag), so tabbing through keeps a value from a file as it is.
   const int g = SelectedGroup();
-  if (txtRestEdgeDistMin->isEnabled() && g >= 0) {
+  if (txtRestEdgeDistMin->isEnabled() && txtRestEdgeDistMin->isModified() && g >= 0) {
     profile_.Groups[g].RestEdgeDistMin = ClampTextBox(txtRestEdgeDistMin, -192, 185364);
+    txtRestEdgeDistMin->setModified(false);
   }
 }
 

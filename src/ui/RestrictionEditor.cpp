@@ -127,20 +127,20 @@ RestrictionEditor::RestrictionEditor(const BoundEditorSetup& setup, QWidget* par
     PlaceTwips(grad_[half], 1680, top + 3 * kRowStep, 1080, 315);
 
     QCheckBox* check = use_[half];
-    connect(check, &QCheckBox::toggled, this, [this, check, first](bool on) {
+    connect(check, &QCheckBox::clicked, this, [this, check, first](bool on) {
       if (check->isEnabled()) Report(first + BoundField::UseMin, on ? 1 : 0);
     });
     WatchBox(value_[half], first + BoundField::Min);
     WatchBox(inset_[half], first + BoundField::MinFadeInset);
     QComboBox* combo = grad_[half];
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, first](int index) {
+    connect(combo, &QComboBox::activated, this, [this, combo, first](int index) {
       if (combo->isEnabled() && index >= 0) Report(first + BoundField::MinFadeGrad, index);
     });
   }
 }
 
 void RestrictionEditor::WatchBox(QLineEdit* box, int field) {
-  connect(box, &QLineEdit::textChanged, this, [this, box, field] {
+  connect(box, &QLineEdit::textEdited, this, [this, box, field] {
     if (box->isEnabled()) Report(field, ClampTextBox(box, lower_, upper_));
   });
 }

@@ -54,10 +54,11 @@ void StoreField(DistanceRestriction& restriction, int field, std::int32_t value)
 /// the maximum a check box, a value box, a fade inset box and a gradient
 /// drop-down list ("Linear", "Wave", "Circular").
 ///
-/// Setting a control from code raises its handler like a user's edit; the
-/// handler reports an edit through OnEdit only while its control is enabled.
-/// Clearing disables each control before clearing it; loading enables a check
-/// box before setting it and sets a box or list before enabling it.
+/// Only the user's edits are reported through OnEdit (a box's textEdited, a
+/// check box's clicked, a list's activated), and only while the control is
+/// enabled. Clearing and loading never report: a value outside a box's bounds
+/// (only a profile file brings one) is shown as it is and kept until the user
+/// types in that box.
 class RestrictionEditor : public QGroupBox {
   Q_OBJECT
 
@@ -71,7 +72,7 @@ class RestrictionEditor : public QGroupBox {
   void Load(const BoundFields& fields);
 
   /// Called with the field position and its new value: a check box's state
-  /// (0 or 1), a list's entry index, or a box's number after ClampTextBox.
+  /// (0 or 1), a list's entry index, or a typed number after ClampTextBox.
   std::function<void(int field, std::int32_t value)> OnEdit;
 
   QCheckBox* Use(int half) const { return use_[half]; }

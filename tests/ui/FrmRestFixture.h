@@ -54,6 +54,14 @@ inline void Paste(QLineEdit* box, const QString& text) {
   box->insert(text);
 }
 
+/// Picks a drop-down entry as the user's pick from the list does: the entry
+/// is set, then activated is raised. Setting an entry from code alone stores
+/// nothing.
+inline void ChooseEntry(QComboBox* combo, int index) {
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
 /// Selects a list row with the mouse.
 inline void ClickRow(QListWidget* list, int row) {
   QListWidgetItem* item = list->item(row);

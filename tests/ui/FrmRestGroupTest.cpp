@@ -48,7 +48,7 @@ TEST_F(GroupDialogTest, AnEditIsWrittenIntoBothCopiesOfThePairsRestriction) {
   Paste(Box("txtRestGroupDistMax"), "999999");
   Paste(Box("txtRestGroupDistMinFadeInset"), "6.5");
   Child<QCheckBox>(&dialog, "chkRestGroupUseDistMax")->click();
-  Child<QComboBox>(&dialog, "cmbRestGroupDistMaxFadeGrad")->setCurrentIndex(1);
+  ChooseEntry(Child<QComboBox>(&dialog, "cmbRestGroupDistMaxFadeGrad"), 1);
 
   const DistanceRestriction pair{1, 64, 6, 0, 1, 185364, 0, 1};
   EXPECT_EQ(profile.Groups[2].RestGroup[0], pair);

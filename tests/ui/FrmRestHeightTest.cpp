@@ -107,7 +107,7 @@ TEST_F(HeightDialogTest, TypedKeysStoreEveryKeystrokeAndShowTheLineAtOnce) {
   QLineEdit* min = Box("txtHeightMin");
   min->selectAll();
   QTest::keyClicks(min, "120");
-  Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad")->setCurrentIndex(2);
+  ChooseEntry(Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad"), 2);
   Paste(Box("txtHeightMinFadeInset"), "9");
   EXPECT_EQ(profile.HeightRanges[0].HeightMin, 120);
   EXPECT_EQ(Lines(lst), std::vector<std::string>{"120(9c - >"});
@@ -151,7 +151,7 @@ TEST_F(HeightDialogTest, RestrictionBoxesTakeMinusOneTo185364AndKeepTheTypedFrac
     EXPECT_EQ(profile.Groups[1].RestHeight[0].*c.Field, c.Stored) << c.Box << " " << c.Typed;
   }
   Child<QCheckBox>(&dialog, "chkRestHeightUseDistMax")->click();
-  Child<QComboBox>(&dialog, "cmbRestHeightDistMinFadeGrad")->setCurrentIndex(1);
+  ChooseEntry(Child<QComboBox>(&dialog, "cmbRestHeightDistMinFadeGrad"), 1);
   EXPECT_EQ(profile.Groups[1].RestHeight[0].UseDistMax, 1);
   EXPECT_EQ(profile.Groups[1].RestHeight[0].DistMinFadeGrad, 1);
   EXPECT_EQ(profile.Groups[0].RestHeight[0], DefaultRangeRestriction()) << "other group untouched";
@@ -256,7 +256,7 @@ TEST_F(HeightDialogTest, AGradientOutsideTheListShowsNoEntryAndIsKept) {
   EXPECT_TRUE(Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad")->isEnabled());
   Paste(Box("txtHeightMin"), "4");
   EXPECT_EQ(profile.HeightRanges[1].HeightMinFadeGrad, 9);
-  Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad")->setCurrentIndex(1);
+  ChooseEntry(Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad"), 1);
   EXPECT_EQ(profile.HeightRanges[1].HeightMinFadeGrad, 1);
 }
 

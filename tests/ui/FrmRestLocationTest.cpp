@@ -112,7 +112,7 @@ TEST_F(LocationDialogTest, RestrictionFrameEditsTheSelectedGroupsEntryWithinItsB
   Paste(Child<QLineEdit>(&dialog, "txtRestLocationDistMin"), "999999");
   Paste(Child<QLineEdit>(&dialog, "txtRestLocationDistMaxFadeInset"), "-5");
   Child<QCheckBox>(&dialog, "chkRestLocationUseDistMax")->click();
-  Child<QComboBox>(&dialog, "cmbRestLocationDistMaxFadeGrad")->setCurrentIndex(2);
+  ChooseEntry(Child<QComboBox>(&dialog, "cmbRestLocationDistMaxFadeGrad"), 2);
 
   EXPECT_EQ(Child<QLineEdit>(&dialog, "txtRestLocationDistMin")->text(), "185364");
   EXPECT_EQ(Child<QLineEdit>(&dialog, "txtRestLocationDistMaxFadeInset")->text(), "-1");

@@ -274,7 +274,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   Child<QCheckBox>(height, "chkUseHeightMax")->click();
   Type(Child<QLineEdit>(height, "txtHeightMax"), "60");
   Type(Child<QLineEdit>(height, "txtHeightMaxFadeInset"), "8");
-  Child<QComboBox>(height, "cmbHeightMaxFadeGrad")->setCurrentIndex(1);
+  ChooseEntry(Child<QComboBox>(height, "cmbHeightMaxFadeGrad"), 1);
   EXPECT_EQ(Lines(Child<QListWidget>(height, "lstHeight")), std::vector<std::string>{"< - 8w)60"});
   MainSelects(0);
   Child<QCheckBox>(height, "chkRestHeightUseDistMin")->click();
@@ -306,7 +306,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   ClickRow(GroupDialogList(), 0);
   Type(Child<QLineEdit>(groups, "txtRestGroupDistMin"), "24");
   Type(Child<QLineEdit>(groups, "txtRestGroupDistMinFadeInset"), "8");
-  Child<QComboBox>(groups, "cmbRestGroupDistMinFadeGrad")->setCurrentIndex(1);
+  ChooseEntry(Child<QComboBox>(groups, "cmbRestGroupDistMinFadeGrad"), 1);
 
   const DistanceRestriction apart{1, 24, 8, 1, 0, 0, 0, 0};
   EXPECT_EQ(profile().Groups[1].RestGroup[0], apart);
