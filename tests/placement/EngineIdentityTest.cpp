@@ -68,18 +68,25 @@ namespace {
 TEST(EngineIdentity, ManyRangesBeyondTheKeptBitsAgree) {
   // More used ranges than the fast engine keeps as bits: the rest are
   // rolled again from a copy of the generator.
+  int placed = 0;
   for (std::uint32_t seed = 500; seed < 506; ++seed) {
     Profile p = GenerateProfile(seed);
     p.Area.UseHeightmap = 1;
-    for (int m = 0; m < 11; ++m) {
-      const auto low = static_cast<std::uint8_t>(20 * m);
-      p.HeightRanges.push_back({1, low, 15, 1, 1, static_cast<std::uint8_t>(low + 40), 10, 2});
+    // Nine ranges that bind nothing, then two that do.
+    for (int m = 0; m < 9; ++m) {
+      p.HeightRanges.push_back({1, static_cast<std::uint8_t>(20 * m), 15, 1, 0, 0, 0, 0});
     }
+    p.HeightRanges.push_back({1, 90, 15, 1, 1, 150, 10, 2});
+    p.HeightRanges.push_back({1, 130, 10, 0, 1, 170, 10, 1});
     for (Group& g : p.Groups) {
+      g.DensityType = DensityType::Amount;
+      g.DensityAmount = 40;
       g.RestHeight.resize(p.HeightRanges.size());
-      for (std::size_t m = 0; m < g.RestHeight.size(); ++m) {
-        g.RestHeight[m] = m % 3 == 0 ? MinDistance(16, 24, 1) : MaxDistance(64, 32, 2);
+      for (std::size_t m = g.RestHeight.size() - 11; m < g.RestHeight.size() - 2; ++m) {
+        g.RestHeight[m] = MinDistance(-100);  // used, but its scan is empty
       }
+      g.RestHeight[g.RestHeight.size() - 2] = MaxDistance(48, 32, 2);
+      g.RestHeight.back() = MinDistance(16, 24, 1);
     }
     Profile fast = p;
     Profile reference = p;
@@ -89,7 +96,9 @@ TEST(EngineIdentity, ManyRangesBeyondTheKeptBitsAgree) {
     RunSeeded(reference, referenceHost, seed, EngineKind::Reference);
     ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures) << seed;
     ASSERT_EQ(fastHost.Log, referenceHost.Log) << seed;
+    placed += fast.PlacedFeatureCount();
   }
+  EXPECT_GT(placed, 10);
 }
 
 }  // namespace
