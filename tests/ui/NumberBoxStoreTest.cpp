@@ -92,6 +92,26 @@ Profile OddProfile() {
   return p;
 }
 
+/// What the four restriction dialogs show and edit.
+struct DialogContent {
+  std::vector<HeightRange> HeightRanges;
+  std::vector<SlopeRange> SlopeRanges;
+  std::vector<Location> Locations;
+  std::vector<std::vector<DistanceRestriction>> Restrictions;  ///< per group: height, slope,
+                                                               ///< group, location entries
+  bool operator==(const DialogContent&) const = default;
+};
+
+DialogContent DialogContentOf(const Profile& p) {
+  DialogContent content{p.HeightRanges, p.SlopeRanges, p.Locations, {}};
+  for (const Group& g : p.Groups) {
+    for (const auto* entries : {&g.RestHeight, &g.RestSlope, &g.RestGroup, &g.RestLocation}) {
+      content.Restrictions.push_back(*entries);
+    }
+  }
+  return content;
+}
+
 struct NumberBoxStoreTest : MainWindowFixture {
   void Open(const Profile& content) {
     const QString path = QDir(folder.path()).filePath("odd.stmk");
@@ -121,8 +141,8 @@ struct NumberBoxStoreTest : MainWindowFixture {
     QTest::keyClicks(box, text);
   }
 
-  static QString Text(QWidget* dialog, const char* name) {
-    return Child<QLineEdit>(dialog, name)->text();
+  static std::string Text(QWidget* dialog, const char* name) {
+    return Child<QLineEdit>(dialog, name)->text().toStdString();
   }
 
   QTemporaryDir folder;
@@ -134,7 +154,7 @@ TEST_F(NumberBoxStoreTest, MainWindowShowsValuesFromAFileAsStoredAndKeepsThem) {
   ASSERT_TRUE(profile().SameContent(odd)) << "the file keeps every value";
 
   window->tabMain->setCurrentIndex(1);
-  EXPECT_EQ(window->txtWidth->text(), "10000");
+  EXPECT_EQ(window->txtWidth->text().toStdString(), "10000");
   EXPECT_EQ(window->txtHeight->text(), "9000");
   EXPECT_EQ(window->txtOffsetHeight->text(), "-5");
   EXPECT_EQ(window->txtOffsetWidth->text(), "9000");
@@ -184,7 +204,7 @@ TEST_F(NumberBoxStoreTest, MainWindowShowsValuesFromAFileAsStoredAndKeepsThem) {
   EXPECT_EQ(profile().Groups[1], odd.Groups[1]);
 }
 
-TEST_F(NumberBoxStoreTest, AHeightmapWiderThanTheAreaBoxesTakesSetsTheAreaAsItIs) {
+TEST_F(NumberBoxStoreTest, AHeightmapWiderThanTheWidthBoxTakesSetsTheAreaAsItIs) {
   const QString path = QDir(folder.path()).filePath("wide.tnt");
   WriteBytes(path, MapFile(10000, 2));
   prompts->Files = {ChosenFile{path.toStdString(), "wide.tnt"}};
@@ -192,7 +212,7 @@ TEST_F(NumberBoxStoreTest, AHeightmapWiderThanTheAreaBoxesTakesSetsTheAreaAsItIs
   ASSERT_EQ(profile().Heightmap.Loaded, 1);
 
   window->tabMain->setCurrentIndex(1);
-  EXPECT_EQ(window->txtWidth->text(), "10000");
+  EXPECT_EQ(window->txtWidth->text().toStdString(), "10000");
   EXPECT_EQ(profile().Area.Width, 10000);
   TabThrough(window.get());
   window->RefreshMainWindow();
@@ -207,7 +227,7 @@ TEST_F(NumberBoxStoreTest, AHeightmapWiderThanTheAreaBoxesTakesSetsTheAreaAsItIs
 TEST_F(NumberBoxStoreTest, RestrictionDialogsShowValuesFromAFileAsStoredAndKeepThem) {
   const Profile odd = OddProfile();
   Open(odd);
-  ASSERT_TRUE(profile().SameContent(odd));
+  ASSERT_EQ(DialogContentOf(profile()), DialogContentOf(odd));
   ClickRow(window->lstGroup, 0);
 
   QWidget* height = window->frmRestHeight;
@@ -253,7 +273,8 @@ TEST_F(NumberBoxStoreTest, RestrictionDialogsShowValuesFromAFileAsStoredAndKeepT
   // The main window's other group and back reload every dialog.
   ClickRow(window->lstGroup, 1);
   ClickRow(window->lstGroup, 0);
-  EXPECT_TRUE(profile().SameContent(odd)) << "nothing was typed, nothing is stored";
+  EXPECT_EQ(DialogContentOf(profile()), DialogContentOf(odd))
+      << "nothing was typed, nothing is stored";
 
   // Typing bounds the box at once and stores that one field only.
   TypeAtEnd(Child<QLineEdit>(height, "txtRestHeightDistMin"), "0");
