@@ -22,4 +22,23 @@ double UpperBoundWeight(std::int64_t v, std::int64_t max, std::int64_t inset, st
 /// One fresh random number r; keep when w > r.
 inline bool RollKeep(Random& random, double w) { return w > random.Next(); }
 
+/// RollKeep on the generator's bits: a number Bits·2^-53 is below w exactly
+/// when Bits < KeepThreshold(w). 0 never keeps, kAlwaysKeep always keeps.
+constexpr std::uint64_t kAlwaysKeep = std::uint64_t{1} << 53U;
+inline std::uint64_t KeepThreshold(double w) {
+  if (!(w > 0.0)) {
+    return 0;  // also NaN, which never beats a number
+  }
+  if (w >= 1.0) {
+    return kAlwaysKeep;
+  }
+  // w·2^53 is exact; Bits < w·2^53 for an integer Bits is Bits < ⌈w·2^53⌉.
+  const double scaled = w * 0x1.0p53;
+  auto threshold = static_cast<std::uint64_t>(scaled);
+  if (static_cast<double>(threshold) < scaled) {
+    ++threshold;
+  }
+  return threshold;
+}
+
 }  // namespace stmk

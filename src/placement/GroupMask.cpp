@@ -49,14 +49,33 @@ void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g,
 void RollValidTiles(RunContext& run, std::vector<std::uint8_t>& valid,
                     const std::vector<float>& weight) {
   const std::size_t tiles = valid.size();
+  if (run.engine == EngineKind::Reference) {
+    for (std::size_t t = 0; t < tiles; ++t) {
+      if (valid[t] != 0) {
+        valid[t] = RollKeep(run.random, weight[t]) ? 1 : 0;
+      }
+      if ((t & 0xFFFFU) == 0) {
+        run.control.PollIfDue();
+      }
+    }
+    return;
+  }
+  // Every valid tile takes the next number; weights of 0 and 1 decide
+  // without looking at it.
+  std::uint64_t drawn = 0;
   for (std::size_t t = 0; t < tiles; ++t) {
     if (valid[t] != 0) {
-      valid[t] = RollKeep(run.random, weight[t]) ? 1 : 0;
+      const float w = weight[t];
+      if (!(w >= 1.0F)) {  // NaN never keeps
+        valid[t] = w > 0.0F && run.random.PeekBits(drawn) < KeepThreshold(w) ? 1 : 0;
+      }
+      ++drawn;
     }
     if ((t & 0xFFFFU) == 0) {
       run.control.PollIfDue();
     }
   }
+  run.random.Skip(drawn);
 }
 
 void ApplyEdgeStage(RunContext& run, const Group& group, MaskGrids& grids) {

@@ -7,6 +7,7 @@
 // as the literal stages draw them.
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -33,11 +34,52 @@ std::size_t TableSize(std::int64_t R) {
   return static_cast<std::size_t>(std::min(inside, kMaxEntries));
 }
 
+/// Membership thresholds of one range, per tile: from its 256-entry table
+/// (one per height or slope byte) or, for a weight grid, tile by tile.
+class RangeThresholds {
+ public:
+  RangeThresholds(const RangeWeights& w, std::int64_t range) : w_(w), range_(range) {
+    if (w.Grid == nullptr) {
+      for (std::size_t v = 0; v < table_.size(); ++v) {
+        table_[v] = KeepThreshold(w.Tables[range][v]);
+      }
+    }
+  }
+  [[nodiscard]] std::uint64_t At(std::size_t t) const {
+    return w_.Grid == nullptr ? table_[w_.Bytes[t]]
+                              : KeepThreshold(w_.At(range_, static_cast<std::int64_t>(t)));
+  }
+
+ private:
+  const RangeWeights& w_;
+  std::int64_t range_;
+  std::array<std::uint64_t, 256> table_{};
+};
+
+/// The literal membership roll of every tile of range m, starting at the
+/// generator's current number (tile t takes number t). A weight of 0 or 1
+/// decides without looking at its number. `store(t, member)`.
+template <typename Store>
+void RollMembers(const Random& random, const RangeWeights& w, std::int64_t m, std::size_t tiles,
+                 RunControl& control, Store&& store) {
+  const RangeThresholds thresholds(w, m);
+  for (std::size_t t = 0; t < tiles; ++t) {
+    const std::uint64_t threshold = thresholds.At(t);
+    const bool member =
+        threshold >= kAlwaysKeep || (threshold != 0 && random.PeekBits(t) < threshold);
+    store(t, member);
+    if ((t & kPollTiles) == 0) {
+      control.PollIfDue();
+    }
+  }
+}
+
 /// The membership rolls of all ranges of a stage, drawn in the literal order
 /// (range after range, every tile). The first eight ranges that the group
-/// uses are kept as bits; for any further one a copy of the generator is
-/// kept and its rolls are drawn again when needed, so memory stays at one
-/// byte per tile whatever the number of ranges.
+/// uses are kept as bits; for any further one the generator's position is
+/// kept and its rolls are looked up again when needed, so memory stays at one
+/// byte per tile whatever the number of ranges. Unused ranges only move the
+/// generator on.
 class MembershipRolls {
  public:
   MembershipRolls(RunContext& run, const RangeStageInput& input, const std::vector<bool>& used,
@@ -52,28 +94,13 @@ class MembershipRolls {
         bitOf_[m] = nextBit;
         const auto mask = static_cast<std::uint8_t>(1U << nextBit);
         ++nextBit;
-        const RangeWeights& w = input.Weights;
-        for (std::size_t t = 0; t < tiles; ++t) {
-          const float weight = w.Grid == nullptr ? w.Tables[range][w.Bytes[t]]
-                                                 : w.At(range, static_cast<std::int64_t>(t));
-          if (RollKeep(run.random, weight)) {
-            bits_[t] |= mask;
-          }
-          if ((t & kPollTiles) == 0) {
-            run.control.PollIfDue();
-          }
-        }
-        continue;
-      }
-      if (used[m]) {
+        RollMembers(
+            run.random, input.Weights, range, tiles, run.control,
+            [&](std::size_t t, bool member) { bits_[t] |= member ? mask : std::uint8_t{0}; });
+      } else if (used[m]) {
         replay_[m] = run.random;
       }
-      for (std::size_t t = 0; t < tiles; ++t) {
-        run.random.Next();
-        if ((t & kPollTiles) == 0) {
-          run.control.PollIfDue();
-        }
-      }
+      run.random.Skip(tiles);
     }
   }
 
@@ -89,14 +116,8 @@ class MembershipRolls {
       }
       return;
     }
-    Random random = *replay_[index];
-    for (std::size_t t = 0; t < tiles; ++t) {
-      grid[t] =
-          RollKeep(random, input_.Weights.At(m, static_cast<std::int64_t>(t))) ? 0 : kNoSource;
-      if ((t & kPollTiles) == 0) {
-        control.PollIfDue();
-      }
-    }
+    RollMembers(*replay_[index], input_.Weights, m, tiles, control,
+                [&](std::size_t t, bool member) { grid[t] = member ? 0 : kNoSource; });
   }
 
  private:
