@@ -11,38 +11,80 @@ namespace {
 
 constexpr std::int32_t kPollRows = 64;
 
-/// One more step away from a source; kNoSource stays kNoSource (distances
-/// never reach kNoSource - 1, so the sum cannot wrap).
-inline std::uint32_t StepAway(std::uint32_t d) {
-  return (d < kNoSource - 1 ? d : kNoSource - 1) + 1;
-}
-
-/// Vertical distance (not squared) to the nearest source in the same column.
-/// Branch-free so that the compiler vectorises the rows.
-void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, RunControl* control) {
+/// Vertical distance (not squared) to the nearest source in the same column,
+/// capped at `cap`: a cell with no source within cap - 1 rows holds cap. The
+/// loops carry no branch and no aliasing, so the compiler vectorises them.
+void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::uint32_t cap,
+                RunControl* control) {
   const auto w = static_cast<std::size_t>(width);
+  for (std::size_t j = 0; j < w; ++j) {
+    g[j] = g[j] == 0 ? 0 : cap;
+  }
   for (std::int32_t i = 1; i < height; ++i) {
-    std::uint32_t* row = g + static_cast<std::size_t>(i) * w;
-    const std::uint32_t* above = row - w;
+    std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
+    const std::uint32_t* __restrict above = row - w;
     for (std::size_t j = 0; j < w; ++j) {
-      row[j] = row[j] == 0 ? 0 : StepAway(above[j]);
+      const std::uint32_t step = std::min(above[j] + 1, cap);
+      row[j] = row[j] == 0 ? 0 : step;
     }
     if (control != nullptr && i % kPollRows == 0) {
       control->PollIfDue();
     }
   }
   for (std::int32_t i = height - 2; i >= 0; --i) {
-    std::uint32_t* row = g + static_cast<std::size_t>(i) * w;
-    const std::uint32_t* below = row + w;
+    std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
+    const std::uint32_t* __restrict below = row + w;
     for (std::size_t j = 0; j < w; ++j) {
-      const std::uint32_t fromBelow = StepAway(below[j]);
-      row[j] = fromBelow < row[j] ? fromBelow : row[j];
+      row[j] = std::min(row[j], below[j] + 1);
     }
     if (control != nullptr && i % kPollRows == 0) {
       control->PollIfDue();
     }
   }
 }
+
+/// Per row, for a small reach: d[j] = min over |k - j| ≤ reach of
+/// (j - k)² + f[k]², as a sliding minimum over 16-bit lanes. Values are
+/// capped at reach² + 1, so sums stay below 2^15 for reach ≤ kWindowReach.
+class WindowRowPass {
+ public:
+  static constexpr std::uint32_t kWindowReach = 127;
+
+  WindowRowPass(std::int32_t width, std::uint32_t reach)
+      : reach_(reach),
+        cap_(static_cast<std::int16_t>(reach * reach + 1)),
+        padded_(static_cast<std::size_t>(width) + 2 * reach, cap_),
+        out_(static_cast<std::size_t>(width)) {}
+
+  void Run(std::uint32_t* row, std::int32_t width) {
+    const auto w = static_cast<std::size_t>(width);
+    std::int16_t* __restrict f = padded_.data() + reach_;
+    std::int16_t* __restrict out = out_.data();
+    for (std::size_t j = 0; j < w; ++j) {
+      const std::uint32_t v = row[j];
+      f[j] = v > reach_ ? cap_ : static_cast<std::int16_t>(v * v);
+      out[j] = f[j];
+    }
+    for (std::uint32_t dk = 1; dk <= reach_; ++dk) {
+      const auto d2 = static_cast<std::int16_t>(dk * dk);
+      const std::int16_t* __restrict left = f - dk;
+      const std::int16_t* __restrict right = f + dk;
+      for (std::size_t j = 0; j < w; ++j) {
+        const auto near = static_cast<std::int16_t>(std::min(left[j], right[j]) + d2);
+        out[j] = std::min(out[j], near);
+      }
+    }
+    for (std::size_t j = 0; j < w; ++j) {
+      row[j] = static_cast<std::uint32_t>(out[j]);
+    }
+  }
+
+ private:
+  std::uint32_t reach_;
+  std::int16_t cap_;
+  std::vector<std::int16_t> padded_;  ///< f² with reach cells of cap on each side
+  std::vector<std::int16_t> out_;
+};
 
 /// Per row: d[j] = min over k of (j - k)² + f[k], with f[k] = vertical², from
 /// the lower envelope of the parabolas. The envelope's boundaries are kept
@@ -56,12 +98,18 @@ class RowPass {
         zn_(static_cast<std::size_t>(width)),
         zd_(static_cast<std::size_t>(width)) {}
 
-  /// Columns whose vertical distance exceeds `reach` take no part.
-  void Run(std::uint32_t* row, std::int32_t width, std::uint32_t reach) {
+  /// Columns whose vertical distance reaches `cap` take no part.
+  void Run(std::uint32_t* row, std::int32_t width, std::uint32_t cap) {
     std::int32_t k = -1;
     for (std::int32_t q = 0; q < width; ++q) {
       const std::uint32_t vertical = row[q];
-      if (vertical == kNoSource || vertical > reach) {
+      if (vertical >= cap) {
+        continue;
+      }
+      // Inside a run of sources a column's parabola is lowest only on the
+      // run itself, where the answer is 0 anyway (the query below gives
+      // sources 0 directly); beside the run the run's end is nearer.
+      if (vertical == 0 && q > 0 && q + 1 < width && row[q - 1] == 0 && row[q + 1] == 0) {
         continue;
       }
       const std::int64_t hq = std::int64_t{vertical} * vertical + std::int64_t{q} * q;
@@ -97,6 +145,9 @@ class RowPass {
     const std::int32_t last = k;
     k = 0;
     for (std::int32_t j = 0; j < width; ++j) {
+      if (row[j] == 0) {
+        continue;
+      }
       while (k < last &&
              zn_[static_cast<std::size_t>(k) + 1] < j * zd_[static_cast<std::size_t>(k) + 1]) {
         ++k;
@@ -122,11 +173,25 @@ void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t hei
   if (height <= 0 || width <= 0) {
     return;
   }
-  ColumnPass(grid.data(), height, width, control);
+  // No vertical distance reaches the cap of an unbounded transform.
+  const std::uint32_t cap = reach < kNoSource - 1 ? reach + 1 : kNoSource - 1;
+  ColumnPass(grid.data(), height, width, cap, control);
+  const auto rowAt = [&](std::int32_t i) {
+    return grid.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
+  };
+  if (reach <= WindowRowPass::kWindowReach) {
+    WindowRowPass rows(width, reach);
+    for (std::int32_t i = 0; i < height; ++i) {
+      rows.Run(rowAt(i), width);
+      if (control != nullptr && i % kPollRows == 0) {
+        control->PollIfDue();
+      }
+    }
+    return;
+  }
   RowPass rows(width);
   for (std::int32_t i = 0; i < height; ++i) {
-    rows.Run(grid.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width), width,
-             reach);
+    rows.Run(rowAt(i), width, cap);
     if (control != nullptr && i % kPollRows == 0) {
       control->PollIfDue();
     }

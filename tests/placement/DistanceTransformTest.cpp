@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -42,6 +43,41 @@ TEST(DistanceTransform, MatchesBruteForceOverDensitiesAndShapes) {
       const auto expected = BruteForce(grid, c.h, c.w);
       SquaredDistanceTransform(grid, c.h, c.w, nullptr);
       ASSERT_EQ(grid, expected) << c.h << "x" << c.w << " density " << c.density;
+    }
+  }
+}
+
+// Sources in solid patches, as range members lie on a map: long runs of
+// sources in rows and columns, with gaps of one cell between some of them.
+TEST(DistanceTransform, MatchesBruteForceOnPatchesOfSources) {
+  std::mt19937 gen(11);
+  for (int repeat = 0; repeat < 12; ++repeat) {
+    const int h = 24 + repeat % 3;
+    const int w = 29 - repeat % 4;
+    std::vector<std::uint32_t> grid(static_cast<std::size_t>(h * w), kNoSource);
+    std::uniform_int_distribution<int> row(0, h - 1), column(0, w - 1), size(1, 9);
+    for (int patch = 0; patch < 1 + repeat % 4; ++patch) {
+      const int top = row(gen), left = column(gen), tall = size(gen), wide = size(gen);
+      for (int i = top; i < std::min(h, top + tall); ++i) {
+        for (int j = left; j < std::min(w, left + wide); ++j) {
+          grid[static_cast<std::size_t>(i * w + j)] = 0;
+        }
+      }
+    }
+    for (int hole = 0; hole < repeat; ++hole) {
+      grid[static_cast<std::size_t>(row(gen) * w + column(gen))] = kNoSource;
+    }
+    const auto expected = BruteForce(grid, h, w);
+    for (const std::uint32_t reach : {kNoSource, 2U, 6U}) {
+      auto transformed = grid;
+      SquaredDistanceTransform(transformed, h, w, nullptr, reach);
+      for (std::size_t t = 0; t < grid.size(); ++t) {
+        if (expected[t] <= reach * std::uint64_t{reach}) {
+          ASSERT_EQ(transformed[t], expected[t]) << repeat << " reach " << reach << " " << t;
+        } else {
+          ASSERT_GT(transformed[t], reach * std::uint64_t{reach}) << repeat << " " << t;
+        }
+      }
     }
   }
 }
