@@ -34,40 +34,34 @@ std::size_t TableSize(std::int64_t R) {
   return static_cast<std::size_t>(std::min(inside, kMaxEntries));
 }
 
-/// Membership thresholds of one range, per tile: from its 256-entry table
-/// (one per height or slope byte) or, for a weight grid, tile by tile.
-class RangeThresholds {
- public:
-  RangeThresholds(const RangeWeights& w, std::int64_t range) : w_(w), range_(range) {
-    if (w.Grid == nullptr) {
-      for (std::size_t v = 0; v < table_.size(); ++v) {
-        table_[v] = KeepThreshold(w.Tables[range][v]);
-      }
-    }
-  }
-  [[nodiscard]] std::uint64_t At(std::size_t t) const {
-    return w_.Grid == nullptr ? table_[w_.Bytes[t]]
-                              : KeepThreshold(w_.At(range_, static_cast<std::int64_t>(t)));
-  }
-
- private:
-  const RangeWeights& w_;
-  std::int64_t range_;
-  std::array<std::uint64_t, 256> table_{};
-};
-
 /// The literal membership roll of every tile of range m, starting at the
 /// generator's current number (tile t takes number t). A weight of 0 or 1
 /// decides without looking at its number. `store(t, member)`.
 template <typename Store>
 void RollMembers(const Random& random, const RangeWeights& w, std::int64_t m, std::size_t tiles,
                  RunControl& control, Store&& store) {
-  const RangeThresholds thresholds(w, m);
+  // Local copies: the stores below may alias anything reached by reference.
+  const Random numbers = random;
+  const auto roll = [&numbers, store](std::size_t t, std::uint64_t threshold) {
+    store(t, threshold >= kAlwaysKeep || (threshold != 0 && numbers.PeekBits(t) < threshold));
+  };
+  if (w.Grid != nullptr) {
+    for (std::size_t t = 0; t < tiles; ++t) {
+      roll(t, KeepThreshold(w.At(m, static_cast<std::int64_t>(t))));
+      if ((t & kPollTiles) == 0) {
+        control.PollIfDue();
+      }
+    }
+    return;
+  }
+  // One threshold per height or slope byte.
+  std::array<std::uint64_t, 256> thresholds{};
+  for (std::size_t v = 0; v < thresholds.size(); ++v) {
+    thresholds[v] = KeepThreshold(w.Tables[m][v]);
+  }
+  const std::uint8_t* bytes = w.Bytes;
   for (std::size_t t = 0; t < tiles; ++t) {
-    const std::uint64_t threshold = thresholds.At(t);
-    const bool member =
-        threshold >= kAlwaysKeep || (threshold != 0 && random.PeekBits(t) < threshold);
-    store(t, member);
+    roll(t, thresholds[bytes[t]]);
     if ((t & kPollTiles) == 0) {
       control.PollIfDue();
     }
@@ -94,9 +88,10 @@ class MembershipRolls {
         bitOf_[m] = nextBit;
         const auto mask = static_cast<std::uint8_t>(1U << nextBit);
         ++nextBit;
-        RollMembers(
-            run.random, input.Weights, range, tiles, run.control,
-            [&](std::size_t t, bool member) { bits_[t] |= member ? mask : std::uint8_t{0}; });
+        RollMembers(run.random, input.Weights, range, tiles, run.control,
+                    [out = bits_.data(), mask](std::size_t t, bool member) {
+                      out[t] |= member ? mask : std::uint8_t{0};
+                    });
       } else if (used[m]) {
         replay_[m] = run.random;
       }
@@ -116,8 +111,9 @@ class MembershipRolls {
       }
       return;
     }
-    RollMembers(*replay_[index], input_.Weights, m, tiles, control,
-                [&](std::size_t t, bool member) { grid[t] = member ? 0 : kNoSource; });
+    RollMembers(
+        *replay_[index], input_.Weights, m, tiles, control,
+        [out = grid.data()](std::size_t t, bool member) { out[t] = member ? 0 : kNoSource; });
   }
 
  private:
@@ -149,11 +145,12 @@ class MaxLookup {
       table_[q] = Compute(static_cast<std::int64_t>(q));
     }
   }
+  /// Every q of the table lies inside the scan radius.
   [[nodiscard]] float operator()(std::uint32_t q) const {
-    if (q == kNoSource || !WithinScan(q, rule_.R)) {
-      return 0.0F;
+    if (q < table_.size()) {
+      return table_[q];
     }
-    return q < table_.size() ? table_[q] : Compute(q);
+    return q == kNoSource || !WithinScan(q, rule_.R) ? 0.0F : Compute(q);
   }
 
  private:
@@ -175,10 +172,10 @@ class MinLookup {
     }
   }
   [[nodiscard]] float operator()(std::uint32_t q) const {
-    if (q == kNoSource || !WithinScan(q, radius_)) {
-      return 1.0F;
+    if (q < table_.size()) {
+      return table_[q];
     }
-    return q < table_.size() ? table_[q] : Compute(q);
+    return q == kNoSource || !WithinScan(q, radius_) ? 1.0F : Compute(q);
   }
 
  private:
@@ -188,6 +185,53 @@ class MinLookup {
   }
   MinRule rule_;
   std::int64_t radius_;
+  std::vector<float> table_;
+};
+
+/// Both rules of one range restriction for every squared tile distance q:
+/// -1 when the tile is barred, else the weight the tile keeps (a maximum
+/// without a member within its radius bars; a minimum outside its radius
+/// leaves 1). Small q come from a table filled once per transform.
+class RangeOutcome {
+ public:
+  RangeOutcome(const DistanceRestriction& e)
+      : useMax_(e.UseDistMax == 1),
+        useMin_(e.UseDistMin == 1),
+        reachAt_(MaxRule::Of(e)),
+        awayAt_(MinRule::Of(e)) {
+    const std::int64_t radius = std::max(useMax_ ? e.DistMax : std::int64_t{-1},
+                                         useMin_ ? MinRule::Of(e).Radius() : std::int64_t{-1});
+    table_.resize(TableSize(radius));
+    for (std::size_t q = 0; q < table_.size(); ++q) {
+      table_[q] = Compute(static_cast<std::uint32_t>(q));
+    }
+  }
+  [[nodiscard]] float operator()(std::uint32_t q) const {
+    return q < table_.size() ? table_[q] : Compute(q);
+  }
+
+ private:
+  [[nodiscard]] float Compute(std::uint32_t q) const {
+    float value = 1.0F;
+    if (useMax_) {
+      value = reachAt_(q);
+      if (value == 0.0F) {
+        return -1.0F;
+      }
+    }
+    if (useMin_) {
+      const float w = awayAt_(q);
+      if (w < 0.0F) {
+        return -1.0F;
+      }
+      value = std::min(value, w);
+    }
+    return value;
+  }
+  bool useMax_;
+  bool useMin_;
+  MaxLookup reachAt_;
+  MinLookup awayAt_;
   std::vector<float> table_;
 };
 
@@ -259,8 +303,8 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
     SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control,
                              std::max(useMax ? ReachInTiles(e.DistMax) : 0U,
                                       useMin ? ReachInTiles(MinRule::Of(e).Radius()) : 0U));
-    const MaxLookup reachAt(MaxRule::Of(e));
-    const MinLookup awayAt(MinRule::Of(e));
+    const RangeOutcome outcome(e);
+    const std::uint32_t* distance = grids.Distance.data();
     for (std::size_t t = 0; t < tiles; ++t) {
       if ((t & kPollTiles) == 0) {
         run.control.PollIfDue();
@@ -268,23 +312,11 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
       if (valid[t] == 0) {
         continue;
       }
-      const std::uint32_t q = grids.Distance[t];
-      if (useMax) {
-        // No member within the radius leaves the best weight at 0.
-        const float reach = reachAt(q);
-        if (reach == 0.0F) {
-          valid[t] = 0;
-          continue;
-        }
-        weight[t] = std::min(weight[t], reach);
-      }
-      if (useMin) {
-        const float w = awayAt(q);
-        if (w < 0.0F) {
-          valid[t] = 0;
-        } else {
-          weight[t] = std::min(weight[t], w);
-        }
+      const float w = outcome(distance[t]);
+      if (w < 0.0F) {
+        valid[t] = 0;
+      } else {
+        weight[t] = std::min(weight[t], w);
       }
     }
     run.control.PollIfDue();
