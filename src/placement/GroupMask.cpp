@@ -87,27 +87,53 @@ void ApplyEdgeStage(RunContext& run, const Group& group, MaskGrids& grids) {
   const std::int64_t inset = group.RestEdgeDistMinFadeInset;
   // The start checks keep the area on the heightmap whenever this stage runs.
   const bool inside = AreaInsideHeightmap(p);
-  std::size_t t = 0;
+  const auto visit = [&](std::int32_t i, std::int32_t j) {
+    const std::int64_t r = std::int64_t{i} + p.Area.OffsetTop;
+    const std::int64_t c = std::int64_t{j} + p.Area.OffsetLeft;
+    const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(p.Area.Width) + j;
+    const std::int64_t lift =
+        inside || HasCell(p.Heightmap, r, c) ? HeightLift(CellAt(p.Heightmap, r, c)) : 0;
+    const std::int64_t top = 16 * r + 8 - lift;
+    const std::int64_t left = 16 * c + 8;
+    const std::int64_t bottom = 16 * (mapHeight - 8 - r) - 8 + lift;
+    const std::int64_t right = 16 * (mapWidth - 2 - c) - 8;
+    const std::int64_t e = std::min({top, left, bottom, right});
+    if (grids.Valid[t] == 0) {
+      return;
+    }
+    if (e < min) {
+      grids.Valid[t] = 0;
+    } else if (e < min + inset) {
+      const double w = EdgeFadeIn(group.RestEdgeDistMinFadeGrad,
+                                  static_cast<double>(e - min) / static_cast<double>(inset));
+      grids.Valid[t] = RollKeep(run.random, w) ? 1 : 0;
+    }
+  };
+  // A tile at edge distance `affected` or more keeps its validity and draws
+  // nothing. The fast engine visits, in the same order, only the rows and
+  // columns whose distance can fall below it whatever the lift (0 to 128).
+  const std::int64_t affected = std::max(min, min + inset);
+  const bool fast = run.engine == EngineKind::Fast;
   for (std::int32_t i = 0; i < p.Area.Height; ++i) {
     const std::int64_t r = std::int64_t{i} + p.Area.OffsetTop;
-    for (std::int32_t j = 0; j < p.Area.Width; ++j, ++t) {
-      const std::int64_t c = std::int64_t{j} + p.Area.OffsetLeft;
-      const std::int64_t lift =
-          inside || HasCell(p.Heightmap, r, c) ? HeightLift(CellAt(p.Heightmap, r, c)) : 0;
-      const std::int64_t top = 16 * r + 8 - lift;
-      const std::int64_t left = 16 * c + 8;
-      const std::int64_t bottom = 16 * (mapHeight - 8 - r) - 8 + lift;
-      const std::int64_t right = 16 * (mapWidth - 2 - c) - 8;
-      const std::int64_t e = std::min({top, left, bottom, right});
-      if (grids.Valid[t] == 0) {
-        continue;
-      }
-      if (e < min) {
-        grids.Valid[t] = 0;
-      } else if (e < min + inset) {
-        const double w = EdgeFadeIn(group.RestEdgeDistMinFadeGrad,
-                                    static_cast<double>(e - min) / static_cast<double>(inset));
-        grids.Valid[t] = RollKeep(run.random, w) ? 1 : 0;
+    const bool rowAffected = 16 * r + 8 - 128 < affected || 16 * (mapHeight - 8 - r) - 8 < affected;
+    std::int32_t j = 0;
+    while (j < p.Area.Width) {
+      visit(i, j);
+      ++j;
+      if (fast && !rowAffected) {
+        // Jump to the first column whose right-hand distance can matter.
+        const std::int64_t c = std::int64_t{j} + p.Area.OffsetLeft;
+        if (16 * c + 8 >= affected && 16 * (mapWidth - 2 - c) - 8 >= affected) {
+          // Columns c' ≥ c with 16·(mapWidth - 2 - c') - 8 < affected.
+          const std::int64_t x = affected + 8;
+          const std::int64_t ceilX16 = x >= 0 ? (x + 15) / 16 : -((-x) / 16);
+          const std::int64_t firstRight = mapWidth - 1 - ceilX16;
+          const std::int64_t next = firstRight - p.Area.OffsetLeft;
+          if (next > j) {
+            j = static_cast<std::int32_t>(std::min<std::int64_t>(next, p.Area.Width));
+          }
+        }
       }
     }
     run.control.PollIfDue();

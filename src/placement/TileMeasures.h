@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/Profile.h"
@@ -23,6 +24,28 @@ struct BlockMeasure {
   std::uint8_t Slope;
 };
 BlockMeasure MeasureBlock(const std::uint8_t* cell, const std::uint8_t* below, bool right);
+
+/// MeasureBlock of a whole 2×2 block (a cell to the right and below).
+inline BlockMeasure MeasureFullBlock(const std::uint8_t* cell, const std::uint8_t* below) {
+  constexpr double kDiagonal = 0.707106781186548;
+  const int a = cell[0];
+  const int b = cell[1];
+  const int e = below[0];
+  const int f = below[1];
+  const auto step = [](int x, int y) { return x > y ? x - y : y - x; };
+  // ⌊step·(1/√2) + 0.5⌋; the sum is positive, so truncation is the floor.
+  const auto diagonal = [](int s) { return static_cast<int>(s * kDiagonal + 0.5); };
+  int slope = std::max(std::max(step(a, b), step(a, e)), std::max(step(b, f), step(e, f)));
+  slope = std::max(slope, std::max(diagonal(step(a, f)), diagonal(step(b, e))));
+  // Mean of four rounded half to even.
+  const int sum = a + b + e + f;
+  int mean = sum >> 2;
+  const int rest = sum & 3;
+  if (rest == 3 || (rest == 2 && (mean & 1) != 0)) {
+    ++mean;
+  }
+  return {static_cast<std::uint8_t>(mean), static_cast<std::uint8_t>(slope)};
+}
 
 /// Mean height of the 2×2 cell block whose top-left cell is (r, c), as far
 /// as the heightmap has those cells, rounded half to even.

@@ -57,7 +57,10 @@ void FillBytes(RunContext& run, TileWeights& weights) {
     for (std::int32_t j = 0; j < p.Area.Width; ++j, ++k) {
       const std::int32_t c = j + p.Area.OffsetLeft;
       const BlockMeasure m =
-          MeasureBlock(row + c, rowBelow == nullptr ? nullptr : rowBelow + c, c + 1 < map.Width);
+          rowBelow != nullptr && c + 1 < map.Width
+              ? MeasureFullBlock(row + c, rowBelow + c)
+              : MeasureBlock(row + c, rowBelow == nullptr ? nullptr : rowBelow + c,
+                             c + 1 < map.Width);
       weights.Heights[k] = m.Height;
       weights.Slopes[k] = m.Slope;
     }

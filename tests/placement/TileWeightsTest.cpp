@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "placement/TileMeasures.h"
 #include "placement/TileWeights.h"
 
@@ -64,6 +66,36 @@ TEST(TileWeights, RangeBoundsWithAndWithoutFades) {
   EXPECT_EQ(SlopeRangeWeight(band, 9), 0.0);
   EXPECT_DOUBLE_EQ(SlopeRangeWeight(band, 12), std::min(0.5, 1 - 22.0 / 30));
   EXPECT_EQ(SlopeRangeWeight(band, 21), 0.0);
+}
+
+}  // namespace
+}  // namespace stmk
+
+namespace stmk {
+namespace {
+
+// The fast engine measures whole blocks through the shortcut; both must agree
+// on every rounding of the mean and of the diagonal steps.
+TEST(TileMeasures, WholeBlockShortcutAgreesWithTheGeneralMeasure) {
+  std::mt19937 gen(5);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const auto check = [](std::uint8_t a, std::uint8_t b, std::uint8_t e, std::uint8_t f) {
+    const std::uint8_t top[2] = {a, b};
+    const std::uint8_t bottom[2] = {e, f};
+    const BlockMeasure general = MeasureBlock(top, bottom, true);
+    const BlockMeasure shortcut = MeasureFullBlock(top, bottom);
+    ASSERT_EQ(general.Height, shortcut.Height) << +a << " " << +b << " " << +e << " " << +f;
+    ASSERT_EQ(general.Slope, shortcut.Slope) << +a << " " << +b << " " << +e << " " << +f;
+  };
+  for (int s = 0; s < 256; ++s) {
+    check(static_cast<std::uint8_t>(s), 0, 0, 0);  // every diagonal step
+    check(0, static_cast<std::uint8_t>(s), 0, 0);
+    check(static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s / 2), 1, 2);  // means
+  }
+  for (int k = 0; k < 100000; ++k) {
+    check(static_cast<std::uint8_t>(byte(gen)), static_cast<std::uint8_t>(byte(gen)),
+          static_cast<std::uint8_t>(byte(gen)), static_cast<std::uint8_t>(byte(gen)));
+  }
 }
 
 }  // namespace
