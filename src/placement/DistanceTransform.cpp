@@ -48,7 +48,7 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::
 /// capped at reach² + 1, so sums stay below 2^15 for reach ≤ kWindowReach.
 class WindowRowPass {
  public:
-  static constexpr std::uint32_t kWindowReach = 127;
+  static constexpr std::uint32_t kWindowReach = kWindowTransformReach;
 
   WindowRowPass(std::int32_t width, std::uint32_t reach)
       : reach_(reach),

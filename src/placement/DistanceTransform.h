@@ -11,6 +11,10 @@ class RunControl;
 /// Marks a grid cell that is no source (input) or has no source at all (output).
 inline constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::max();
 
+/// Transforms with a reach up to this many cells slide a window over every
+/// row; their cost grows with the reach. Larger ones build parabola envelopes.
+inline constexpr std::uint32_t kWindowTransformReach = 127;
+
 /// Exact Euclidean distance transform of a height × width grid, in place:
 /// on input a cell holds 0 for a source and kNoSource otherwise; on output
 /// it holds the squared distance in cells to the nearest source (kNoSource

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -236,14 +237,17 @@ class RangeOutcome {
 };
 
 /// Whether stamping a disc of `reach` tiles around each of `sources` points
-/// costs less than a distance transform of the whole area.
+/// costs less than a distance transform of the whole area. Measured costs,
+/// in half nanoseconds: a stamped tile 5 (scattered writes), a transformed
+/// tile 7 plus reach/3 when the transform slides a window, 54 when it builds
+/// parabola envelopes.
 bool StampingIsCheaper(std::int64_t sources, std::uint32_t reach, std::size_t tiles) {
-  constexpr std::int64_t kTransformCostPerTile = 12;
   if (reach >= (1U << 15)) {
     return false;
   }
+  const std::int64_t perTile = reach <= kWindowTransformReach ? 7 + reach / 3 : 54;
   const std::int64_t side = 2 * std::int64_t{reach} + 1;
-  return sources * side * side < kTransformCostPerTile * static_cast<std::int64_t>(tiles);
+  return 5 * sources * side * side < perTile * static_cast<std::int64_t>(tiles);
 }
 
 /// The same result as a distance transform with `reach` for the features of
@@ -264,13 +268,22 @@ void StampDistances(RunContext& run, std::int32_t h, std::uint32_t reach,
     }
     for (std::int64_t i = std::max<std::int64_t>(0, a - r); i <= std::min(height - 1, a + r); ++i) {
       const std::int64_t di2 = (i - a) * (i - a);
-      std::uint32_t* row = grid.data() + i * width;
-      for (std::int64_t j = std::max<std::int64_t>(0, b - r); j <= std::min(width - 1, b + r);
-           ++j) {
-        const std::int64_t q = di2 + (j - b) * (j - b);
-        if (q <= r * r && q < row[j]) {
-          row[j] = static_cast<std::uint32_t>(q);
-        }
+      // Half the disc's width on this row: the largest s with s² ≤ r² - di².
+      auto span = static_cast<std::int64_t>(std::sqrt(static_cast<double>(r * r - di2)));
+      while (span * span > r * r - di2) {
+        --span;
+      }
+      while ((span + 1) * (span + 1) <= r * r - di2) {
+        ++span;
+      }
+      const std::int64_t first = std::max<std::int64_t>(0, b - span);
+      const std::int64_t last = std::min(width - 1, b + span);
+      std::uint32_t* __restrict row = grid.data() + i * width;
+      const auto near = static_cast<std::uint32_t>(di2);
+      const auto column = static_cast<std::int32_t>(b);
+      for (auto j = static_cast<std::int32_t>(first); j <= static_cast<std::int32_t>(last); ++j) {
+        const auto dj = static_cast<std::uint32_t>(j > column ? j - column : column - j);
+        row[j] = std::min(row[j], near + dj * dj);
       }
     }
     if ((++stamped & 0xFFU) == 0) {
