@@ -25,8 +25,20 @@ bool AreaInsideHeightmap(const Profile& profile) {
          std::int64_t{a.OffsetLeft} + a.Width <= map.Width;
 }
 
+namespace {
+constexpr double kDiagonal = 0.707106781186548;
+int DiagonalStep(int step) { return static_cast<int>(std::floor(step * kDiagonal + 0.5)); }
+}  // namespace
+
+DiagonalSteps MakeDiagonalSteps() {
+  DiagonalSteps steps{};
+  for (int s = 0; s < 256; ++s) {
+    steps[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(DiagonalStep(s));
+  }
+  return steps;
+}
+
 BlockMeasure MeasureBlock(const std::uint8_t* cell, const std::uint8_t* below, bool right) {
-  constexpr double kDiagonal = 0.707106781186548;
   const int a = cell[0];
   int sum = a;
   int n = 1;
@@ -47,11 +59,8 @@ BlockMeasure MeasureBlock(const std::uint8_t* cell, const std::uint8_t* below, b
       const int f = below[1];
       sum += f;
       ++n;
-      const auto diagonal = [](int step) {
-        return static_cast<int>(std::floor(step * kDiagonal + 0.5));
-      };
-      s = std::max({s, std::abs(b - f), std::abs(e - f), diagonal(std::abs(a - f)),
-                    diagonal(std::abs(b - e))});
+      s = std::max({s, std::abs(b - f), std::abs(e - f), DiagonalStep(std::abs(a - f)),
+                    DiagonalStep(std::abs(b - e))});
     }
   }
   // Mean rounded half to even.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "model/Profile.h"
@@ -25,18 +26,21 @@ struct BlockMeasure {
 };
 BlockMeasure MeasureBlock(const std::uint8_t* cell, const std::uint8_t* below, bool right);
 
+/// ⌊step·(1/√2) + 0.5⌋ for steps 0 to 255: a diagonal step as a slope.
+using DiagonalSteps = std::array<std::uint8_t, 256>;
+DiagonalSteps MakeDiagonalSteps();
+
 /// MeasureBlock of a whole 2×2 block (a cell to the right and below).
-inline BlockMeasure MeasureFullBlock(const std::uint8_t* cell, const std::uint8_t* below) {
-  constexpr double kDiagonal = 0.707106781186548;
+inline BlockMeasure MeasureFullBlock(const std::uint8_t* cell, const std::uint8_t* below,
+                                     const DiagonalSteps& diagonal) {
   const int a = cell[0];
   const int b = cell[1];
   const int e = below[0];
   const int f = below[1];
   const auto step = [](int x, int y) { return x > y ? x - y : y - x; };
-  // ⌊step·(1/√2) + 0.5⌋; the sum is positive, so truncation is the floor.
-  const auto diagonal = [](int s) { return static_cast<int>(s * kDiagonal + 0.5); };
   int slope = std::max(std::max(step(a, b), step(a, e)), std::max(step(b, f), step(e, f)));
-  slope = std::max(slope, std::max(diagonal(step(a, f)), diagonal(step(b, e))));
+  slope = std::max(slope, int{std::max(diagonal[static_cast<std::size_t>(step(a, f))],
+                                       diagonal[static_cast<std::size_t>(step(b, e))])});
   // Mean of four rounded half to even.
   const int sum = a + b + e + f;
   int mean = sum >> 2;

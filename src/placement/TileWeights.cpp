@@ -49,20 +49,24 @@ void FillBytes(RunContext& run, TileWeights& weights) {
   weights.Heights.resize(static_cast<std::size_t>(weights.Tiles));
   weights.Slopes.resize(static_cast<std::size_t>(weights.Tiles));
   const Heightmap& map = p.Heightmap;
-  std::size_t k = 0;
+  const DiagonalSteps diagonal = MakeDiagonalSteps();
+  std::uint8_t* __restrict heights = weights.Heights.data();
+  std::uint8_t* __restrict slopes = weights.Slopes.data();
+  const std::int32_t areaWidth = p.Area.Width;
   for (std::int32_t i = 0; i < p.Area.Height; ++i) {
     const std::int32_t r = i + p.Area.OffsetTop;
     const std::uint8_t* row = &map.Cells[static_cast<std::size_t>(r) * map.Width];
     const std::uint8_t* rowBelow = r + 1 < map.Height ? row + map.Width : nullptr;
-    for (std::int32_t j = 0; j < p.Area.Width; ++j, ++k) {
+    const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(areaWidth);
+    for (std::int32_t j = 0; j < areaWidth; ++j) {
       const std::int32_t c = j + p.Area.OffsetLeft;
       const BlockMeasure m =
           rowBelow != nullptr && c + 1 < map.Width
-              ? MeasureFullBlock(row + c, rowBelow + c)
+              ? MeasureFullBlock(row + c, rowBelow + c, diagonal)
               : MeasureBlock(row + c, rowBelow == nullptr ? nullptr : rowBelow + c,
                              c + 1 < map.Width);
-      weights.Heights[k] = m.Height;
-      weights.Slopes[k] = m.Slope;
+      heights[k + static_cast<std::size_t>(j)] = m.Height;
+      slopes[k + static_cast<std::size_t>(j)] = m.Slope;
     }
     run.control.Poll();
   }

@@ -83,7 +83,7 @@ TEST(TileMeasures, WholeBlockShortcutAgreesWithTheGeneralMeasure) {
     const std::uint8_t top[2] = {a, b};
     const std::uint8_t bottom[2] = {e, f};
     const BlockMeasure general = MeasureBlock(top, bottom, true);
-    const BlockMeasure shortcut = MeasureFullBlock(top, bottom);
+    const BlockMeasure shortcut = MeasureFullBlock(top, bottom, MakeDiagonalSteps());
     ASSERT_EQ(general.Height, shortcut.Height) << +a << " " << +b << " " << +e << " " << +f;
     ASSERT_EQ(general.Slope, shortcut.Slope) << +a << " " << +b << " " << +e << " " << +f;
   };
