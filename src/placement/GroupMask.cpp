@@ -61,16 +61,18 @@ void RollValidTiles(RunContext& run, std::vector<std::uint8_t>& valid,
     return;
   }
   // Every valid tile takes the next number; weights of 0 and 1 decide
-  // without looking at it.
+  // without looking at it. Counting without a branch keeps the loop fast
+  // where valid and invalid tiles alternate at random.
+  const Random numbers = run.random;
+  std::uint8_t* __restrict keep = valid.data();
+  const float* __restrict w = weight.data();
   std::uint64_t drawn = 0;
   for (std::size_t t = 0; t < tiles; ++t) {
-    if (valid[t] != 0) {
-      const float w = weight[t];
-      if (!(w >= 1.0F)) {  // NaN never keeps
-        valid[t] = w > 0.0F && run.random.PeekBits(drawn) < KeepThreshold(w) ? 1 : 0;
-      }
-      ++drawn;
+    const bool live = keep[t] != 0;
+    if (live && !(w[t] >= 1.0F)) {  // NaN never keeps
+      keep[t] = w[t] > 0.0F && numbers.PeekBits(drawn) < KeepThreshold(w[t]) ? 1 : 0;
     }
+    drawn += live ? 1U : 0U;
     if ((t & 0xFFFFU) == 0) {
       run.control.PollIfDue();
     }

@@ -41,13 +41,10 @@ inline BlockMeasure MeasureFullBlock(const std::uint8_t* cell, const std::uint8_
   int slope = std::max(std::max(step(a, b), step(a, e)), std::max(step(b, f), step(e, f)));
   slope = std::max(slope, int{std::max(diagonal[static_cast<std::size_t>(step(a, f))],
                                        diagonal[static_cast<std::size_t>(step(b, e))])});
-  // Mean of four rounded half to even.
+  // Mean of four rounded half to even, without a branch: a rest of 3, or of
+  // 2 above an odd quotient, carries into the quotient.
   const int sum = a + b + e + f;
-  int mean = sum >> 2;
-  const int rest = sum & 3;
-  if (rest == 3 || (rest == 2 && (mean & 1) != 0)) {
-    ++mean;
-  }
+  const int mean = (sum + 1 + ((sum >> 2) & 1)) >> 2;
   return {static_cast<std::uint8_t>(mean), static_cast<std::uint8_t>(slope)};
 }
 

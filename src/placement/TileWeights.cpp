@@ -53,18 +53,20 @@ void FillBytes(RunContext& run, TileWeights& weights) {
   std::uint8_t* __restrict heights = weights.Heights.data();
   std::uint8_t* __restrict slopes = weights.Slopes.data();
   const std::int32_t areaWidth = p.Area.Width;
+  const std::int32_t offsetLeft = p.Area.OffsetLeft;
+  const std::int32_t mapWidth = map.Width;
   for (std::int32_t i = 0; i < p.Area.Height; ++i) {
     const std::int32_t r = i + p.Area.OffsetTop;
     const std::uint8_t* row = &map.Cells[static_cast<std::size_t>(r) * map.Width];
     const std::uint8_t* rowBelow = r + 1 < map.Height ? row + map.Width : nullptr;
     const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(areaWidth);
     for (std::int32_t j = 0; j < areaWidth; ++j) {
-      const std::int32_t c = j + p.Area.OffsetLeft;
+      const std::int32_t c = j + offsetLeft;
       const BlockMeasure m =
-          rowBelow != nullptr && c + 1 < map.Width
+          rowBelow != nullptr && c + 1 < mapWidth
               ? MeasureFullBlock(row + c, rowBelow + c, diagonal)
               : MeasureBlock(row + c, rowBelow == nullptr ? nullptr : rowBelow + c,
-                             c + 1 < map.Width);
+                             c + 1 < mapWidth);
       heights[k + static_cast<std::size_t>(j)] = m.Height;
       slopes[k + static_cast<std::size_t>(j)] = m.Slope;
     }
