@@ -43,8 +43,10 @@ void RollMembers(const Random& random, const RangeWeights& w, std::int64_t m, st
                  RunControl& control, Store&& store) {
   // Local copies: the stores below may alias anything reached by reference.
   const Random numbers = random;
+  // No bits reach kAlwaysKeep and none is below 0, so one comparison decides
+  // every weight; computing each number beats mispredicted branches.
   const auto roll = [&numbers, store](std::size_t t, std::uint64_t threshold) {
-    store(t, threshold >= kAlwaysKeep || (threshold != 0 && numbers.PeekBits(t) < threshold));
+    store(t, numbers.PeekBits(t) < threshold);
   };
   if (w.Grid != nullptr) {
     for (std::size_t t = 0; t < tiles; ++t) {
@@ -206,9 +208,16 @@ class RangeOutcome {
     for (std::size_t q = 0; q < table_.size(); ++q) {
       table_[q] = Compute(static_cast<std::uint32_t>(q));
     }
+    // When the table holds every q inside the radii, all others are alike.
+    complete_ = radius < 0 || (radius < (std::int64_t{1} << 20) &&
+                               static_cast<std::int64_t>(table_.size()) > radius * radius / 256);
+    far_ = Compute(kNoSource);
   }
   [[nodiscard]] float operator()(std::uint32_t q) const {
-    return q < table_.size() ? table_[q] : Compute(q);
+    if (q < table_.size()) {
+      return table_[q];
+    }
+    return complete_ ? far_ : Compute(q);
   }
 
  private:
@@ -234,6 +243,8 @@ class RangeOutcome {
   MaxLookup reachAt_;
   MinLookup awayAt_;
   std::vector<float> table_;
+  bool complete_ = false;
+  float far_ = 1.0F;
 };
 
 /// Whether stamping a disc of `reach` tiles around each of `sources` points
@@ -317,20 +328,18 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
                              std::max(useMax ? ReachInTiles(e.DistMax) : 0U,
                                       useMin ? ReachInTiles(MinRule::Of(e).Radius()) : 0U));
     const RangeOutcome outcome(e);
-    const std::uint32_t* distance = grids.Distance.data();
+    // Without branches on the tile's validity: an invalid or barred tile's
+    // weight is never read again.
+    const std::uint32_t* __restrict distance = grids.Distance.data();
+    std::uint8_t* __restrict keep = valid.data();
+    float* __restrict lowest = weight.data();
     for (std::size_t t = 0; t < tiles; ++t) {
       if ((t & kPollTiles) == 0) {
         run.control.PollIfDue();
       }
-      if (valid[t] == 0) {
-        continue;
-      }
       const float w = outcome(distance[t]);
-      if (w < 0.0F) {
-        valid[t] = 0;
-      } else {
-        weight[t] = std::min(weight[t], w);
-      }
+      keep[t] = w < 0.0F ? 0 : keep[t];
+      lowest[t] = std::min(lowest[t], w);
     }
     run.control.PollIfDue();
   }
