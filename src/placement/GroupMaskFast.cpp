@@ -126,6 +126,12 @@ class MembershipRolls {
   std::vector<std::optional<Random>> replay_;
 };
 
+/// Whether a per-distance table of `size` entries holds every q inside a
+/// scan of radius R, so that any larger q lies outside it.
+bool TableIsComplete(std::int64_t R, std::size_t size) {
+  return R < 0 || (R < (std::int64_t{1} << 20) && static_cast<std::int64_t>(size) > R * R / 256);
+}
+
 /// How far, in tiles, a transform must look for sources so that every tile
 /// within `radius` pixels of one gets its exact distance.
 std::uint32_t ReachInTiles(std::int64_t radius) {
@@ -147,13 +153,14 @@ class MaxLookup {
     for (std::size_t q = 0; q < table_.size(); ++q) {
       table_[q] = Compute(static_cast<std::int64_t>(q));
     }
+    complete_ = TableIsComplete(rule.R, table_.size());
   }
   /// Every q of the table lies inside the scan radius.
   [[nodiscard]] float operator()(std::uint32_t q) const {
     if (q < table_.size()) {
       return table_[q];
     }
-    return q == kNoSource || !WithinScan(q, rule_.R) ? 0.0F : Compute(q);
+    return complete_ || q == kNoSource || !WithinScan(q, rule_.R) ? 0.0F : Compute(q);
   }
 
  private:
@@ -162,6 +169,7 @@ class MaxLookup {
   }
   MaxRule rule_;
   std::vector<float> table_;
+  bool complete_ = false;
 };
 
 /// A minimum rule's outcome for every squared tile distance q: -1 barred,
@@ -173,12 +181,13 @@ class MinLookup {
     for (std::size_t q = 0; q < table_.size(); ++q) {
       table_[q] = Compute(static_cast<std::int64_t>(q));
     }
+    complete_ = TableIsComplete(radius_, table_.size());
   }
   [[nodiscard]] float operator()(std::uint32_t q) const {
     if (q < table_.size()) {
       return table_[q];
     }
-    return q == kNoSource || !WithinScan(q, radius_) ? 1.0F : Compute(q);
+    return complete_ || q == kNoSource || !WithinScan(q, radius_) ? 1.0F : Compute(q);
   }
 
  private:
@@ -189,6 +198,7 @@ class MinLookup {
   MinRule rule_;
   std::int64_t radius_;
   std::vector<float> table_;
+  bool complete_ = false;
 };
 
 /// Both rules of one range restriction for every squared tile distance q:
@@ -209,8 +219,7 @@ class RangeOutcome {
       table_[q] = Compute(static_cast<std::uint32_t>(q));
     }
     // When the table holds every q inside the radii, all others are alike.
-    complete_ = radius < 0 || (radius < (std::int64_t{1} << 20) &&
-                               static_cast<std::int64_t>(table_.size()) > radius * radius / 256);
+    complete_ = TableIsComplete(radius, table_.size());
     far_ = Compute(kNoSource);
   }
   [[nodiscard]] float operator()(std::uint32_t q) const {
@@ -389,38 +398,40 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
       }
       SquaredDistanceTransform(grids.Distance, height, width, &run.control, reach);
     }
-    const MaxLookup reachAt(MaxRule::Of(e));
-    const MinLookup awayAt(MinRule::Of(e));
-    for (std::size_t t = 0; t < tiles; ++t) {
-      if ((t & kPollTiles) == 0) {
-        run.control.PollIfDue();
-      }
-      const std::uint32_t q = grids.Distance[t];
-      if (valid[t] == 0 || q == kNoSource) {
-        continue;
-      }
-      if (useMax && grids.Reach[t] < 1.0F) {
-        grids.Reach[t] = std::max(grids.Reach[t], reachAt(q));
-      }
-      if (useMin) {
-        const float w = awayAt(q);
-        if (w < 0.0F) {
-          valid[t] = 0;
-        } else {
-          grids.Weight[t] = std::min(grids.Weight[t], w);
+    // Without branches on the tile's validity: an invalid tile's weights are
+    // never read again, and beyond the radii the lookups change nothing.
+    const std::uint32_t* __restrict distance = grids.Distance.data();
+    std::uint8_t* __restrict keep = valid.data();
+    if (useMax) {
+      const MaxLookup reachAt(MaxRule::Of(e));
+      float* __restrict best = grids.Reach.data();
+      for (std::size_t t = 0; t < tiles; ++t) {
+        if ((t & kPollTiles) == 0) {
+          run.control.PollIfDue();
         }
+        best[t] = std::max(best[t], reachAt(distance[t]));
+      }
+    }
+    if (useMin) {
+      const MinLookup awayAt(MinRule::Of(e));
+      float* __restrict lowest = grids.Weight.data();
+      for (std::size_t t = 0; t < tiles; ++t) {
+        if ((t & kPollTiles) == 0) {
+          run.control.PollIfDue();
+        }
+        const float w = awayAt(distance[t]);
+        keep[t] = w < 0.0F ? 0 : keep[t];
+        lowest[t] = std::min(lowest[t], w);
       }
     }
     run.control.PollIfDue();
   }
+  std::uint8_t* __restrict keep = valid.data();
+  const float* __restrict best = grids.Reach.data();
+  float* __restrict lowest = grids.Weight.data();
   for (std::size_t t = 0; t < tiles; ++t) {
-    if (valid[t] != 0) {
-      if (grids.Reach[t] == 0.0F) {
-        valid[t] = 0;
-      } else {
-        grids.Weight[t] = std::min(grids.Weight[t], grids.Reach[t]);
-      }
-    }
+    keep[t] = best[t] == 0.0F ? 0 : keep[t];
+    lowest[t] = std::min(lowest[t], best[t]);
   }
   RollValidTiles(run, valid, grids.Weight);
 }
