@@ -347,7 +347,7 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
         run.control.PollIfDue();
       }
       const float w = outcome(distance[t]);
-      keep[t] = w < 0.0F ? 0 : keep[t];
+      keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
       lowest[t] = std::min(lowest[t], w);
     }
     run.control.PollIfDue();
@@ -420,7 +420,7 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
           run.control.PollIfDue();
         }
         const float w = awayAt(distance[t]);
-        keep[t] = w < 0.0F ? 0 : keep[t];
+        keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
         lowest[t] = std::min(lowest[t], w);
       }
     }
@@ -430,7 +430,7 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
   const float* __restrict best = grids.Reach.data();
   float* __restrict lowest = grids.Weight.data();
   for (std::size_t t = 0; t < tiles; ++t) {
-    keep[t] = best[t] == 0.0F ? 0 : keep[t];
+    keep[t] &= static_cast<std::uint8_t>(best[t] != 0.0F);
     lowest[t] = std::min(lowest[t], best[t]);
   }
   RollValidTiles(run, valid, grids.Weight);
