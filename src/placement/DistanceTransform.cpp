@@ -86,6 +86,12 @@ class WindowRowPass {
   std::vector<std::int16_t> out_;
 };
 
+/// ⌊n / d⌋ for d > 0.
+inline std::int64_t FloorDivide(std::int64_t n, std::int64_t d) {
+  const std::int64_t quotient = n / d;
+  return quotient - (n % d != 0 && n < 0 ? 1 : 0);
+}
+
 /// Per row: d[j] = min over k of (j - k)² + f[k], with f[k] = vertical², from
 /// the lower envelope of the parabolas. The envelope's boundaries are kept
 /// as exact fractions (numerator, positive denominator), compared by cross
@@ -142,20 +148,23 @@ class RowPass {
       std::fill(row, row + width, kNoSource);  // no source within reach of this row
       return;
     }
+    // Parabola k is lowest on the columns j with z_k < j ≤ z_(k+1): fill
+    // those spans one after another, without a search per column.
     const std::int32_t last = k;
-    k = 0;
-    for (std::int32_t j = 0; j < width; ++j) {
-      if (row[j] == 0) {
-        continue;
+    std::int64_t start = 0;
+    for (k = 0; k <= last && start < width; ++k) {
+      std::int64_t end = width;
+      if (k < last) {
+        const auto next = static_cast<std::size_t>(k) + 1;
+        end = std::clamp<std::int64_t>(FloorDivide(zn_[next], zd_[next]) + 1, start, width);
       }
-      while (k < last &&
-             zn_[static_cast<std::size_t>(k) + 1] < j * zd_[static_cast<std::size_t>(k) + 1]) {
-        ++k;
+      const std::int64_t p = v_[static_cast<std::size_t>(k)];
+      const std::int64_t vertical2 = h_[static_cast<std::size_t>(p)] - p * p;
+      for (std::int64_t j = start; j < end; ++j) {
+        const auto value = static_cast<std::uint32_t>((j - p) * (j - p) + vertical2);
+        row[j] = row[j] == 0 ? 0 : value;
       }
-      const std::int32_t p = v_[static_cast<std::size_t>(k)];
-      const std::int64_t dj = j - p;
-      row[j] = static_cast<std::uint32_t>(dj * dj + h_[static_cast<std::size_t>(p)] -
-                                          std::int64_t{p} * p);
+      start = end;
     }
   }
 

@@ -68,7 +68,7 @@ TEST(DistanceTransform, MatchesBruteForceOnPatchesOfSources) {
       grid[static_cast<std::size_t>(row(gen) * w + column(gen))] = kNoSource;
     }
     const auto expected = BruteForce(grid, h, w);
-    for (const std::uint32_t reach : {kNoSource, 2U, 6U}) {
+    for (const std::uint32_t reach : {kNoSource, 2U, 6U, 200U}) {
       auto transformed = grid;
       SquaredDistanceTransform(transformed, h, w, nullptr, reach);
       for (std::size_t t = 0; t < grid.size(); ++t) {
