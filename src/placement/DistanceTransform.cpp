@@ -1,6 +1,7 @@
 #include "placement/DistanceTransform.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "placement/RunControl.h"
@@ -112,10 +113,12 @@ class RowPass {
       if (vertical >= cap) {
         continue;
       }
-      // Inside a run of sources a column's parabola is lowest only on the
-      // run itself, where the answer is 0 anyway (the query below gives
-      // sources 0 directly); beside the run the run's end is nearer.
-      if (vertical == 0 && q > 0 && q + 1 < width && row[q - 1] == 0 && row[q + 1] == 0) {
+      // A column no lower than both its neighbours is lowest at most on its
+      // own cell (where the query below takes its own value anyway): left of
+      // it the left neighbour is at least as low, right of it the right one,
+      // and so on along a chain of such columns. Runs of sources are the
+      // common case.
+      if (q > 0 && q + 1 < width && vertical >= row[q - 1] && vertical >= row[q + 1]) {
         continue;
       }
       const std::int64_t hq = std::int64_t{vertical} * vertical + std::int64_t{q} * q;
@@ -150,6 +153,7 @@ class RowPass {
     }
     // Parabola k is lowest on the columns j with z_k < j ≤ z_(k+1): fill
     // those spans one after another, without a search per column.
+    constexpr std::int64_t kNoOwnValue = std::numeric_limits<std::int64_t>::max();
     const std::int32_t last = k;
     std::int64_t start = 0;
     for (k = 0; k <= last && start < width; ++k) {
@@ -161,8 +165,8 @@ class RowPass {
       const std::int64_t p = v_[static_cast<std::size_t>(k)];
       const std::int64_t vertical2 = h_[static_cast<std::size_t>(p)] - p * p;
       for (std::int64_t j = start; j < end; ++j) {
-        const auto value = static_cast<std::uint32_t>((j - p) * (j - p) + vertical2);
-        row[j] = row[j] == 0 ? 0 : value;
+        const std::int64_t own = row[j] < cap ? std::int64_t{row[j]} * row[j] : kNoOwnValue;
+        row[j] = static_cast<std::uint32_t>(std::min((j - p) * (j - p) + vertical2, own));
       }
       start = end;
     }
