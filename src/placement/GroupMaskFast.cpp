@@ -148,8 +148,9 @@ std::uint32_t ReachInTiles(std::int64_t radius) {
 /// scan radius. Small q come from a table filled once per transform.
 class MaxLookup {
  public:
-  explicit MaxLookup(const MaxRule& rule) : rule_(rule) {
-    table_.resize(TableSize(rule.R));
+  /// Without `tabled`, every answer is computed (for a caller with its own table).
+  explicit MaxLookup(const MaxRule& rule, bool tabled = true) : rule_(rule) {
+    table_.resize(tabled ? TableSize(rule.R) : 0);
     for (std::size_t q = 0; q < table_.size(); ++q) {
       table_[q] = Compute(static_cast<std::int64_t>(q));
     }
@@ -176,8 +177,9 @@ class MaxLookup {
 /// else the weight (1 outside the scan radius).
 class MinLookup {
  public:
-  explicit MinLookup(const MinRule& rule) : rule_(rule), radius_(rule.Radius()) {
-    table_.resize(TableSize(radius_));
+  explicit MinLookup(const MinRule& rule, bool tabled = true)
+      : rule_(rule), radius_(rule.Radius()) {
+    table_.resize(tabled ? TableSize(radius_) : 0);
     for (std::size_t q = 0; q < table_.size(); ++q) {
       table_[q] = Compute(static_cast<std::int64_t>(q));
     }
@@ -210,8 +212,8 @@ class RangeOutcome {
   RangeOutcome(const DistanceRestriction& e)
       : useMax_(e.UseDistMax == 1),
         useMin_(e.UseDistMin == 1),
-        reachAt_(MaxRule::Of(e)),
-        awayAt_(MinRule::Of(e)) {
+        reachAt_(MaxRule::Of(e), false),
+        awayAt_(MinRule::Of(e), false) {
     const std::int64_t radius = std::max(useMax_ ? e.DistMax : std::int64_t{-1},
                                          useMin_ ? MinRule::Of(e).Radius() : std::int64_t{-1});
     table_.resize(TableSize(radius));
