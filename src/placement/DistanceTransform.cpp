@@ -1,6 +1,7 @@
 #include "placement/DistanceTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -54,37 +55,53 @@ class WindowRowPass {
   WindowRowPass(std::int32_t width, std::uint32_t reach)
       : reach_(reach),
         cap_(static_cast<std::int16_t>(reach * reach + 1)),
-        padded_(static_cast<std::size_t>(width) + 2 * reach, cap_),
-        out_(static_cast<std::size_t>(width)) {}
+        padded_(static_cast<std::size_t>(width) + 2 * reach + kBlock, cap_) {}
 
   void Run(std::uint32_t* row, std::int32_t width) {
     const auto w = static_cast<std::size_t>(width);
     std::int16_t* __restrict f = padded_.data() + reach_;
-    std::int16_t* __restrict out = out_.data();
     for (std::size_t j = 0; j < w; ++j) {
       const std::uint32_t v = row[j];
       f[j] = v > reach_ ? cap_ : static_cast<std::int16_t>(v * v);
-      out[j] = f[j];
     }
-    for (std::uint32_t dk = 1; dk <= reach_; ++dk) {
-      const auto d2 = static_cast<std::int16_t>(dk * dk);
-      const std::int16_t* __restrict left = f - dk;
-      const std::int16_t* __restrict right = f + dk;
-      for (std::size_t j = 0; j < w; ++j) {
-        const auto near = static_cast<std::int16_t>(std::min(left[j], right[j]) + d2);
-        out[j] = std::min(out[j], near);
+    // Blocks of kBlock cells; the padding lets the last block read past the
+    // row. A block stops sliding once (dk + 1)² reaches all its values, since
+    // no farther column can lower any of them.
+    for (std::size_t j0 = 0; j0 < w; j0 += kBlock) {
+      std::array<std::int16_t, kBlock> low{};
+      for (std::size_t j = 0; j < kBlock; ++j) {
+        low[j] = f[j0 + j];
       }
-    }
-    for (std::size_t j = 0; j < w; ++j) {
-      row[j] = static_cast<std::uint32_t>(out[j]);
+      for (std::uint32_t dk = 1; dk <= reach_; ++dk) {
+        const auto d2 = static_cast<std::int16_t>(dk * dk);
+        const std::int16_t* __restrict left = f + j0 - dk;
+        const std::int16_t* __restrict right = f + j0 + dk;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+          low[j] = std::min(low[j], static_cast<std::int16_t>(std::min(left[j], right[j]) + d2));
+        }
+        if (dk % 4 == 0) {
+          std::int16_t highest = 0;
+          for (std::size_t j = 0; j < kBlock; ++j) {
+            highest = std::max(highest, low[j]);
+          }
+          if ((dk + 1) * (dk + 1) >= static_cast<std::uint32_t>(highest)) {
+            break;
+          }
+        }
+      }
+      const std::size_t n = std::min(kBlock, w - j0);
+      for (std::size_t j = 0; j < n; ++j) {
+        row[j0 + j] = static_cast<std::uint32_t>(low[j]);
+      }
     }
   }
 
  private:
+  static constexpr std::size_t kBlock = 64;
   std::uint32_t reach_;
   std::int16_t cap_;
-  std::vector<std::int16_t> padded_;  ///< f² with reach cells of cap on each side
-  std::vector<std::int16_t> out_;
+  /// f² with reach cells of cap on the left, reach + kBlock on the right.
+  std::vector<std::int16_t> padded_;
 };
 
 /// ⌊n / d⌋ for d > 0.

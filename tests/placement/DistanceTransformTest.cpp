@@ -53,7 +53,7 @@ TEST(DistanceTransform, MatchesBruteForceOnPatchesOfSources) {
   std::mt19937 gen(11);
   for (int repeat = 0; repeat < 12; ++repeat) {
     const int h = 24 + repeat % 3;
-    const int w = 29 - repeat % 4;
+    const int w = repeat % 3 == 2 ? 131 : 29 - repeat % 4;  // some rows span several blocks
     std::vector<std::uint32_t> grid(static_cast<std::size_t>(h * w), kNoSource);
     std::uniform_int_distribution<int> row(0, h - 1), column(0, w - 1), size(1, 9);
     for (int patch = 0; patch < 1 + repeat % 4; ++patch) {
@@ -68,7 +68,7 @@ TEST(DistanceTransform, MatchesBruteForceOnPatchesOfSources) {
       grid[static_cast<std::size_t>(row(gen) * w + column(gen))] = kNoSource;
     }
     const auto expected = BruteForce(grid, h, w);
-    for (const std::uint32_t reach : {kNoSource, 2U, 6U, 200U}) {
+    for (const std::uint32_t reach : {kNoSource, 2U, 6U, 13U, 200U}) {
       auto transformed = grid;
       SquaredDistanceTransform(transformed, h, w, nullptr, reach);
       for (std::size_t t = 0; t < grid.size(); ++t) {
