@@ -12,6 +12,8 @@ namespace stmk {
 namespace {
 
 constexpr std::int32_t kPollRows = 64;
+/// Reach of the short window tried first on each row of a large-reach transform.
+constexpr std::uint32_t kNearbyReach = 16;
 
 /// Vertical distance (not squared) to the nearest source in the same column,
 /// capped at `cap`: a cell with no source within cap - 1 rows holds cap. The
@@ -55,9 +57,14 @@ class WindowRowPass {
   WindowRowPass(std::int32_t width, std::uint32_t reach)
       : reach_(reach),
         cap_(static_cast<std::int16_t>(reach * reach + 1)),
-        padded_(static_cast<std::size_t>(width) + 2 * reach + kBlock, cap_) {}
+        padded_(static_cast<std::size_t>(width) + 2 * reach + kBlock, cap_),
+        out_(static_cast<std::size_t>(width)) {}
 
-  void Run(std::uint32_t* row, std::int32_t width) {
+  /// Row pass within the window's reach. With `onlyComplete`, the row is
+  /// written only when every cell found a source within the reach (the
+  /// answer then being exact whatever the transform's own reach), and the
+  /// return value tells whether it was.
+  bool Run(std::uint32_t* row, std::int32_t width, bool onlyComplete = false) {
     const auto w = static_cast<std::size_t>(width);
     std::int16_t* __restrict f = padded_.data() + reach_;
     for (std::size_t j = 0; j < w; ++j) {
@@ -90,10 +97,19 @@ class WindowRowPass {
         }
       }
       const std::size_t n = std::min(kBlock, w - j0);
+      std::int16_t highest = 0;
       for (std::size_t j = 0; j < n; ++j) {
-        row[j0 + j] = static_cast<std::uint32_t>(low[j]);
+        out_[j0 + j] = low[j];
+        highest = std::max(highest, low[j]);
+      }
+      if (onlyComplete && highest >= cap_) {
+        return false;
       }
     }
+    for (std::size_t j = 0; j < w; ++j) {
+      row[j] = static_cast<std::uint32_t>(out_[j]);
+    }
+    return true;
   }
 
  private:
@@ -102,6 +118,7 @@ class WindowRowPass {
   std::int16_t cap_;
   /// f² with reach cells of cap on the left, reach + kBlock on the right.
   std::vector<std::int16_t> padded_;
+  std::vector<std::int16_t> out_;
 };
 
 /// ⌊n / d⌋ for d > 0.
@@ -219,9 +236,15 @@ void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t hei
     }
     return;
   }
+  // A large reach: rows whose every cell has a source close by (dense
+  // sources, the inside of sources' regions) are answered by a short window;
+  // the others build the envelope.
+  WindowRowPass nearby(width, kNearbyReach);
   RowPass rows(width);
   for (std::int32_t i = 0; i < height; ++i) {
-    rows.Run(rowAt(i), width, cap);
+    if (!nearby.Run(rowAt(i), width, true)) {
+      rows.Run(rowAt(i), width, cap);
+    }
     if (control != nullptr && i % kPollRows == 0) {
       control->PollIfDue();
     }
