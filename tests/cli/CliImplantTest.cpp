@@ -17,12 +17,12 @@ class CliImplantTest : public CliTest {
  protected:
   void SetUp() override {
     CliTest::SetUp();
-    TntSpec spec;
-    spec.TileFill = {1, 2, 1, 1};
-    spec.Names = {"tree1", "unused"};
-    spec.Features.assign(64, kNone);
-    spec.Features[0] = 0;
-    map_ = spec.Bytes();
+    TntLayout layout;
+    layout.TileFill = {1, 2, 1, 1};
+    layout.Names = {"tree1", "unused"};
+    layout.Features.assign(64, kNone);
+    layout.Features[0] = 0;
+    map_ = layout.Bytes();
     WriteBytes(Path("map.tnt"), map_);
     Profile p = TreeProfile();
     p.PlacedFeatures = {{0, 1, 0, 0}, {0, 0, 2, 3}};

@@ -13,7 +13,7 @@ class CliPlaceTest : public CliTest {
  protected:
   /// A 16 × 16 map with heights rising to the right.
   void WriteMap() const {
-    TntSpec map;
+    TntLayout map;
     map.Width = 16;
     map.Height = 16;
     for (int i = 0; i < 256; ++i) map.Heights.push_back(static_cast<std::uint8_t>(10 * (i % 16)));

@@ -18,7 +18,7 @@ inline std::uint32_t GetLe32(const std::vector<std::uint8_t>& in, std::size_t at
 /// A small TNT map: heights and feature values per cell, tile graphics
 /// (each filled with one byte), feature names; written header first and
 /// blocks in the usual order.
-struct TntSpec {
+struct TntLayout {
   int Width = 8;
   int Height = 8;
   std::vector<std::uint8_t> Heights;         ///< per cell; 0 when empty
