@@ -5,6 +5,36 @@
 
 namespace stmk {
 
+namespace circle_scan_detail {
+
+inline std::int64_t FloorDiv16(std::int64_t a) {
+  const std::int64_t q = a / 16;
+  return (a % 16 != 0 && a < 0) ? q - 1 : q;
+}
+
+/// First and last scan row of a circle of radius R around pixel row cy.
+inline void RowRange(std::int64_t cy, std::int64_t R, std::int64_t& first, std::int64_t& last) {
+  first = -FloorDiv16(-(cy - R));
+  last = FloorDiv16(cy + R);
+}
+
+/// Visits the tiles of area row i inside the circle, columns ascending.
+template <typename Visit>
+void VisitRow(std::int64_t i, std::int64_t cy, std::int64_t cx, double r2,
+              std::int32_t areaWidth, Visit& visit) {
+  const double dy = static_cast<double>(16 * i - cy);
+  const double w = std::sqrt(r2 - dy * dy);
+  const auto firstCol = static_cast<std::int64_t>(std::ceil((static_cast<double>(cx) - w) / 16.0));
+  const auto lastCol = static_cast<std::int64_t>(std::floor((static_cast<double>(cx) + w) / 16.0));
+  const std::int64_t from = firstCol < 0 ? 0 : firstCol;
+  const std::int64_t to = lastCol >= areaWidth ? areaWidth - 1 : lastCol;
+  for (std::int64_t j = from; j <= to; ++j) {
+    visit(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
+  }
+}
+
+}  // namespace circle_scan_detail
+
 /// Visits, in order, the area tiles whose pixel position (16·i, 16·j) lies
 /// within R pixels of the pixel point (cy, cx). `onRow(i)` is called for
 /// every row of the scan's row range, also for rows outside the area (a
@@ -16,26 +46,13 @@ bool CircleScan(std::int64_t cy, std::int64_t cx, std::int64_t R, std::int32_t a
   if (R < 0) {
     return true;
   }
-  const auto floorDiv = [](std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-  };
-  const std::int64_t firstRow = -floorDiv(-(cy - R), 16);
-  const std::int64_t lastRow = floorDiv(cy + R, 16);
+  std::int64_t firstRow = 0;
+  std::int64_t lastRow = 0;
+  circle_scan_detail::RowRange(cy, R, firstRow, lastRow);
   const double r2 = static_cast<double>(R) * static_cast<double>(R);
   for (std::int64_t i = firstRow; i <= lastRow; ++i) {
     if (i >= 0 && i < areaHeight) {
-      const double dy = static_cast<double>(16 * i - cy);
-      const double w = std::sqrt(r2 - dy * dy);
-      const auto firstCol =
-          static_cast<std::int64_t>(std::ceil((static_cast<double>(cx) - w) / 16.0));
-      const auto lastCol =
-          static_cast<std::int64_t>(std::floor((static_cast<double>(cx) + w) / 16.0));
-      const std::int64_t from = firstCol < 0 ? 0 : firstCol;
-      const std::int64_t to = lastCol >= areaWidth ? areaWidth - 1 : lastCol;
-      for (std::int64_t j = from; j <= to; ++j) {
-        visit(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
-      }
+      circle_scan_detail::VisitRow(i, cy, cx, r2, areaWidth, visit);
     }
     if (!onRow(i)) {
       return false;
@@ -53,27 +70,14 @@ void ScanCircleTiles(std::int64_t cy, std::int64_t cx, std::int64_t R, std::int3
   if (R < 0 || areaHeight <= 0 || areaWidth <= 0) {
     return;
   }
-  const auto floorDiv = [](std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-  };
-  std::int64_t firstRow = -floorDiv(-(cy - R), 16);
-  std::int64_t lastRow = floorDiv(cy + R, 16);
+  std::int64_t firstRow = 0;
+  std::int64_t lastRow = 0;
+  circle_scan_detail::RowRange(cy, R, firstRow, lastRow);
   firstRow = firstRow < 0 ? 0 : firstRow;
   lastRow = lastRow >= areaHeight ? areaHeight - 1 : lastRow;
   const double r2 = static_cast<double>(R) * static_cast<double>(R);
   for (std::int64_t i = firstRow; i <= lastRow; ++i) {
-    const double dy = static_cast<double>(16 * i - cy);
-    const double w = std::sqrt(r2 - dy * dy);
-    const auto firstCol =
-        static_cast<std::int64_t>(std::ceil((static_cast<double>(cx) - w) / 16.0));
-    const auto lastCol =
-        static_cast<std::int64_t>(std::floor((static_cast<double>(cx) + w) / 16.0));
-    const std::int64_t from = firstCol < 0 ? 0 : firstCol;
-    const std::int64_t to = lastCol >= areaWidth ? areaWidth - 1 : lastCol;
-    for (std::int64_t j = from; j <= to; ++j) {
-      visit(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
-    }
+    circle_scan_detail::VisitRow(i, cy, cx, r2, areaWidth, visit);
   }
 }
 
