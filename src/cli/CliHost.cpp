@@ -62,7 +62,7 @@ bool CliHost::RequireFile(const std::string& path, std::string_view what) {
     return true;
   }
   std::error_code ec;
-  const bool present = std::filesystem::exists(path, ec);
+  const bool present = std::filesystem::exists(PathFromText(path), ec);
   Report("cannot open " + std::string(what) + " " + path +
          (present ? ": not a file" : ": no such file"));
   return false;

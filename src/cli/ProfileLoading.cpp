@@ -68,7 +68,7 @@ std::optional<LoadedProfile> LoadProfile(const std::string& path, CliHost& host)
   }
   LoadedProfile loaded{std::move(result.Content), result.Version};
   loaded.Content.ProfilePath = path;
-  loaded.Content.ProfileTitle = std::filesystem::path(path).filename().string();
+  loaded.Content.ProfileTitle = FileNameOf(path);
   return loaded;
 }
 

@@ -1,32 +1,97 @@
 #include "model/FileSystem.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// After windows.h, which it needs.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <cwchar>
 #include <fstream>
 
 #include "model/Host.h"
 
 namespace stmk {
 
+namespace {
+
+#ifdef _WIN32
+
+std::string Utf8FromWide(const wchar_t* text, int length) {
+  if (length == 0) {
+    return {};
+  }
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  if (size > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, text, length, result.data(), size, nullptr, nullptr);
+  }
+  return result;
+}
+
+/// The system's text for the last failed call, without the line end.
+std::string LastErrorText() {
+  const DWORD code = ::GetLastError();
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text = length > 0 ? Utf8FromWide(buffer, static_cast<int>(length)) : std::string();
+  ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                           text.back() == '.')) {
+    text.pop_back();
+  }
+  return text.empty() ? "error " + std::to_string(code) : text;
+}
+
+bool WriteHandle(HANDLE file, const std::vector<std::uint8_t>& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file, data.data() + done, chunk, &written, nullptr) || written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+#endif
+
+}  // namespace
+
 bool FileSystem::Exists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  return std::filesystem::is_regular_file(PathFromText(path), ec);
 }
 
 bool FileSystem::ReadAll(const std::string& path, std::vector<std::uint8_t>& data,
                          std::string& error) {
+  const std::filesystem::path file = PathFromText(path);
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
     // A folder or a device has no size to read by; only plain files are read.
     error = "not a file: " + path;
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
@@ -45,6 +110,49 @@ bool FileSystem::ReadAll(const std::string& path, std::vector<std::uint8_t>& dat
   }
   return true;
 }
+
+#ifdef _WIN32
+
+bool FileSystem::WriteAll(const std::string& path, const std::vector<std::uint8_t>& data,
+                          std::string& error) {
+  const HANDLE file = ::CreateFileW(PathFromText(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = "cannot create " + path + ": " + LastErrorText();
+    return false;
+  }
+  if (!WriteHandle(file, data)) {
+    error = "cannot write " + path + ": " + LastErrorText();
+    ::CloseHandle(file);
+    return false;
+  }
+  if (!::FlushFileBuffers(file)) {
+    error = "cannot flush " + path + ": " + LastErrorText();
+    ::CloseHandle(file);
+    return false;
+  }
+  if (!::CloseHandle(file)) {
+    error = "cannot close " + path + ": " + LastErrorText();
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::Rename(const std::string& from, const std::string& to, std::string& error) {
+  // One step that replaces the target and returns only once the move is on disk.
+  if (!::MoveFileExW(PathFromText(from).c_str(), PathFromText(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = "cannot replace " + to + ": " + LastErrorText();
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::Remove(const std::string& path) {
+  return ::DeleteFileW(PathFromText(path).c_str()) != 0;
+}
+
+#else
 
 bool FileSystem::WriteAll(const std::string& path, const std::vector<std::uint8_t>& data,
                           std::string& error) {
@@ -88,6 +196,8 @@ bool FileSystem::Rename(const std::string& from, const std::string& to, std::str
 
 bool FileSystem::Remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
+#endif
+
 FileSystem& FileSystem::Disk() {
   static FileSystem disk;
   return disk;
@@ -97,12 +207,14 @@ FileSystem& Host::Files() { return FileSystem::Disk(); }
 
 bool WriteFileSafely(FileSystem& files, const std::string& path,
                      const std::vector<std::uint8_t>& data, std::string& error) {
-  const std::filesystem::path target(path);
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".tmp";
-  name += std::to_string(::getpid());
-  const std::string temp = (target.parent_path() / name).string();
+  const std::filesystem::path target = PathFromText(path);
+#ifdef _WIN32
+  const unsigned long process = ::GetCurrentProcessId();
+#else
+  const long process = static_cast<long>(::getpid());
+#endif
+  const std::string name = "." + TextFromPath(target.filename()) + ".tmp" + std::to_string(process);
+  const std::string temp = TextFromPath(target.parent_path() / PathFromText(name));
   if (!files.WriteAll(temp, data, error)) {
     files.Remove(temp);
     return false;
@@ -112,6 +224,54 @@ bool WriteFileSafely(FileSystem& files, const std::string& path,
     return false;
   }
   return true;
+}
+
+std::filesystem::path PathFromText(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string TextFromPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string FileNameOf(const std::string& path) {
+  return TextFromPath(PathFromText(path).filename());
+}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+#ifdef _WIN32
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide != nullptr) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+      arguments.push_back(Utf8FromWide(wide[i], static_cast<int>(std::wcslen(wide[i]))));
+    }
+    ::LocalFree(wide);
+    return arguments;
+  }
+#endif
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
+std::tm LocalTime(std::time_t time) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &time);
+#else
+  localtime_r(&time, &local);
+#endif
+  return local;
 }
 
 }  // namespace stmk

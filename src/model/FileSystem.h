@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace stmk {
 
 /// The file operations of the core. The real one works on disk; tests derive
-/// from it to make the Nth call fail.
+/// from it to make the Nth call fail. Paths are UTF-8 text on every system.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -19,6 +21,7 @@ class FileSystem {
   /// Writes a new file (replacing one of the same name), flushed to disk.
   virtual bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& data,
                         std::string& error);
+  /// Moves `from` over `to` in one step, replacing `to` if it exists.
   virtual bool Rename(const std::string& from, const std::string& to, std::string& error);
   virtual bool Remove(const std::string& path);
 
@@ -31,5 +34,27 @@ class FileSystem {
 /// and `error` says why.
 bool WriteFileSafely(FileSystem& files, const std::string& path,
                      const std::vector<std::uint8_t>& data, std::string& error);
+
+// The rest of the system services the core and the command-line tool use.
+// They are the only places that differ between Windows and POSIX systems.
+
+/// A UTF-8 path as the system's path (wide characters on Windows).
+std::filesystem::path PathFromText(const std::string& path);
+/// A system path as UTF-8 text.
+std::string TextFromPath(const std::filesystem::path& path);
+/// The last part of a path ("b.stmk" of "C:\a\b.stmk" or "/a/b.stmk"), UTF-8.
+std::string FileNameOf(const std::string& path);
+
+/// The program's arguments as UTF-8 text, `argv[0]` first. Windows passes
+/// `argv` in the local code page, so there they are read from the wide
+/// command line instead.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+/// Makes stdout and stderr pass bytes unchanged. Windows would otherwise turn
+/// every LF into CR LF, and CR LF into CR CR LF.
+void UseBinaryStandardStreams();
+
+/// `time` broken down in the local time zone.
+std::tm LocalTime(std::time_t time);
 
 }  // namespace stmk

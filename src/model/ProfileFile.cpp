@@ -35,7 +35,7 @@ std::optional<ChosenFile> AskForFile(Host& host, const FileDialogRequest& reques
     return std::nullopt;
   }
   if (chosen->Title.empty()) {
-    chosen->Title = std::filesystem::path(chosen->Path).filename().string();
+    chosen->Title = FileNameOf(chosen->Path);
   }
   return chosen;
 }

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "model/FileSystem.h"
+
 namespace stmk::runlog {
 
 namespace {
@@ -21,8 +23,7 @@ std::string Number(std::int64_t n) { return std::to_string(n); }
 
 std::string FormatLogTime(std::chrono::system_clock::time_point time) {
   const std::time_t t = std::chrono::system_clock::to_time_t(time);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = LocalTime(t);
   char text[16];
   std::strftime(text, sizeof text, "%H:%M:%S", &local);
   return text;

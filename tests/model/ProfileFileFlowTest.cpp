@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "model/FileSystem.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
+#include "support/ProcessId.h"
 #include "support/ScriptedHost.h"
 
 namespace stmk {
@@ -59,7 +59,7 @@ class ProfileFileFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("stmk-flow-" + std::to_string(::getpid()) + "-" +
+           ("stmk-flow-" + test::ProcessIdText() + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -80,7 +80,7 @@ class ProfileFileFlow : public ::testing::Test {
   }
   std::vector<std::string> FolderNames() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
     return names;
   }
 
