@@ -139,6 +139,14 @@ bool FileSystem::WriteAll(const std::string& path, const std::vector<std::uint8_
 }
 
 bool FileSystem::Rename(const std::string& from, const std::string& to, std::string& error) {
+  // A read-only target is never replaced. Windows refuses that move itself;
+  // Wine would make it, so the attribute is checked first on both.
+  const DWORD attributes = ::GetFileAttributesW(PathFromText(to).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    error = "cannot replace " + to + ": " + LastErrorText();
+    return false;
+  }
   // One step that replaces the target and returns only once the move is on disk.
   if (!::MoveFileExW(PathFromText(from).c_str(), PathFromText(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -162,7 +162,7 @@ TEST_F(CliCrossSystemTest, LinuxAndWindowsBuildsWriteTheSameBytes) {
       names.push_back(TextFromPath(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{mapName, "out.txt", "placed.stmk", profileName}));
+    EXPECT_EQ(names, (std::vector<std::string>{mapName, profileName, "out.txt", "placed.stmk"}));
   }
 }
 
