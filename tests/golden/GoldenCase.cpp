@@ -21,7 +21,8 @@ std::vector<std::string> ReadCommand(const std::filesystem::path& caseFolder) {
 
 namespace {
 
-CaseRun SaveProfile(const std::vector<std::string>& args, const std::filesystem::path& work) {
+CaseRun OpenAndSaveProfile(const std::vector<std::string>& args,
+                           const std::filesystem::path& work) {
   CaseRun run;
   if (args.size() != 2) {
     run.Error = "save-profile takes IN and OUT";
@@ -49,7 +50,7 @@ CaseRun RunCase(const std::vector<std::string>& command, const std::filesystem::
     return run;
   }
   const std::vector<std::string> args(command.begin() + 1, command.end());
-  if (command[0] == "save-profile") return SaveProfile(args, work);
+  if (command[0] == "save-profile") return OpenAndSaveProfile(args, work);
   if (command[0] != "strewmark-cli") {
     run.Error = "unknown operation " + command[0];
     return run;
