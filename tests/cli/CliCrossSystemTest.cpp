@@ -14,8 +14,8 @@
 
 #include "CliProcess.h"
 #include "TestProfiles.h"
-#include "TntBuilder.h"
 #include "model/ProfileFile.h"
+#include "support/TntBuilder.h"
 
 namespace stmk::test {
 namespace {
@@ -62,21 +62,19 @@ Profile EveryStageProfile() {
 /// A 64 × 48 map of hills with a feature already standing on it, and a name
 /// no cell uses.
 std::vector<std::uint8_t> HillMap() {
-  TntLayout map;
-  map.Width = 64;
-  map.Height = 48;
-  for (int y = 0; y < map.Height; ++y) {
-    for (int x = 0; x < map.Width; ++x) {
+  TntMap map = MakeMap(64, 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
       const int a = (x * 37 + y * 11) % 64;
       const int b = (x * 5 + y * 23) % 96;
-      map.Heights.push_back(static_cast<std::uint8_t>(2 * (a < 32 ? a : 63 - a) + b));
+      SetHeight(map, x, y, static_cast<std::uint8_t>(2 * (a < 32 ? a : 63 - a) + b));
     }
   }
-  map.Features.assign(static_cast<std::size_t>(map.Width * map.Height), 0xFFFF);
-  map.Features[100] = 0;
-  map.Names = {"tree1", "stone9"};
-  map.TileFill = {1, 2, 1, 3};
-  return map.Bytes();
+  SetValue(map, 100 % 64, 100 / 64, 0);
+  AddName(map, "tree1");
+  AddName(map, "stone9");
+  SetTileFills(map, {1, 2, 1, 3});
+  return LayOut(map);
 }
 
 /// This system's path as the Windows program sees it through Wine's Z: drive,

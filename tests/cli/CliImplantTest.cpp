@@ -2,8 +2,8 @@
 
 #include "CliProcess.h"
 #include "TestProfiles.h"
-#include "TntBuilder.h"
 #include "model/ProfileFile.h"
+#include "support/TntBuilder.h"
 
 namespace stmk::test {
 namespace {
@@ -17,12 +17,12 @@ class CliImplantTest : public CliTest {
  protected:
   void SetUp() override {
     CliTest::SetUp();
-    TntLayout layout;
-    layout.TileFill = {1, 2, 1, 1};
-    layout.Names = {"tree1", "unused"};
-    layout.Features.assign(64, kNone);
-    layout.Features[0] = 0;
-    map_ = layout.Bytes();
+    TntMap map = MakeMap(8, 8);
+    SetTileFills(map, {1, 2, 1, 1});
+    AddName(map, "tree1");
+    AddName(map, "unused");
+    SetValue(map, 0, 0, 0);
+    map_ = LayOut(map);
     WriteBytes(Path("map.tnt"), map_);
     Profile p = TreeProfile();
     p.PlacedFeatures = {{0, 1, 0, 0}, {0, 0, 2, 3}};
@@ -74,21 +74,21 @@ TEST_F(CliImplantTest, EachFlagAnswersItsQuestion) {
     EXPECT_EQ(r.Err.substr(r.Err.size() - end.size()), end);
 
     EXPECT_EQ(ReadBytes(Path("map.tnt")), map_);
-    const TntSummary out = ReadTnt(ReadBytes(Path("out.tnt")));
-    EXPECT_EQ(out.TileCount, c.tiles);
-    EXPECT_EQ(out.Names, c.names);
-    EXPECT_EQ(out.Features[0], c.cell0);
-    EXPECT_EQ(out.Features[19], 0);  // tree1 on the free cell
-    EXPECT_EQ(out.Features[18], kNone);
+    const TntMap out = ReadMap(ReadBytes(Path("out.tnt")));
+    EXPECT_EQ(out.Header.TileCount, c.tiles);
+    EXPECT_EQ(Names(out), c.names);
+    EXPECT_EQ(Value(out, 0, 0), c.cell0);
+    EXPECT_EQ(Value(out, 3, 2), 0);  // tree1 on the free cell 19
+    EXPECT_EQ(Value(out, 2, 2), kNone);
   }
 }
 
 TEST_F(CliImplantTest, WithoutOutputTheMapIsChangedInPlace) {
   const CliResult r = Run({"implant", Path("p.stmk"), Path("map.tnt"), "--overwrite"});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  const TntSummary out = ReadTnt(ReadBytes(Path("map.tnt")));
-  EXPECT_EQ(out.Features[0], 2);
-  EXPECT_EQ(out.Features[19], 0);
+  const TntMap out = ReadMap(ReadBytes(Path("map.tnt")));
+  EXPECT_EQ(Value(out, 0, 0), 2);
+  EXPECT_EQ(Value(out, 3, 2), 0);
   EXPECT_EQ(ReadBytes(Path("p.stmk")), profile_);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"map.tnt", "p.stmk"}));
 }

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "CliProcess.h"
-#include "ProfileBytes.h"
 #include "TestProfiles.h"
 #include "model/ProfileFile.h"
+#include "support/ProfileBytes.h"
 
 namespace stmk::test {
 namespace {

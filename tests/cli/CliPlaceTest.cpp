@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CliProcess.h"
-#include "ProfileBytes.h"
 #include "TestProfiles.h"
-#include "TntBuilder.h"
 #include "model/ProfileFile.h"
+#include "support/ProfileBytes.h"
+#include "support/TntBuilder.h"
 
 namespace stmk::test {
 namespace {
@@ -13,11 +13,11 @@ class CliPlaceTest : public CliTest {
  protected:
   /// A 16 × 16 map with heights rising to the right.
   void WriteMap() const {
-    TntLayout map;
-    map.Width = 16;
-    map.Height = 16;
-    for (int i = 0; i < 256; ++i) map.Heights.push_back(static_cast<std::uint8_t>(10 * (i % 16)));
-    WriteBytes(Path("map.tnt"), map.Bytes());
+    TntMap map = MakeMap(16, 16);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) SetHeight(map, x, y, static_cast<std::uint8_t>(10 * x));
+    }
+    WriteBytes(Path("map.tnt"), LayOut(map));
   }
 
   [[nodiscard]] Profile ReadProfile(const std::string& name) const {

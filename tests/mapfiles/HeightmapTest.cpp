@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "TntBuilder.h"
+#include "MapFileFixtures.h"
 #include "mapfiles/HeightmapPreview.h"
 #include "mapfiles/MapFileOperations.h"
+#include "support/TestFiles.h"
+#include "support/TntBuilder.h"
 
 namespace stmk {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "TntBuilder.h"
 #include "mapfiles/TileMerge.h"
+#include "support/TntBuilder.h"
 
 namespace stmk {
 namespace {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TntBuilder.h"
+#include "MapFileFixtures.h"
 #include "mapfiles/MapFileOperations.h"
+#include "support/TestFiles.h"
+#include "support/TntBuilder.h"
 
 namespace stmk {
 namespace {

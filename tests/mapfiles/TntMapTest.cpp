@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TntBuilder.h"
 #include "mapfiles/TntMap.h"
+#include "support/TntBuilder.h"
 
 namespace stmk {
 namespace {

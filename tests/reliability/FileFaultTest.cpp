@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "mapfiles/MapFileOperations.h"
-#include "mapfiles/TntBuilder.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
 #include "reliability/FaultyFiles.h"
+#include "support/TestFiles.h"
+#include "support/TntBuilder.h"
 
 namespace stmk::test {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <fstream>
 
 #include "MainWindowFixture.h"
-#include "mapfiles/TntMap.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
+#include "support/TestFiles.h"
+#include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
 #include "ui/FrmRestHeight.h"
 #include "ui/FrmRestLocation.h"
@@ -19,29 +19,9 @@
 namespace stmk::test {
 namespace {
 
-void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 /// A map of `width` × `height` free cells.
 std::vector<std::uint8_t> MapFile(std::int32_t width, std::int32_t height) {
-  TntMap map;
-  map.Header.Width = width;
-  map.Header.Height = height;
-  const auto cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  map.MapData.assign(cells / 4, 0);
-  map.Attributes.resize(cells * 4);
-  for (std::size_t i = 0; i < cells; ++i) {
-    map.Attributes[4 * i + 1] = 0xFF;
-    map.Attributes[4 * i + 2] = 0xFF;
-  }
-  map.TileGraphics.resize(1);
-  map.MinimapWidth = 252;
-  map.MinimapHeight = 252;
-  map.MinimapPixels.resize(MinimapPixelCount);
-  return WriteTntMap(map);
+  return LayOut(MakeMap(width, height));
 }
 
 /// What only a file brings: numbers beyond the boxes' bounds, flags other
@@ -115,7 +95,7 @@ DialogContent DialogContentOf(const Profile& p) {
 struct NumberBoxStoreTest : MainWindowFixture {
   void Open(const Profile& content) {
     const QString path = QDir(folder.path()).filePath("odd.stmk");
-    WriteBytes(path, WriteProfileBytes(content));
+    WriteBytes(path.toStdString(), WriteProfileBytes(content));
     prompts->Files = {ChosenFile{path.toStdString(), "odd.stmk"}};
     prompts->Answers = {MessageAnswer::Yes};
     window->mnuFileOpen->trigger();
@@ -206,7 +186,7 @@ TEST_F(NumberBoxStoreTest, MainWindowShowsValuesFromAFileAsStoredAndKeepsThem) {
 
 TEST_F(NumberBoxStoreTest, AHeightmapWiderThanTheWidthBoxTakesSetsTheAreaAsItIs) {
   const QString path = QDir(folder.path()).filePath("wide.tnt");
-  WriteBytes(path, MapFile(10000, 2));
+  WriteBytes(path.toStdString(), MapFile(10000, 2));
   prompts->Files = {ChosenFile{path.toStdString(), "wide.tnt"}};
   window->cmdHeightmapLoad->click();
   ASSERT_EQ(profile().Heightmap.Loaded, 1);

@@ -6,14 +6,14 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 
 #include "FrmRestFixture.h"
 #include "mapfiles/TntMap.h"
 #include "model/Random.h"
+#include "support/TestFiles.h"
+#include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
 #include "ui/FrmRestHeight.h"
 #include "ui/FrmRestLocation.h"
@@ -52,33 +52,11 @@ class SessionPrompts : public Prompts {
 /// A map of `width` × `height` cells, every cell free, heights rising from
 /// the left edge to the right.
 std::vector<std::uint8_t> MapFile(std::int32_t width, std::int32_t height) {
-  TntMap map;
-  map.Header.Width = width;
-  map.Header.Height = height;
-  const auto cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  map.MapData.assign(cells / 4, 0);
-  map.Attributes.resize(cells * 4);
-  for (std::size_t i = 0; i < cells; ++i) {
-    map.Attributes[4 * i] = static_cast<std::uint8_t>((i % width) * 4);
-    map.Attributes[4 * i + 1] = 0xFF;
-    map.Attributes[4 * i + 2] = 0xFF;
+  TntMap map = MakeMap(width, height);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) SetHeight(map, x, y, static_cast<std::uint8_t>(x * 4));
   }
-  map.TileGraphics.resize(1);
-  map.MinimapWidth = 252;
-  map.MinimapHeight = 252;
-  map.MinimapPixels.resize(MinimapPixelCount);
-  return WriteTntMap(map);
-}
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return LayOut(map);
 }
 
 struct SessionTest : ::testing::Test {
@@ -191,7 +169,7 @@ TEST_F(SessionTest, HiddenDialogsFollowTheMainWindowsGroupAtOnce) {
 TEST_F(SessionTest, NothingCanBeEditedWhileARunIsGoing) {
   const QTemporaryDir dir;
   const std::string mapPath = dir.filePath("land.tnt").toStdString();
-  WriteFile(mapPath, MapFile(16, 16));
+  WriteBytes(mapPath, MapFile(16, 16));
   AddGroupNamed("Trees");
   AddFeatureNamed("Oak");
   Type(window->txtDensity, "10");
@@ -245,8 +223,8 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   const std::string mapPath = dir.filePath("land.tnt").toStdString();
   const std::string copyPath = dir.filePath("land-copy.tnt").toStdString();
   const std::string profilePath = dir.filePath("forest.stmk").toStdString();
-  WriteFile(mapPath, MapFile(24, 20));
-  WriteFile(copyPath, ReadFile(mapPath));
+  WriteBytes(mapPath, MapFile(24, 20));
+  WriteBytes(copyPath, ReadBytes(mapPath));
 
   // Groups, features and densities in the main window.
   AddGroupNamed("Trees");
@@ -332,7 +310,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   window->cmdMappedExportTNT->click();
   TntMap implanted;
   std::string error;
-  const std::vector<std::uint8_t> bytes = ReadFile(copyPath);
+  const std::vector<std::uint8_t> bytes = ReadBytes(copyPath);
   ASSERT_TRUE(ReadTntMap(bytes, implanted, error)) << error;
   for (const PlacedFeature& f : profile().PlacedFeatures) {
     const std::size_t cell = static_cast<std::size_t>(f.TileY) * 24 + f.TileX;

@@ -1,20 +1,17 @@
 #pragma once
 
-// Small TNT maps for the map-file tests: built in memory, laid out in any
-// block order with gaps, and kept in a temporary folder on disk.
-
-#include <gtest/gtest.h>
+// Small TNT maps for the tests: built in memory, laid out by hand in any
+// block order with gaps (without the program's writer), and read back.
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mapfiles/TntMap.h"
-#include "model/FileSystem.h"
-#include "support/ScriptedHost.h"
 
 namespace stmk::test {
 
@@ -53,21 +50,41 @@ inline TileGraphic Graphic(std::uint8_t fill) {
   return g;
 }
 
+/// One tile graphic per fill byte; MapData cycles through them, so that
+/// every graphic is in use.
+inline void SetTileFills(TntMap& map, const std::vector<std::uint8_t>& fills) {
+  map.TileGraphics.clear();
+  for (const std::uint8_t fill : fills) map.TileGraphics.push_back(Graphic(fill));
+  for (std::size_t i = 0; i < map.MapData.size(); ++i) {
+    map.MapData[i] = static_cast<std::uint16_t>(i % fills.size());
+  }
+}
+
 inline void AddName(TntMap& map, std::string_view name, std::int32_t number = 77) {
   FeatureNameRecord r = MakeFeatureNameRecord(name);
   r.Number = number;
   map.FeatureNames.push_back(r);
 }
 
+inline std::size_t CellIndex(const TntMap& map, std::int32_t x, std::int32_t y) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(map.Header.Width) +
+         static_cast<std::size_t>(x);
+}
+
+/// The feature value of a cell.
 inline std::uint16_t Value(const TntMap& map, std::int32_t x, std::int32_t y) {
-  const std::size_t i = static_cast<std::size_t>(y) * map.Header.Width + x;
+  const std::size_t i = CellIndex(map, x, y);
   return static_cast<std::uint16_t>(map.Attributes[4 * i + 1] | (map.Attributes[4 * i + 2] << 8));
 }
 
 inline void SetValue(TntMap& map, std::int32_t x, std::int32_t y, std::uint16_t v) {
-  const std::size_t i = static_cast<std::size_t>(y) * map.Header.Width + x;
+  const std::size_t i = CellIndex(map, x, y);
   map.Attributes[4 * i + 1] = static_cast<std::uint8_t>(v & 0xFF);
   map.Attributes[4 * i + 2] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline void SetHeight(TntMap& map, std::int32_t x, std::int32_t y, std::uint8_t height) {
+  map.Attributes[4 * CellIndex(map, x, y)] = height;
 }
 
 inline std::vector<std::string> Names(const TntMap& map) {
@@ -137,80 +154,12 @@ inline std::vector<std::uint8_t> LayOut(const TntMap& map) {
       0);
 }
 
-/// A fresh folder, removed with everything in it at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("stmk_maps_" + std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  /// Names of the files in the folder, to see that no temporary file is left.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+/// A map as the program reads it; throws (a test failure) when it does not read.
+inline TntMap ReadMap(const std::vector<std::uint8_t>& bytes) {
+  TntMap map;
+  std::string error;
+  if (!ReadTntMap(bytes, map, error)) throw std::runtime_error("the map does not read: " + error);
+  return map;
 }
-
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// The disk, except that writing stops halfway and fails, or renaming fails.
-class FailingFiles : public FileSystem {
- public:
-  bool FailWrite = false;
-  bool FailRename = false;
-
-  bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& data,
-                std::string& error) override {
-    if (!FailWrite) return FileSystem::WriteAll(path, data, error);
-    std::vector<std::uint8_t> half(data.begin(),
-                                   data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
-    FileSystem::WriteAll(path, half, error);
-    error = "disk full";
-    return false;
-  }
-  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
-    if (FailRename) {
-      error = "cannot rename";
-      return false;
-    }
-    return FileSystem::Rename(from, to, error);
-  }
-};
-
-/// A scripted host whose files go through `Disk`.
-class FileHost : public ScriptedHost {
- public:
-  FailingFiles Disk;
-  FileSystem& Files() override { return Disk; }
-
-  void Choose(const std::string& path) {
-    ScriptedHost::Files.push_back(
-        ChosenFile{path, std::filesystem::path(path).filename().string()});
-  }
-};
 
 }  // namespace stmk::test

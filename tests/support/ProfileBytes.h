@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "TntBuilder.h"
-
 namespace stmk::test {
 
 /// Writes the little-endian items of a profile file by hand, for the older
@@ -30,7 +28,7 @@ class ProfileBytes {
 
  private:
   ProfileBytes& Put(std::uint64_t v, int n) {
-    PutLe(bytes_, v, n);
+    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     return *this;
   }
   std::vector<std::uint8_t> bytes_;
