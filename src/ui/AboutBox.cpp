@@ -40,6 +40,9 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   txtContact->setPalette(palette);
   txtContact->setGeometry(6, 46, 190, 18);
+  // The line can be selected and copied with the mouse, but opening the box
+  // does not give it the focus (which would select the whole line).
+  txtContact->setFocusPolicy(Qt::ClickFocus);
 
   picIcon = new QLabel(this);
   picIcon->setObjectName("picIcon");
@@ -52,6 +55,13 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
 void frmAbout::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
+}
+
+void frmAbout::showEvent(QShowEvent* event) {
+  // A selection made the last time the box was open is not shown again.
+  txtContact->deselect();
+  txtContact->setCursorPosition(0);
+  QDialog::showEvent(event);
 }
 
 }  // namespace stmk

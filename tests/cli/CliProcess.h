@@ -71,7 +71,9 @@ class CliTest : public ::testing::Test {
   CliResult Run(std::initializer_list<std::string> args) const {
     return Run(std::vector<std::string>(args));
   }
-  CliResult Run(const std::vector<std::string>& args) const {
+  /// The same, started inside the test folder: relative paths name its files.
+  CliResult RunInFolder(const std::vector<std::string>& args) const { return Run(args, true); }
+  CliResult Run(const std::vector<std::string>& args, bool inFolder = false) const {
     const std::string outPath = (dir_ / ".stdout").string();
     const std::string errPath = (dir_ / ".stderr").string();
     posix_spawn_file_actions_t actions;
@@ -80,6 +82,8 @@ class CliTest : public ::testing::Test {
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    const std::string folder = dir_.string();
+    if (inFolder) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> argvText{STMK_CLI_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
