@@ -54,6 +54,9 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
 
 void frmAbout::closeEvent(QCloseEvent* event) {
   event->ignore();
+  // A dialog shown again gives its last focused control a Tab focus, which
+  // selects a line's whole text: the line lets the focus go first.
+  txtContact->clearFocus();
   hide();
 }
 

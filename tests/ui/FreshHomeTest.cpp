@@ -9,6 +9,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <cstdlib>
 #include <deque>
@@ -62,15 +63,24 @@ class DialogAnswerer : public QObject {
   void Answer() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      if (paths_.empty()) {
-        Shown.emplace_back("file dialog, cancelled");
-        dialog->reject();
-        return;
+      // A dialog still open after its answer (its folder was still being
+      // read) is given the same name again.
+      if (dialog != current_) {
+        current_ = dialog;
+        if (paths_.empty()) {
+          Shown.emplace_back("file dialog, cancelled");
+          dialog->reject();
+          return;
+        }
+        path_ = paths_.front();
+        paths_.pop_front();
+        Shown.push_back("file dialog: " + path_.toStdString());
       }
-      Shown.push_back("file dialog: " + paths_.front().toStdString());
-      dialog->selectFile(paths_.front());
-      paths_.pop_front();
-      dialog->accept();
+      // The name is typed in full, as a user may type it.
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(path_);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       Shown.push_back(box->text().toStdString());
       const bool closing = box->text().startsWith("Save feature profile");
@@ -81,6 +91,8 @@ class DialogAnswerer : public QObject {
   }
 
   std::deque<QString> paths_;
+  QPointer<QFileDialog> current_;
+  QString path_;
   QTimer timer_;
 };
 

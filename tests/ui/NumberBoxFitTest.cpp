@@ -18,15 +18,19 @@ namespace {
 
 /// Whether the box shows all of its text: moving the caret from the start
 /// to the end of the text crosses its whole width, without scrolling.
+int CaretX(QLineEdit* box) {
+  return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
 void ExpectWhole(QLineEdit* box) {
   SCOPED_TRACE(box->objectName().toStdString() + " " + box->text().toStdString());
   box->home(false);
-  const int start = box->cursorRect().center().x();
+  const int start = CaretX(box);
   box->end(false);
-  const int end = box->cursorRect().center().x();
+  const int end = CaretX(box);
   EXPECT_EQ(end - start, QFontMetrics(box->font()).horizontalAdvance(box->text()));
   box->home(false);
-  EXPECT_EQ(box->cursorRect().center().x(), start) << "the text scrolled";
+  EXPECT_EQ(CaretX(box), start) << "the text scrolled";
   EXPECT_EQ(box->toolTip(), box->text());
 }
 
