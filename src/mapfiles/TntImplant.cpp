@@ -279,8 +279,7 @@ bool ImplantIntoTnt(const Profile& profile, Host& host) {
   request.Filter = "TNT Files (*.tnt)|*.tnt|All Files (*.*)|*.*";
   const std::filesystem::path profileFolder =
       std::filesystem::path(profile.ProfilePath).parent_path();
-  request.InitialFolder =
-      profileFolder.empty() ? host.ProgramFolder() : profileFolder.string();
+  request.InitialFolder = profileFolder.empty() ? host.ProgramFolder() : profileFolder.string();
   const std::optional<ChosenFile> chosen = host.ChooseFile(request);
   if (!chosen || chosen->Path.empty()) return false;
   if (!host.Files().Exists(chosen->Path)) {

@@ -24,8 +24,8 @@ QString PositionMark(int group, int mainSelection) {
 FrmRestGroup::FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelection,
                            QWidget* owner)
     : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
-  SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"), 120 + kFrameWidth,
-                         2160 + 3495);
+  SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"),
+                         120 + kFrameWidth, 2160 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Groups"), this);
   listFrame->setGeometry(TwipsRect(120, 120, kFrameWidth, 1935));
   lstGroup = new QListWidget(listFrame);

@@ -701,8 +701,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == txtGroupAdd || watched == txtFeatureAdd) {
     auto* box = static_cast<QLineEdit*>(watched);
-    const bool handled =
-        box == txtGroupAdd ? GroupNameKey(key->key()) : FeatureNameKey(key->key());
+    const bool handled = box == txtGroupAdd ? GroupNameKey(key->key()) : FeatureNameKey(key->key());
     if (handled) {
       // The next name typed replaces this one instead of joining it.
       box->selectAll();

@@ -65,7 +65,8 @@ class NumberBoxFit : public QObject {
     option.lineWidth = box_->hasFrame()
                            ? box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box_)
                            : 0;
-    const QRect contents = box_->style()->subElementRect(QStyle::SE_LineEditContents, &option, box_);
+    const QRect contents =
+        box_->style()->subElementRect(QStyle::SE_LineEditContents, &option, box_);
     const QMargins margins = box_->textMargins();
     // QLineEdit keeps 2 pixels free on either side, and 1 for the caret.
     return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
@@ -121,8 +122,9 @@ void MakeNumberBox(QLineEdit* box, NumberForm form,
 }
 
 void MakeNumberBox(QLineEdit* box, std::int32_t lower, std::int32_t upper, NumberForm form) {
-  MakeNumberBox(box, form,
-                [lower, upper](const QString& text) { return SettledNumberText(text, lower, upper); });
+  MakeNumberBox(box, form, [lower, upper](const QString& text) {
+    return SettledNumberText(text, lower, upper);
+  });
 }
 
 }  // namespace stmk

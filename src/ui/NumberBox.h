@@ -22,8 +22,7 @@ enum class NumberForm {
 /// - the whole text shows in the box's tooltip, and a text wider than the box
 ///   is drawn in a smaller font, so that every value stays readable.
 /// What the box stores stays with its own handler (ClampTextBox).
-void MakeNumberBox(QLineEdit* box, NumberForm form,
-                   std::function<QString(const QString&)> settled);
+void MakeNumberBox(QLineEdit* box, NumberForm form, std::function<QString(const QString&)> settled);
 
 /// A number box whose handler stores through ClampTextBox with these bounds.
 void MakeNumberBox(QLineEdit* box, std::int32_t lower, std::int32_t upper,

@@ -86,9 +86,9 @@ TEST_F(CliImplantTest, EachFlagAnswersItsQuestion) {
 TEST_F(CliImplantTest, TheLogNamesTheMapByItsFullPath) {
   const CliResult r = RunInFolder({"implant", "p.stmk", "map.tnt", "-o", "out.tnt"});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Err.rfind(
-                "[Performing TNT functions]\r\n=> Loading TNT [" + Path("map.tnt") + "]\r\n", 0),
-            0U)
+  EXPECT_EQ(
+      r.Err.rfind("[Performing TNT functions]\r\n=> Loading TNT [" + Path("map.tnt") + "]\r\n", 0),
+      0U)
       << r.Err;
   EXPECT_EQ(ReadBytes(Path("map.tnt")), map_);
   EXPECT_EQ(ReadTnt(ReadBytes(Path("out.tnt"))).Features[19], 0);

@@ -311,8 +311,8 @@ TEST(TntImplant, AnOpenDialogChoosesTheMapAndAMissingMapIsNamed) {
   EXPECT_EQ(r.InitialFolder, missing.Folder);  // no profile file yet: the program's folder
   EXPECT_EQ(r.FileName, "");
   ASSERT_EQ(missing.Messages.size(), 1u);
-  EXPECT_EQ(missing.Messages[0].Text, "The selected map does not exist; nothing was changed.\n" +
-                                          folder.File("missing.tnt"));
+  EXPECT_EQ(missing.Messages[0].Text,
+            "The selected map does not exist; nothing was changed.\n" + folder.File("missing.tnt"));
   EXPECT_EQ(missing.Messages[0].Icon, MessageIcon::Error);
   EXPECT_TRUE(missing.Entries.empty());
 

@@ -117,9 +117,12 @@ TEST_F(DensityBoxTest, RatioBoxFollowsTheEntryRulesAsTheUserTypes) {
     const char* Shown;
     std::int32_t Ratio;
   };
-  const Case cases[] = {{"150", "100", 100000}, {"12.3456", "12.345", 12345},
-                        {".5", "0.5", 500},     {"100.999", "100.999", 100999},
-                        {"", "", 0},            {"1.2.3", "1.23", 1230},
+  const Case cases[] = {{"150", "100", 100000},
+                        {"12.3456", "12.345", 12345},
+                        {".5", "0.5", 500},
+                        {"100.999", "100.999", 100999},
+                        {"", "", 0},
+                        {"1.2.3", "1.23", 1230},
                         {"abc", "", 0}};
   for (const Case& c : cases) {
     Paste(box, c.Pasted);

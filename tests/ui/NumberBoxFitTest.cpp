@@ -45,14 +45,14 @@ TEST_F(NumberBoxFitTest, EveryBoxShowsTheWidestValueItCanHoldInTheWindowsFont) {
       QString::fromStdString(DensityRatioText(std::numeric_limits<std::int32_t>::min()));
   ASSERT_EQ(ratio, "-2147483.648");
   std::vector<std::pair<QLineEdit*, QString>> boxes = {
-      {window->txtDensity, int32},       {window->txtDensity, ratio},
+      {window->txtDensity, int32},         {window->txtDensity, ratio},
       {window->txtRestEdgeDistMin, int32}, {window->txtRestEdgeDistMinFadeInset, int32},
-      {window->txtHeight, int32},        {window->txtWidth, int32},
-      {window->txtOffsetHeight, int16},  {window->txtOffsetWidth, int16},
+      {window->txtHeight, int32},          {window->txtWidth, int32},
+      {window->txtOffsetHeight, int16},    {window->txtOffsetWidth, int16},
   };
-  for (QDialog* dialog : std::initializer_list<QDialog*>{window->frmRestHeight, window->frmRestSlope,
-                                                         window->frmRestGroup,
-                                                         window->frmRestLocation}) {
+  for (QDialog* dialog :
+       std::initializer_list<QDialog*>{window->frmRestHeight, window->frmRestSlope,
+                                       window->frmRestGroup, window->frmRestLocation}) {
     for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
       const QString name = box->objectName();
       const bool position = name == "txtX" || name == "txtY";
