@@ -26,5 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (second.Text != first.Text || second.Value != first.Value) {
     std::abort();
   }
+  // The same while the user types, where a number on its way is kept.
+  const stmk::ClampedNumber typed = stmk::EnterNumberText(text, lower, upper);
+  if (typed.Value < lower || typed.Value > upper) {
+    std::abort();
+  }
+  const stmk::ClampedNumber retyped = stmk::EnterNumberText(typed.Text, lower, upper);
+  if (retyped.Text != typed.Text || retyped.Value != typed.Value) {
+    std::abort();
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "model/Random.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramLook.h"
+#include "ui/Prompts.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -10,6 +11,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion("6");
   QApplication::setDesktopFileName("strewmark");
   stmk::ApplyProgramLook();
+  // No settings: nothing is kept between runs but what the user saves.
+  stmk::KeepToolkitSettingsOffDisk();
 
   // The one seeding of the program's generator.
   stmk::Random random = stmk::Random::FromClock();

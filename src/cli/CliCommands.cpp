@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include <filesystem>
 #include <string_view>
 
 #include "cli/CliHost.h"
@@ -113,8 +114,12 @@ int RunImplant(const ImplantOptions& options, CliHost& host) {
   host.SetAnswer(std::string(kOverwriteQuestion), YesOrNo(options.Overwrite), false);
   host.SetAnswer(std::string(kRemoveQuestion), YesOrNo(options.RemoveUnused), false);
 
-  const std::string target = options.OutputPath.empty() ? options.MapPath : options.OutputPath;
-  const bool written = ImplantIntoTntFile(loaded->Content, host, options.MapPath, target);
+  // The log names the map by its full path, as the window's file dialog gives it.
+  std::error_code ignored;
+  const std::filesystem::path full = std::filesystem::absolute(options.MapPath, ignored);
+  const std::string mapPath = full.empty() ? options.MapPath : full.lexically_normal().string();
+  const std::string target = options.OutputPath.empty() ? mapPath : options.OutputPath;
+  const bool written = ImplantIntoTntFile(loaded->Content, host, mapPath, target);
   host.FinishLine();
   if (!written) {
     host.Report("the implant failed; nothing was written");

@@ -41,6 +41,10 @@ bool LoadHeightmap(Profile& profile, Host& host) {
   if (!chosen || chosen->Path.empty()) return false;
   std::string error;
   if (!LoadHeightmapFromFile(profile, host, chosen->Path, error)) {
+    // The reason is a sentence of its own on the second line.
+    if (!error.empty() && error[0] >= 'a' && error[0] <= 'z') {
+      error[0] = static_cast<char>(error[0] - 'a' + 'A');
+    }
     host.ShowMessage("The heightmap could not be loaded from the selected file.\n" + error, "STMK",
                      MessageIcon::Error, MessageButtons::Ok);
     return false;

@@ -3,6 +3,7 @@
 // written back safely.
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <numeric>
 #include <string>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::string_view kTitle = "STMK";
 constexpr std::string_view kFailure = "There was an error modifying the selected file! Oh, no!";
+constexpr std::string_view kMapMissing = "The selected map does not exist; nothing was changed.\n";
 
 // What a placed feature of a given name writes: an index into the name list,
 // or one of these.
@@ -267,19 +269,25 @@ bool ImplantIntoTntFile(const Profile& profile, Host& host, const std::string& m
 }
 
 bool ImplantIntoTnt(const Profile& profile, Host& host) {
+  // An Open dialog: the implant changes a map that exists. It starts where
+  // the last map of this session was chosen (the heightmap's), else beside
+  // the profile, else in the program's folder.
   FileDialogRequest request;
-  request.Save = true;
+  request.Save = false;
+  request.SessionFolder = true;
   request.DefaultExtension = "tnt";
   request.Filter = "TNT Files (*.tnt)|*.tnt|All Files (*.*)|*.*";
-  request.InitialFolder = host.ProgramFolder();
-  // Asked again until an existing map is chosen or the dialog is cancelled.
-  while (true) {
-    const std::optional<ChosenFile> chosen = host.ChooseFile(request);
-    if (!chosen || chosen->Path.empty()) return false;
-    if (host.Files().Exists(chosen->Path)) {
-      return ImplantIntoTntFile(profile, host, chosen->Path, chosen->Path);
-    }
+  const std::filesystem::path profileFolder =
+      std::filesystem::path(profile.ProfilePath).parent_path();
+  request.InitialFolder = profileFolder.empty() ? host.ProgramFolder() : profileFolder.string();
+  const std::optional<ChosenFile> chosen = host.ChooseFile(request);
+  if (!chosen || chosen->Path.empty()) return false;
+  if (!host.Files().Exists(chosen->Path)) {
+    host.ShowMessage(std::string(kMapMissing) + chosen->Path, kTitle, MessageIcon::Error,
+                     MessageButtons::Ok);
+    return false;
   }
+  return ImplantIntoTntFile(profile, host, chosen->Path, chosen->Path);
 }
 
 }  // namespace stmk

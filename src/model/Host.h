@@ -20,6 +20,9 @@ struct FileDialogRequest {
   std::string Filter;           ///< "Description (*.ext)|*.ext|..." pairs
   std::string InitialFolder;    ///< the program's folder
   std::string FileName;         ///< proposed name; empty to offer the last one used
+  /// Start in the folder of the last file with this extension chosen in this
+  /// session, when there is one, and propose no name (a map to change).
+  bool SessionFolder = false;
 };
 
 /// What a file dialog returns: the full path and the file title (name only).

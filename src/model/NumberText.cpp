@@ -84,4 +84,36 @@ ClampedNumber ClampNumberText(std::string_view text, std::int32_t lower, std::in
   return {written, static_cast<std::int32_t>(stored)};
 }
 
+bool IsUnfinishedNumber(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    ++i;
+  }
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    ++i;
+    ++digits;
+  }
+  if (i == text.size()) {
+    return digits == 0;  // "", "-", "+"
+  }
+  return text[i] == '.' && i + 1 == text.size();  // ".", "-.", "12."
+}
+
+ClampedNumber EnterNumberText(std::string_view text, std::int32_t lower, std::int32_t upper) {
+  if (!IsUnfinishedNumber(text) || (!text.empty() && text[0] == '-' && lower >= 0)) {
+    return ClampNumberText(text, lower, upper);
+  }
+  const double number = ReadLeadingNumber(text);
+  if (number < lower || number > upper) {
+    // "300." in a box that ends at 255, or an empty box whose bounds leave
+    // out 0: the number so far is bounded, only an empty text stays empty.
+    if (number == 0.0 && text.find_first_of("0123456789") == std::string_view::npos) {
+      return {std::string(text), number < lower ? lower : upper};
+    }
+    return ClampNumberText(text, lower, upper);
+  }
+  return {std::string(text), static_cast<std::int32_t>(RoundHalfEven(number))};
+}
+
 }  // namespace stmk

@@ -25,6 +25,18 @@ struct ClampedNumber {
 /// [lower, upper] and gives the text to write back and the value to store.
 ClampedNumber ClampNumberText(std::string_view text, std::int32_t lower, std::int32_t upper);
 
+/// Whether `text` is on the way to a number without being one yet: empty, a
+/// lone sign or point, a sign and a point, or digits ending in a point ("",
+/// "-", ".", "-.", "12.", "-12.").
+bool IsUnfinishedNumber(std::string_view text);
+
+/// ClampNumberText for a box the user is typing in: an unfinished text is
+/// kept as it is and stores the number it has so far (0 when it has no digit,
+/// bounded like any other), unless that number lies outside the bounds or the
+/// text starts with a sign no number within the bounds has; then the text is
+/// bounded as ClampNumberText bounds it.
+ClampedNumber EnterNumberText(std::string_view text, std::int32_t lower, std::int32_t upper);
+
 /// Rounds to the nearest integer, ties to the even integer.
 double RoundHalfEven(double value);
 

@@ -105,7 +105,7 @@ void OpenProfile(Profile& profile, Host& host) {
     return;
   }
   if (host.ShowMessage("Are you sure you want to replace all entries with the selected file?",
-                       kConfirmTitle, MessageIcon::None,
+                       kConfirmTitle, MessageIcon::Question,
                        MessageButtons::YesNo) != MessageAnswer::Yes) {
     return;
   }

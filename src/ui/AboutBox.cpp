@@ -40,6 +40,9 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   txtContact->setPalette(palette);
   txtContact->setGeometry(6, 46, 190, 18);
+  // The line can be selected and copied with the mouse, but opening the box
+  // does not give it the focus (which would select the whole line).
+  txtContact->setFocusPolicy(Qt::ClickFocus);
 
   picIcon = new QLabel(this);
   picIcon->setObjectName("picIcon");
@@ -51,7 +54,17 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
 
 void frmAbout::closeEvent(QCloseEvent* event) {
   event->ignore();
+  // A dialog shown again gives its last focused control a Tab focus, which
+  // selects a line's whole text: the line lets the focus go first.
+  txtContact->clearFocus();
   hide();
+}
+
+void frmAbout::showEvent(QShowEvent* event) {
+  // A selection made the last time the box was open is not shown again.
+  txtContact->deselect();
+  txtContact->setCursorPosition(0);
+  QDialog::showEvent(event);
 }
 
 }  // namespace stmk

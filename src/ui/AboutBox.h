@@ -22,6 +22,7 @@ class frmAbout : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace stmk

@@ -13,7 +13,7 @@ namespace stmk {
 
 std::int32_t ClampTextBox(QLineEdit* box, std::int32_t lower, std::int32_t upper) {
   const QString before = box->text();
-  const ClampedNumber clamped = ClampNumberText(before.toStdString(), lower, upper);
+  const ClampedNumber clamped = EnterNumberText(before.toStdString(), lower, upper);
   const QString after = QString::fromStdString(clamped.Text);
   if (after != before) {
     const int caret = box->cursorPosition();

@@ -10,7 +10,9 @@ namespace stmk {
 
 /// Reads the number at the start of the box's text, bounds it to
 /// [lower, upper], writes the bounded text back and returns it rounded
-/// (ties to even). The caret stays where the user was typing: at the end when
+/// (ties to even). A text on its way to a number ("", "-", ".", "12.") is
+/// left as the user typed it and gives the number it has so far (0 when it
+/// has no digit), bounded (see EnterNumberText). The caret stays where the user was typing: at the end when
 /// it was at the end, else at the same place, never past the new text.
 /// Writing back an unchanged text does not raise textChanged again.
 std::int32_t ClampTextBox(QLineEdit* box, std::int32_t lower, std::int32_t upper);

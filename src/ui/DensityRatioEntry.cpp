@@ -57,12 +57,14 @@ DensityRatioEntry CleanDensityRatioText(std::string_view text, int caret) {
     const int oldLength = static_cast<int>(integer.size());
     k = k <= oldLength ? 3 : k + 3 - oldLength;
     integer = "100";
-  } else if (integer.empty()) {
+  } else if (integer.empty() && !decimals.empty()) {
     integer = "0";
     if (k > 0) {
       ++k;
     }
   }
+  // An empty box and a lone point are on their way to a number: kept as
+  // typed, so that the next digit lands where the caret is.
   if (decimals.size() > 3) {
     decimals.resize(3);
     const int limit = static_cast<int>(integer.size()) + 4;

@@ -16,7 +16,8 @@ struct DensityRatioEntry {
 /// The entry rules of the density ratio box: digits only, one point, an
 /// integer part not above 100 and at most three decimals. `caret` is the end
 /// of the selection in the box as typed; it moves with the characters that the
-/// rules remove or add.
+/// rules remove or add. An empty text and a lone point stay as they are (the
+/// user is on the way to a number) and give 0.
 DensityRatioEntry CleanDensityRatioText(std::string_view text, int caret);
 
 /// The ratio as the box shows it: 12345 as "12.345", 5 as "0.005".

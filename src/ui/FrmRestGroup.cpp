@@ -24,17 +24,17 @@ QString PositionMark(int group, int mainSelection) {
 FrmRestGroup::FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelection,
                            QWidget* owner)
     : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
-  SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"), 120 + 2895,
-                         2160 + 3495);
+  SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"),
+                         120 + kFrameWidth, 2160 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Groups"), this);
-  listFrame->setGeometry(TwipsRect(120, 120, 2895, 1935));
+  listFrame->setGeometry(TwipsRect(120, 120, kFrameWidth, 1935));
   lstGroup = new QListWidget(listFrame);
   lstGroup->setObjectName(QStringLiteral("lstGroup"));
   lstGroup->setSelectionMode(QAbstractItemView::SingleSelection);
-  lstGroup->setGeometry(TwipsRect(120, 360, 2640, 1425));
+  lstGroup->setGeometry(TwipsRect(120, 360, kFrameWidth - 255, 1425));
 
   rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestGroup")), this);
-  rest_->setGeometry(TwipsRect(120, 2160, 2895, 3495));
+  rest_->setGeometry(TwipsRect(120, 2160, kFrameWidth, 3495));
 
   connect(lstGroup, &QListWidget::itemSelectionChanged, this, [this] {
     if (lstGroup->isEnabled()) RestGroup_Refresh();

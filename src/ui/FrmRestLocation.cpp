@@ -12,6 +12,7 @@
 #include "model/ProfileOperations.h"
 #include "ui/ClampTextBox.h"
 #include "ui/FrmRestShared.h"
+#include "ui/NumberBox.h"
 #include "ui/RestrictionEditor.h"
 
 namespace stmk {
@@ -41,39 +42,42 @@ FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGrou
                                  QWidget* owner)
     : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
   SetUpRestrictionDialog(this, "frmRestLocation", QStringLiteral("Location Restriction"),
-                         120 + 2895, 3240 + 3495);
+                         120 + kFrameWidth, 3240 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Locations"), this);
-  listFrame->setGeometry(TwipsRect(120, 120, 2895, 1815));
+  listFrame->setGeometry(TwipsRect(120, 120, kFrameWidth, 1815));
   cmdLocationNew = new QPushButton(QStringLiteral("Create New"), listFrame);
   cmdLocationNew->setObjectName(QStringLiteral("cmdLocationNew"));
   // Enter in a number box must not press this button.
   cmdLocationNew->setAutoDefault(false);
   cmdLocationNew->setDefault(false);
-  PlaceTwips(cmdLocationNew, 1680, 240, 1080, 240);
+  PlaceCreateNew(cmdLocationNew, listFrame);
   lstLocation = new QListWidget(listFrame);
   lstLocation->setObjectName(QStringLiteral("lstLocation"));
   lstLocation->setFont(RestrictionListFont());
   lstLocation->setSelectionMode(QAbstractItemView::SingleSelection);
-  lstLocation->setGeometry(TwipsRect(120, 600, 2640, 1020));
+  lstLocation->setGeometry(TwipsRect(120, 600, kFrameWidth - 255, 1020));
   lstLocation->installEventFilter(this);
 
   auto* editFrame = new QGroupBox(QStringLiteral("Edit Location"), this);
-  editFrame->setGeometry(TwipsRect(120, 2040, 2895, 1095));
-  AddLabel(editFrame, QStringLiteral("y:"), 120, 120);
+  editFrame->setGeometry(TwipsRect(120, 2040, kFrameWidth, 1095));
+  // Each label ends where its box begins; the boxes show any 16-bit value.
+  AddLabel(editFrame, QStringLiteral("y:"), 120, 180);
   txtY = new QLineEdit(editFrame);
   txtY->setObjectName(QStringLiteral("txtY"));
-  PlaceTwips(txtY, 240, 360, 600, 285);
-  AddLabel(editFrame, QStringLiteral("x:"), 960, 120);
+  PlaceTwips(txtY, 300, 360, 720, 285);
+  AddLabel(editFrame, QStringLiteral("x:"), 1140, 180);
   txtX = new QLineEdit(editFrame);
   txtX->setObjectName(QStringLiteral("txtX"));
-  PlaceTwips(txtX, 1080, 360, 600, 285);
-  AddLabel(editFrame, QStringLiteral("(x 16 pixels)"), 1800, 960);
+  PlaceTwips(txtX, 1320, 360, 720, 285);
+  AddLabel(editFrame, QStringLiteral("(x 16 pixels)"), 2160, 960);
+  MakeNumberBox(txtY, 0, kPositionUpper, NumberForm::Whole);
+  MakeNumberBox(txtX, 0, kPositionUpper, NumberForm::Whole);
   chkAdjustHeight = new QCheckBox(QStringLiteral("Adjust For Height"), editFrame);
   chkAdjustHeight->setObjectName(QStringLiteral("chkAdjustHeight"));
   PlaceTwips(chkAdjustHeight, 120, 720, 2640, 255);
 
   rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestLocation")), this);
-  rest_->setGeometry(TwipsRect(120, 3240, 2895, 3495));
+  rest_->setGeometry(TwipsRect(120, 3240, kFrameWidth, 3495));
 
   connect(lstLocation, &QListWidget::itemSelectionChanged, this, [this] {
     if (lstLocation->isEnabled()) {

@@ -116,26 +116,26 @@ RangeDialogBody::RangeDialogBody(QDialog* form, Profile& profile,
       mainGroupSelection_(std::move(mainGroupSelection)),
       kind_(std::move(kind)) {
   SetUpRestrictionDialog(form, QStringLiteral("frmRest%1").arg(kind_.Noun).toLatin1().constData(),
-                         kind_.FormCaption, 3120 + 2895, 2040 + 3495);
+                         kind_.FormCaption, kSecondColumn + kFrameWidth, 2040 + 3495);
   auto* listFrame = new QGroupBox(kind_.ListCaption, form);
-  listFrame->setGeometry(TwipsRect(120, 120, 2895, 1815));
+  listFrame->setGeometry(TwipsRect(120, 120, kFrameWidth, 1815));
   cmdNew_ = new QPushButton(QStringLiteral("Create New"), listFrame);
   cmdNew_->setObjectName(QStringLiteral("cmd%1New").arg(kind_.Noun));
   // Enter in a number box must not press this button.
   cmdNew_->setAutoDefault(false);
   cmdNew_->setDefault(false);
-  PlaceTwips(cmdNew_, 1680, 240, 1080, 240);
+  PlaceCreateNew(cmdNew_, listFrame);
   list_ = new QListWidget(listFrame);
   list_->setObjectName(QStringLiteral("lst%1").arg(kind_.Noun));
   list_->setFont(RestrictionListFont());
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setGeometry(TwipsRect(120, 600, 2640, 1020));
+  list_->setGeometry(TwipsRect(120, 600, kFrameWidth - 255, 1020));
   list_->installEventFilter(this);
 
   rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("Rest") + kind_.Noun), form);
-  rest_->setGeometry(TwipsRect(120, 2040, 2895, 3495));
+  rest_->setGeometry(TwipsRect(120, 2040, kFrameWidth, 3495));
   edit_ = new RestrictionEditor(RangeSetup(kind_.Noun, kind_.EditCaption), form);
-  edit_->setGeometry(TwipsRect(3120, 120, 2895, 3495));
+  edit_->setGeometry(TwipsRect(kSecondColumn, 120, kFrameWidth, 3495));
 
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
     if (list_->isEnabled()) {

@@ -2,10 +2,14 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <algorithm>
 
+#include "model/NumberText.h"
+#include "ui/NumberBox.h"
 #include "ui/ProgramLook.h"
 
 namespace stmk {
@@ -47,6 +51,13 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
   const int w = hasCaption ? std::max(Twips(width), hint.width()) : Twips(width);
   const int h = std::max(Twips(height), hint.height());
   widget->setGeometry(Twips(left), Twips(top), w, h);
+}
+
+void PlaceCreateNew(QPushButton* button, QGroupBox* frame) {
+  // Where the frame's caption sits on its border (as in this platform's
+  // style), the button goes below it.
+  const int top = std::max(Twips(240), frame->contentsRect().top());
+  button->setGeometry(Twips(kFrameWidth - 135 - 1080), top, Twips(1080), Twips(240));
 }
 
 QFont RestrictionListFont() { return ProgramMonoFont(9.75); }
@@ -102,9 +113,21 @@ void SetLinesFromCode(QListWidget* list, const QStringList& lines) {
 }
 
 void SetBoxText(QLineEdit* box, const QString& text) {
-  if (box->text() != text) {
-    box->setText(text);
+  const QString shown = box->text();
+  if (shown == text) {
+    return;
   }
+  // The box the user is typing in keeps a number on its way ("", "12.") that
+  // stands for the value to show: the refresh after each keystroke must not
+  // undo the keystroke.
+  const std::string typed = AsciiText(shown);
+  bool whole = false;
+  const long long value = text.toLongLong(&whole);
+  if (box->hasFocus() && whole && IsUnfinishedNumber(typed) &&
+      RoundHalfEven(ReadLeadingNumber(typed)) == static_cast<double>(value)) {
+    return;
+  }
+  box->setText(text);
 }
 
 }  // namespace stmk

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 class QDialog;
+class QGroupBox;
+class QPushButton;
 class QLineEdit;
 class QListWidget;
 class QWidget;
@@ -13,12 +15,24 @@ namespace stmk {
 
 /// Window measures are given in twips; 15 twips make one pixel.
 constexpr int Twips(int twips) { return twips / 15; }
+/// Width of every frame of the restriction dialogs, in twips: room for the
+/// longest label and a number box that shows any 32-bit value whole.
+constexpr int kFrameWidth = 3435;
+/// Width of the number boxes of the frames, in twips.
+constexpr int kNumberBoxWidth = 1140;
+/// Left edge of the frames of a dialog's second column, in twips.
+constexpr int kSecondColumn = 120 + kFrameWidth + 105;
+
 /// A rectangle given in twips, in pixels.
 QRect TwipsRect(int left, int top, int width, int height);
 
 /// Places `widget` at a rectangle given in twips, grown to its size hint where
 /// this platform's font needs more room than the twips give.
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+
+/// Places a list frame's "Create New" button at its right, 72 x 16 pixels,
+/// inside the frame below its caption.
+void PlaceCreateNew(QPushButton* button, QGroupBox* frame);
 
 /// The font of the range and location lists: Courier New 9.75 pt, here its
 /// metric twin Liberation Mono.
@@ -41,6 +55,8 @@ void SelectFromCode(QListWidget* list, int index);
 void SetLinesFromCode(QListWidget* list, const QStringList& lines);
 
 /// Shows `text` in a box without moving the caret when the text is the same.
+/// A box with the focus keeps a text on its way to a number ("", "12.") that
+/// stands for the same value.
 void SetBoxText(QLineEdit* box, const QString& text);
 
 }  // namespace stmk

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,8 @@
 #include "ui/FrmRestLocation.h"
 #include "ui/FrmRestSlope.h"
 #include "ui/HeightmapPicture.h"
+#include "ui/NameBox.h"
+#include "ui/NumberBox.h"
 #include "ui/ProgramLook.h"
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
@@ -81,17 +84,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
 }
 
 QString Decimal(long long value) { return QString::number(value); }
-
-/// ASCII view of a box's text, one char per QString character, so that caret
-/// positions stay valid; other characters become '?', which no number has.
-std::string AsciiText(const QString& text) {
-  std::string result;
-  result.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
-    result += c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?';
-  }
-  return result;
-}
 
 int SelectedRow(const QListWidget* list) {
   const QList<QListWidgetItem*> items = list->selectedItems();
@@ -200,19 +192,34 @@ void frmMain::BuildFeaturesTab(QWidget* page) {
   cmbRestEdgeDistMinFadeGrad =
       Make<QComboBox>(fraRestEdge, "cmbRestEdgeDistMinFadeGrad", QRect(118, 84, 77, 21));
   cmbRestEdgeDistMinFadeGrad->addItems({"Linear", "Circular", "Circular In"});
+
+  MakeNameBox(txtGroupAdd);
+  MakeNameBox(txtFeatureAdd);
+  MakeNumberBox(txtDensity, NumberForm::Fraction, [this](const QString& text) {
+    return cmbDensityType->currentIndex() == DensityType::Amount
+               ? SettledNumberText(text, 0, 9999999)
+               : QString::fromStdString(
+                     DensityRatioText(CleanDensityRatioText(AsciiText(text), 0).Ratio));
+  });
+  MakeNumberBox(txtRestEdgeDistMin, -192, 185364);
+  MakeNumberBox(txtRestEdgeDistMinFadeInset, 0, 185364);
 }
 
 void frmMain::BuildAreaTab(QWidget* page) {
   fraArea = MakeFrame(page, "fraArea", "Area (x 16 pixels)", QRect(6, 4, 337, 72));
   lblHeight = MakeLabel(fraArea, "lblHeight", "Area Height", QRect(8, 20, 88, 16));
-  txtHeight = Make<QLineEdit>(fraArea, "txtHeight", QRect(98, 18, 64, kBoxHeight));
+  // Height and width boxes show any 32-bit value, the offset boxes any 16-bit one.
+  txtHeight = Make<QLineEdit>(fraArea, "txtHeight", QRect(98, 18, 76, kBoxHeight));
   lblWidth = MakeLabel(fraArea, "lblWidth", "Area Width", QRect(8, 44, 88, 16));
-  txtWidth = Make<QLineEdit>(fraArea, "txtWidth", QRect(98, 42, 64, kBoxHeight));
+  txtWidth = Make<QLineEdit>(fraArea, "txtWidth", QRect(98, 42, 76, kBoxHeight));
   lblOffsetHeight =
-      MakeLabel(fraArea, "lblOffsetHeight", "Area Top Offset", QRect(172, 20, 90, 16));
+      MakeLabel(fraArea, "lblOffsetHeight", "Area Top Offset", QRect(182, 20, 80, 16));
   txtOffsetHeight = Make<QLineEdit>(fraArea, "txtOffsetHeight", QRect(265, 18, 64, kBoxHeight));
-  lblOffsetWidth = MakeLabel(fraArea, "lblOffsetWidth", "Area Left Offset", QRect(172, 44, 90, 16));
+  lblOffsetWidth = MakeLabel(fraArea, "lblOffsetWidth", "Area Left Offset", QRect(182, 44, 80, 16));
   txtOffsetWidth = Make<QLineEdit>(fraArea, "txtOffsetWidth", QRect(265, 42, 64, kBoxHeight));
+  for (QLineEdit* box : {txtHeight, txtWidth, txtOffsetHeight, txtOffsetWidth}) {
+    MakeNumberBox(box, 0, 8192, NumberForm::Whole);
+  }
 
   fraHeightmap = MakeFrame(page, "fraHeightmap", "Heightmap", QRect(6, 82, 337, 230));
   cmdHeightmapLoad =
@@ -552,6 +559,15 @@ void frmMain::UpdateUnloadButton() {
 
 void frmMain::DrawHeightmapPreview() {
   picHeightmap->Draw(BuildHeightmapPreview(profile_.Heightmap));
+  // The readout belonged to the old picture: show the new one under the
+  // mouse, or nothing until the mouse moves over it.
+  HeightmapSurface* surface = picHeightmap->Surface();
+  const QPoint mouse = surface->mapFromGlobal(QCursor::pos());
+  if (surface->underMouse() && surface->rect().contains(mouse)) {
+    HeightmapMouseMoved(surface->ColourAt(mouse));
+  } else {
+    lblHeightmapMouseHeight->setText("");
+  }
 }
 
 void frmMain::PlaceAreaRectangle() { picHeightmap->PlaceArea(AreaRectangleGeometry(profile_)); }
@@ -683,11 +699,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     lstFeature->setFocus();
     return handled;
   }
-  if (watched == txtGroupAdd) {
-    return GroupNameKey(key->key());
-  }
-  if (watched == txtFeatureAdd) {
-    return FeatureNameKey(key->key());
+  if (watched == txtGroupAdd || watched == txtFeatureAdd) {
+    auto* box = static_cast<QLineEdit*>(watched);
+    const bool handled = box == txtGroupAdd ? GroupNameKey(key->key()) : FeatureNameKey(key->key());
+    if (handled) {
+      // The next name typed replaces this one instead of joining it.
+      box->selectAll();
+    }
+    return handled;
   }
   return QMainWindow::eventFilter(watched, event);
 }

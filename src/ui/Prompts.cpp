@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -110,6 +111,26 @@ MessageAnswer QtPrompts::ShowMessage(QWidget* owner, std::string_view text, std:
   }
 }
 
+DialogMemory::Start DialogMemory::StartOf(const FileDialogRequest& request) const {
+  Start start{request.InitialFolder, request.FileName.empty() ? lastFileName_ : request.FileName};
+  if (request.SessionFolder) {
+    start.FileName.clear();
+    const auto folder = folders_.find(request.DefaultExtension);
+    if (folder != folders_.end()) {
+      start.Folder = folder->second;
+    }
+  }
+  return start;
+}
+
+void DialogMemory::Remember(const FileDialogRequest& request, const std::string& path) {
+  const QFileInfo file(QString::fromStdString(path));
+  lastFileName_ = file.fileName().toStdString();
+  folders_[request.DefaultExtension] = QDir::toNativeSeparators(file.absolutePath()).toStdString();
+}
+
+QtPrompts::QtPrompts() { KeepToolkitSettingsOffDisk(); }
+
 std::optional<ChosenFile> QtPrompts::ChooseFile(QWidget* owner, const FileDialogRequest& request) {
   QFileDialog dialog(owner);
   dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -118,12 +139,12 @@ std::optional<ChosenFile> QtPrompts::ChooseFile(QWidget* owner, const FileDialog
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilter(QString::fromStdString(QtNameFilter(request.Filter)));
   dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExtension));
-  if (!request.InitialFolder.empty()) {
-    dialog.setDirectory(QString::fromStdString(request.InitialFolder));
+  const DialogMemory::Start start = memory_.StartOf(request);
+  if (!start.Folder.empty()) {
+    dialog.setDirectory(QString::fromStdString(start.Folder));
   }
-  const std::string& proposed = request.FileName.empty() ? lastFileName_ : request.FileName;
-  if (!proposed.empty()) {
-    dialog.selectFile(QString::fromStdString(proposed));
+  if (!start.FileName.empty()) {
+    dialog.selectFile(QString::fromStdString(start.FileName));
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
@@ -133,8 +154,24 @@ std::optional<ChosenFile> QtPrompts::ChooseFile(QWidget* owner, const FileDialog
   if (title.isEmpty()) {
     return std::nullopt;
   }
-  lastFileName_ = title.toStdString();
-  return ChosenFile{QDir::toNativeSeparators(path).toStdString(), title.toStdString()};
+  const std::string chosen = QDir::toNativeSeparators(path).toStdString();
+  memory_.Remember(request, chosen);
+  return ChosenFile{chosen, title.toStdString()};
+}
+
+void KeepToolkitSettingsOffDisk() {
+  // Qt's file dialog stores its recent folders and view in the user's
+  // "QtProject" settings when it closes. The program keeps no settings: those
+  // files are looked for where none can exist, so nothing is read or written.
+  static const bool done = [] {
+    const QString nowhere = QStringLiteral("/dev/null/no-settings");
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+      QSettings::setPath(format, QSettings::UserScope, nowhere);
+      QSettings::setPath(format, QSettings::SystemScope, nowhere);
+    }
+    return true;
+  }();
+  (void)done;
 }
 
 }  // namespace stmk

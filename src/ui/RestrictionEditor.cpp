@@ -7,6 +7,7 @@
 
 #include "ui/ClampTextBox.h"
 #include "ui/FrmRestShared.h"
+#include "ui/NumberBox.h"
 
 namespace stmk {
 
@@ -15,6 +16,8 @@ namespace {
 /// Row tops (twips, inside the frame) of the minimum and the maximum half.
 constexpr std::array<int, 2> kHalfTop = {360, 1920};
 constexpr int kRowStep = 360;
+/// Left edge of the number boxes (twips, inside the frame).
+constexpr int kBoxLeft = 2160;
 
 constexpr std::array<const char*, 3> kGradients = {"Linear", "Wave", "Circular"};
 
@@ -111,12 +114,14 @@ RestrictionEditor::RestrictionEditor(const BoundEditorSetup& setup, QWidget* par
     AddLabel(this, setup.Captions[half * 2 + 1], top + kRowStep, 1920);
     value_[half] = new QLineEdit(this);
     value_[half]->setObjectName(setup.Names[first + 1]);
-    PlaceTwips(value_[half], 2160, top + kRowStep, 600, 285);
+    PlaceTwips(value_[half], kBoxLeft, top + kRowStep, kNumberBoxWidth, 285);
+    MakeNumberBox(value_[half], lower_, upper_);
 
     AddLabel(this, QStringLiteral("Fade Inset"), top + 2 * kRowStep, 1920);
     inset_[half] = new QLineEdit(this);
     inset_[half]->setObjectName(setup.Names[first + 2]);
-    PlaceTwips(inset_[half], 2160, top + 2 * kRowStep, 600, 285);
+    PlaceTwips(inset_[half], kBoxLeft, top + 2 * kRowStep, kNumberBoxWidth, 285);
+    MakeNumberBox(inset_[half], lower_, upper_);
 
     AddLabel(this, QStringLiteral("Fade Gradient"), top + 3 * kRowStep, 1440);
     grad_[half] = new QComboBox(this);
@@ -124,7 +129,8 @@ RestrictionEditor::RestrictionEditor(const BoundEditorSetup& setup, QWidget* par
     for (const char* entry : kGradients) {
       grad_[half]->addItem(QString::fromLatin1(entry));
     }
-    PlaceTwips(grad_[half], 1680, top + 3 * kRowStep, 1080, 315);
+    // Right-aligned with the number boxes.
+    PlaceTwips(grad_[half], kBoxLeft + kNumberBoxWidth - 1080, top + 3 * kRowStep, 1080, 315);
 
     QCheckBox* check = use_[half];
     connect(check, &QCheckBox::clicked, this, [this, check, first](bool on) {

@@ -83,6 +83,17 @@ TEST_F(CliImplantTest, EachFlagAnswersItsQuestion) {
   }
 }
 
+TEST_F(CliImplantTest, TheLogNamesTheMapByItsFullPath) {
+  const CliResult r = RunInFolder({"implant", "p.stmk", "map.tnt", "-o", "out.tnt"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(
+      r.Err.rfind("[Performing TNT functions]\r\n=> Loading TNT [" + Path("map.tnt") + "]\r\n", 0),
+      0U)
+      << r.Err;
+  EXPECT_EQ(ReadBytes(Path("map.tnt")), map_);
+  EXPECT_EQ(Value(ReadMap(ReadBytes(Path("out.tnt"))), 3, 2), 0);  // tree1 on cell 19
+}
+
 TEST_F(CliImplantTest, WithoutOutputTheMapIsChangedInPlace) {
   const CliResult r = Run({"implant", Path("p.stmk"), Path("map.tnt"), "--overwrite"});
   ASSERT_EQ(r.Status, 0) << r.Err;

@@ -69,6 +69,10 @@ class CliTest : public ::testing::Test {
     return RunCommand(command);
   }
 
+  /// The same; the tool always starts inside the test folder, so relative
+  /// paths name its files.
+  CliResult RunInFolder(const std::vector<std::string>& args) const { return Run(args); }
+
   /// Runs any program, `command[0]`, the same way.
   CliResult RunCommand(const std::vector<std::string>& command) const {
     CliResult result = test::RunCommand(command, dir_);

@@ -63,7 +63,13 @@ CaseRun RunCase(const std::vector<std::string>& command, const std::filesystem::
   run.Ran = true;
   run.Status = result.Status;
   run.Out = result.Out;
-  run.Log = MaskClock(result.Err);
+  // The log names files by their full path, which is the scratch folder's.
+  std::string log = MaskClock(result.Err);
+  const std::string folder = TextFromPath(work) + "/";
+  for (std::size_t at = log.find(folder); at != std::string::npos; at = log.find(folder, at)) {
+    log.replace(at, folder.size(), "<folder>/");
+  }
+  run.Log = log;
   return run;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "MapFileFixtures.h"
 #include "mapfiles/HeightmapPreview.h"
 #include "mapfiles/MapFileOperations.h"
@@ -160,6 +162,11 @@ TEST(HeightmapImport, BadFileOrCancelChangesNothing) {
     ASSERT_EQ(host.Messages.size(), 1u);
     EXPECT_EQ(host.Messages[0].Title, "STMK");
     EXPECT_EQ(host.Messages[0].Icon, MessageIcon::Error);
+    // The reason, on the second line, begins as a sentence does.
+    const std::string& text = host.Messages[0].Text;
+    const std::size_t reason = text.find('\n') + 1;
+    ASSERT_GT(text.size(), reason) << text;
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[reason]))) << text;
     EXPECT_EQ(host.Refreshes, 0);
   }
 

@@ -296,22 +296,37 @@ TEST(TntImplant, EntriesOutsideTheMapOrTheProfileAreSkipped) {
   }
 }
 
-TEST(TntImplant, DialogIsShownAgainUntilAnExistingMapIsChosen) {
+TEST(TntImplant, AnOpenDialogChoosesTheMapAndAMissingMapIsNamed) {
   TempFolder folder;
-  FileHost host;
   const std::string path = folder.File("map.tnt");
   test::WriteBytes(path, test::LayOut(MakeMap(2, 2)));
-  host.Choose(folder.File("missing.tnt"));
-  host.Choose(path);
-  host.Answers = {No, No};
-  EXPECT_TRUE(ImplantIntoTnt(Profile{}, host));
-  ASSERT_EQ(host.Dialogs.size(), 2u);
-  const FileDialogRequest& r = host.Dialogs[0];
-  EXPECT_TRUE(r.Save);
+
+  FileHost missing;
+  missing.Choose(folder.File("missing.tnt"));
+  EXPECT_FALSE(ImplantIntoTnt(Profile{}, missing));
+  ASSERT_EQ(missing.Dialogs.size(), 1u) << "the dialog is not shown again";
+  const FileDialogRequest& r = missing.Dialogs[0];
+  EXPECT_FALSE(r.Save);
+  EXPECT_TRUE(r.SessionFolder);
   EXPECT_EQ(r.DefaultExtension, "tnt");
   EXPECT_EQ(r.Filter, "TNT Files (*.tnt)|*.tnt|All Files (*.*)|*.*");
-  EXPECT_EQ(r.InitialFolder, host.Folder);
+  EXPECT_EQ(r.InitialFolder, missing.Folder);  // no profile file yet: the program's folder
   EXPECT_EQ(r.FileName, "");
+  ASSERT_EQ(missing.Messages.size(), 1u);
+  EXPECT_EQ(missing.Messages[0].Text,
+            "The selected map does not exist; nothing was changed.\n" + folder.File("missing.tnt"));
+  EXPECT_EQ(missing.Messages[0].Icon, MessageIcon::Error);
+  EXPECT_TRUE(missing.Entries.empty());
+
+  // A saved profile's folder is where the dialog starts.
+  Profile saved;
+  saved.ProfilePath = folder.File("forest.stmk");
+  FileHost host;
+  host.Choose(path);
+  host.Answers = {No, No};
+  EXPECT_TRUE(ImplantIntoTnt(saved, host));
+  ASSERT_EQ(host.Dialogs.size(), 1u);
+  EXPECT_EQ(host.Dialogs[0].InitialFolder, std::filesystem::path(path).parent_path().string());
   EXPECT_EQ(host.Entries.back(), "[Finished]\r\n");
 
   FileHost cancelled;

@@ -226,6 +226,7 @@ TEST_F(ProfileFileFlow, OpenReplacesTheProfileAfterConfirmation) {
   EXPECT_EQ(host_.Messages[0].Text,
             "Are you sure you want to replace all entries with the selected file?");
   EXPECT_EQ(host_.Messages[0].Title, "Strewmark");
+  EXPECT_EQ(host_.Messages[0].Icon, MessageIcon::Question);  // as the New confirmation
   EXPECT_EQ(host_.Messages[0].Buttons, MessageButtons::YesNo);
   EXPECT_FALSE(host_.Dialogs[0].Save);
   EXPECT_EQ(host_.Dialogs[0].Filter, "Strewmark Profiles (*.stmk)|*.stmk");

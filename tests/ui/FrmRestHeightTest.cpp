@@ -138,7 +138,7 @@ TEST_F(HeightDialogTest, RestrictionBoxesTakeMinusOneTo185364AndKeepTheTypedFrac
   };
   const Case cases[] = {
       {"txtRestHeightDistMin", "6.5", "6.5", &DistanceRestriction::DistMin, 6},
-      {"txtRestHeightDistMin", "-", "0", &DistanceRestriction::DistMin, 0},
+      {"txtRestHeightDistMin", "-", "-", &DistanceRestriction::DistMin, 0},
       {"txtRestHeightDistMin", "-1", "-1", &DistanceRestriction::DistMin, -1},
       {"txtRestHeightDistMax", "-5", "-1", &DistanceRestriction::DistMax, -1},
       {"txtRestHeightDistMax", "999999", "185364", &DistanceRestriction::DistMax, 185364},

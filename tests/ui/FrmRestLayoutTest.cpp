@@ -2,6 +2,7 @@
 // platform's fonts: no control sticks out of its frame or the window, and no
 // caption is narrower than its text.
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -27,6 +28,25 @@ void ExpectNothingClipped(QDialog& dialog) {
         (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName()).toStdString();
     const QRect inside = w->parentWidget()->rect();
     EXPECT_TRUE(inside.contains(w->geometry())) << name;
+    for (QWidget* sibling : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (sibling != w && sibling->isVisibleTo(&dialog) && w->isVisibleTo(&dialog)) {
+        EXPECT_FALSE(w->geometry().intersects(sibling->geometry()))
+            << name << " overlaps " << sibling->objectName().toStdString() << " "
+            << sibling->metaObject()->className();
+      }
+    }
+    if (w->objectName().endsWith("New")) {
+      // "Create New" keeps its 72 x 16 pixels, inside the frame below its
+      // caption, and its caption fits.
+      auto* button = qobject_cast<QPushButton*>(w);
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->size(), QSize(72, 16));
+      EXPECT_TRUE(button->parentWidget()->contentsRect().contains(button->geometry()));
+      const QFontMetrics metrics(button->font());
+      EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width());
+      EXPECT_LE(metrics.height(), button->height());
+      continue;
+    }
     const bool caption =
         qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QPushButton*>(w);
     if (caption) {

@@ -17,7 +17,6 @@ TEST(ClampTextBoxTest, BoundsWritesBackAndRoundsTiesToEven) {
     std::int32_t Value;
   };
   const Case cases[] = {
-      {"", 0, 8192, "0", 0},
       {"9000", 0, 8192, "8192", 8192},
       {"-500", -192, 185364, "-192", -192},
       {"-8", -192, 185364, "-8", -8},
@@ -27,6 +26,18 @@ TEST(ClampTextBoxTest, BoundsWritesBackAndRoundsTiesToEven) {
       {"1e3", 0, 8192, "1000", 1000},
       {"007", 0, 100, "7", 7},
       {"abc", 5, 100, "5", 5},
+      // Numbers on their way stay as typed and store what they hold so far.
+      {"", 0, 8192, "", 0},
+      {"-", -1, 185364, "-", 0},
+      {"-.", -1, 185364, "-.", 0},
+      {".", 0, 100, ".", 0},
+      {"12.", 0, 100, "12.", 12},
+      {"", 5, 100, "", 5},  // nothing typed stores the bound nearest 0
+      {"-", -192, -10, "-", -10},
+      // ... unless the number so far is out of bounds, or its sign is.
+      {"300.", 0, 255, "255", 255},
+      {"-12.", -1, 185364, "-1", -1},
+      {"-", 0, 8192, "0", 0},
   };
   for (const Case& c : cases) {
     QLineEdit box;
@@ -71,7 +82,8 @@ TEST(DensityRatioEntryTest, CleansTheTextAndMovesTheCaretWithIt) {
       {"12.3456", 7, "12.345", 6, 12345},
       {".5", 2, "0.5", 3, 500},
       {"100.999", 7, "100.999", 7, 100999},
-      {"", 0, "0", 0, 0},
+      {"", 0, "", 0, 0},  // on the way to a number: kept, stores 0
+      {".", 1, ".", 1, 0},
       {"1.2.3", 5, "1.23", 4, 1230},
       {"0.005", 5, "0.005", 5, 5},
   };
@@ -105,10 +117,13 @@ TEST_F(DensityBoxTest, RatioBoxFollowsTheEntryRulesAsTheUserTypes) {
     const char* Shown;
     std::int32_t Ratio;
   };
-  const Case cases[] = {{"150", "100", 100000}, {"12.3456", "12.345", 12345},
-                        {".5", "0.5", 500},     {"100.999", "100.999", 100999},
-                        {"", "0", 0},           {"1.2.3", "1.23", 1230},
-                        {"abc", "0", 0}};
+  const Case cases[] = {{"150", "100", 100000},
+                        {"12.3456", "12.345", 12345},
+                        {".5", "0.5", 500},
+                        {"100.999", "100.999", 100999},
+                        {"", "", 0},
+                        {"1.2.3", "1.23", 1230},
+                        {"abc", "", 0}};
   for (const Case& c : cases) {
     Paste(box, c.Pasted);
     EXPECT_EQ(box->text().toStdString(), c.Shown) << c.Pasted;
@@ -200,8 +215,11 @@ TEST_F(AreaBoxTest, AreaBoxesAreBoundedAtOnce) {
   Paste(window->txtWidth, "9000");
   EXPECT_EQ(window->txtWidth->text(), "8192");
   EXPECT_EQ(profile().Area.Width, 8192);
-  Paste(window->txtWidth, "");
-  EXPECT_EQ(window->txtWidth->text(), "0");
+  Paste(window->txtWidth, "");  // left empty while the user types on
+  EXPECT_EQ(window->txtWidth->text(), "");
+  EXPECT_EQ(profile().Area.Width, 0);
+  Paste(window->txtWidth, "2.5");  // tiles are whole: a point is refused
+  EXPECT_EQ(window->txtWidth->text(), "");
   EXPECT_EQ(profile().Area.Width, 0);
 
   Paste(window->txtHeight, "64");

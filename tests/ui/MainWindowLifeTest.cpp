@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "MainWindowFixture.h"
 #include "ui/AboutBox.h"
@@ -60,6 +61,7 @@ TEST_F(LifeCycleTest, NewAsksAndOnlyYesClearsTheProfile) {
   ASSERT_EQ(prompts->Messages.size(), 1U);
   EXPECT_EQ(prompts->Messages[0].Text, "Are you sure you want to clear all data from STMK?");
   EXPECT_EQ(prompts->Messages[0].Title, "Strewmark");
+  EXPECT_EQ(prompts->Messages[0].Icon, MessageIcon::Question);
   EXPECT_EQ(prompts->Messages[0].Buttons, MessageButtons::YesNo);
   EXPECT_EQ(profile().GroupCount(), 1);
   EXPECT_EQ(window->SelectedGroup(), 0);
@@ -136,6 +138,20 @@ TEST_F(LifeCycleTest, AboutBoxShowsNameVersionAndHidesOnClose) {
   EXPECT_EQ(about->lblVersion->text(), "Strewmark, Version 6");
 }
 
+TEST_F(LifeCycleTest, TheAboutBoxOpensWithItsContactLineUnselectedEveryTime) {
+  frmAbout* about = window->frmAboutBox;
+  for (int time = 1; time <= 3; ++time) {
+    window->mnuHelpAbout->trigger();
+    QApplication::setActiveWindow(about);
+    EXPECT_FALSE(about->txtContact->hasSelectedText()) << "opened " << time << " times";
+    EXPECT_FALSE(about->txtContact->hasFocus());
+    // The user selects the address to copy it, then closes the box.
+    QTest::mouseDClick(about->txtContact, Qt::LeftButton);
+    about->txtContact->selectAll();
+    about->close();
+  }
+}
+
 TEST_F(LifeCycleTest, RestrictionButtonsShowTheirDialogs) {
   const std::pair<QPushButton*, QWidget*> pairs[] = {
       {window->cmdRestHeight, window->frmRestHeight},
@@ -199,6 +215,25 @@ TEST_F(HeightmapFrameTest, PreviewIsPlacedAndDrawnAndTheReadoutShowsItsGray) {
   EXPECT_EQ(profile().Area.UseHeightmap, 1);
   EXPECT_EQ(profile().Area.Width, 200);
   MoveMouse(QPoint(52, 10));
+  EXPECT_EQ(window->lblHeightmapMouseHeight->text(), "");
+}
+
+TEST_F(HeightmapFrameTest, TheReadoutNeverShowsAHeightOfAPictureThatIsGone) {
+  window->tabMain->setCurrentIndex(1);
+  LoadRamp(300, 200);
+  MoveMouse(QPoint(52, 10));
+  const QString old = window->lblHeightmapMouseHeight->text();
+  ASSERT_FALSE(old.isEmpty());
+
+  // Another map under the resting mouse: its own height there, or nothing.
+  Heightmap& map = profile().Heightmap;
+  std::fill(map.Cells.begin(), map.Cells.end(), std::uint8_t{200});
+  window->RefreshMainWindow();
+  const QString next = window->lblHeightmapMouseHeight->text();
+  EXPECT_TRUE(next.isEmpty() || next == "200") << next.toStdString();
+
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileNew->trigger();  // the mouse has not moved
   EXPECT_EQ(window->lblHeightmapMouseHeight->text(), "");
 }
 
