@@ -129,6 +129,14 @@ TEST(ProfileFile, EveryRecordFieldHasItsPlaceInTheFile) {
   EXPECT_TRUE(read.Content.SameContent(p));
 }
 
+TEST(ProfileFile, PlacedFeaturesNamingNothingAreKeptAsRead) {
+  Profile p = SmallProfile();
+  p.PlacedFeatures = {{7, 0, 1, 1}, {0, 5, 2, 2}, {-1, -1, 3, 3}, {0, 0, 4, 4}};
+  const ProfileReadResult read = ReadProfileBytes(WriteProfileBytes(p));
+  ASSERT_EQ(read.Status, ProfileReadStatus::Ok);
+  EXPECT_EQ(read.Content.PlacedFeatures, p.PlacedFeatures);
+}
+
 TEST(ProfileFile, RichProfileSurvivesARoundTrip) {
   const Profile p = RichProfile();
   const ProfileReadResult read = ReadProfileBytes(WriteProfileBytes(p));
