@@ -37,6 +37,7 @@
 #include "ui/FrmRestLocation.h"
 #include "ui/FrmRestSlope.h"
 #include "ui/HeightmapPicture.h"
+#include "ui/Messages.h"
 #include "ui/NameBox.h"
 #include "ui/NumberBox.h"
 #include "ui/ProgramLook.h"
@@ -107,7 +108,7 @@ bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
     : random_(random),
       prompts_(prompts ? std::move(prompts) : std::make_unique<QtPrompts>()),
-      host_(std::make_unique<QtHost>(*this, *prompts_)) {
+      host_(std::make_unique<QtHost>(*this)) {
   setObjectName("frmMain");
   setFont(ProgramFont());
   setWindowIcon(ProgramIcon());
@@ -144,7 +145,8 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
       profile_, [this] { return SelectedGroup(); }, this);
   frmAboutBox = new frmAbout(this);
   SetEditingEnabled(false);
-  ResetProfile(profile_, *host_);
+  ClearProfile(profile_);
+  ProfileWasReset();
   RefreshMainWindow();
   SetEditingEnabled(true);
   tabMain->setCurrentIndex(0);
@@ -342,28 +344,21 @@ void frmMain::ConnectHandlers() {
       profile_.Area.UseHeightmap = checked ? 1 : 0;
     }
   });
-  connect(cmdHeightmapLoad, &QPushButton::clicked, this,
-          [this] { LoadHeightmap(profile_, *host_); });
-  connect(cmdHeightmapUnload, &QPushButton::clicked, this,
-          [this] { UnloadHeightmap(profile_, *host_); });
+  connect(cmdHeightmapLoad, &QPushButton::clicked, this, &frmMain::cmdHeightmapLoad_Click);
+  connect(cmdHeightmapUnload, &QPushButton::clicked, this, &frmMain::cmdHeightmapUnload_Click);
   connect(picHeightmap->Surface(), &HeightmapSurface::MouseMovedOver, this,
           &frmMain::HeightmapMouseMoved);
 
   connect(cmdPlacementStart, &QPushButton::clicked, this, &frmMain::cmdPlacementStart_Click);
   connect(cmdPlacementStop, &QPushButton::clicked, this, [this] { runState_ = RunState::Idle; });
-  connect(cmdMappedExportTNT, &QPushButton::clicked, this,
-          [this] { ImplantIntoTnt(profile_, *host_); });
-  connect(cmdMappedExportTXT, &QPushButton::clicked, this,
-          [this] { SaveOtaText(profile_, *host_); });
-  connect(cmdMappedEmpty, &QPushButton::clicked, this,
-          [this] { ClearPlacedFeatures(profile_, *host_); });
+  connect(cmdMappedExportTNT, &QPushButton::clicked, this, &frmMain::cmdMappedExportTNT_Click);
+  connect(cmdMappedExportTXT, &QPushButton::clicked, this, &frmMain::cmdMappedExportTXT_Click);
+  connect(cmdMappedEmpty, &QPushButton::clicked, this, &frmMain::cmdMappedEmpty_Click);
 
   connect(mnuFileNew, &QAction::triggered, this, &frmMain::mnuFileNew_Click);
-  connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenProfile(profile_, *host_); });
-  connect(mnuFileSave, &QAction::triggered, this,
-          [this] { SaveProfile(profile_, *host_, true, false); });
-  connect(mnuFileSaveAs, &QAction::triggered, this,
-          [this] { SaveProfile(profile_, *host_, false, false); });
+  connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+  connect(mnuFileSave, &QAction::triggered, this, [this] { SaveProfileFile(true, false); });
+  connect(mnuFileSaveAs, &QAction::triggered, this, [this] { SaveProfileFile(false, false); });
   connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
   connect(mnuHelpDocument, &QAction::triggered, this, &frmMain::mnuHelpDocument_Click);
   connect(mnuHelpAbout, &QAction::triggered, this, [this] { ShowModeless(frmAboutBox); });
@@ -660,7 +655,7 @@ void frmMain::cmdPlacementStart_Click() {
       cmdPlacementStart->setText("Pause");
       // The run stays on this thread; its polls let the window handle input.
       runExecuting_ = true;
-      RunPlacement(profile_, *host_, random_, runState_);
+      RunPlacementNow();
       runExecuting_ = false;
       break;
     case RunState::Running:
@@ -857,10 +852,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  switch (host_->ShowMessage("Save feature profile before closing Strewmark?", "STMK",
-                             MessageIcon::Question, MessageButtons::YesNoCancel)) {
+  switch (prompts_->Show(this, messages::SaveBeforeClosing())) {
     case MessageAnswer::Yes:
-      if (SaveProfile(profile_, *host_, true, true)) {
+      if (SaveProfileFile(true, true)) {
         EndProgram();
       }
       break;
@@ -873,9 +867,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::mnuFileNew_Click() {
-  if (host_->ShowMessage("Are you sure you want to clear all data from STMK?", "Strewmark",
-                         MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) {
-    ResetProfile(profile_, *host_);
+  if (prompts_->AskYes(this, messages::ClearAllData())) {
+    ClearProfile(profile_);
+    ProfileWasReset();
     RefreshMainWindow();
   }
 }
