@@ -12,11 +12,9 @@ namespace stmk {
 
 namespace {
 
-/// Rows per slab of the column pass, and columns per block of a slab: the
-/// column pass runs down (and up) a slab at a time, its columns shared out.
-constexpr std::int32_t kSlabRows = 128;
-constexpr std::size_t kColumnBlock = 512;
-/// Rows per block of the row pass.
+/// Columns per block of the column pass, which runs down and up the whole
+/// height of a block of columns; rows per block of the row pass.
+constexpr std::size_t kColumnBlock = 256;
 constexpr std::size_t kRowBlock = 4;
 /// Reach of the short window tried first on each row of a large-reach transform.
 constexpr std::uint32_t kNearbyReach = 16;
@@ -27,41 +25,26 @@ constexpr std::uint32_t kNearbyReach = 16;
 void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::uint32_t cap,
                 RunControl& control, int threads) {
   const auto w = static_cast<std::size_t>(width);
-  for (std::int32_t r0 = 0; r0 < height; r0 += kSlabRows) {
-    const std::int32_t r1 = std::min(height, r0 + kSlabRows);
-    ParallelBlocks(0, w, kColumnBlock, threads, control.CancelFlag(),
-                   [&](std::size_t c0, std::size_t c1) {
-                     for (std::int32_t i = r0; i < r1; ++i) {
-                       std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
-                       if (i == 0) {
-                         for (std::size_t j = c0; j < c1; ++j) {
-                           row[j] = row[j] == 0 ? 0 : cap;
-                         }
-                         continue;
-                       }
-                       const std::uint32_t* __restrict above = row - w;
-                       for (std::size_t j = c0; j < c1; ++j) {
-                         const std::uint32_t step = std::min(above[j] + 1, cap);
-                         row[j] = row[j] == 0 ? 0 : step;
-                       }
-                     }
-                   });
-    control.PollIfDue();
-  }
-  for (std::int32_t r1 = height - 2; r1 >= 0; r1 -= kSlabRows) {
-    const std::int32_t r0 = std::max(0, r1 - kSlabRows + 1);
-    ParallelBlocks(0, w, kColumnBlock, threads, control.CancelFlag(),
-                   [&](std::size_t c0, std::size_t c1) {
-                     for (std::int32_t i = r1; i >= r0; --i) {
-                       std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
-                       const std::uint32_t* __restrict below = row + w;
-                       for (std::size_t j = c0; j < c1; ++j) {
-                         row[j] = std::min(row[j], below[j] + 1);
-                       }
-                     }
-                   });
-    control.PollIfDue();
-  }
+  ForEachBlock(control, threads, w, kColumnBlock, [&](std::size_t c0, std::size_t c1) {
+    for (std::size_t j = c0; j < c1; ++j) {
+      g[j] = g[j] == 0 ? 0 : cap;
+    }
+    for (std::int32_t i = 1; i < height; ++i) {
+      std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
+      const std::uint32_t* __restrict above = row - w;
+      for (std::size_t j = c0; j < c1; ++j) {
+        const std::uint32_t step = std::min(above[j] + 1, cap);
+        row[j] = row[j] == 0 ? 0 : step;
+      }
+    }
+    for (std::int32_t i = height - 2; i >= 0; --i) {
+      std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
+      const std::uint32_t* __restrict below = row + w;
+      for (std::size_t j = c0; j < c1; ++j) {
+        row[j] = std::min(row[j], below[j] + 1);
+      }
+    }
+  });
 }
 
 /// Per row, for a small reach: d[j] = min over |k - j| ≤ reach of
@@ -232,9 +215,8 @@ class RowPass {
 
 }  // namespace
 
-void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t height,
-                              std::int32_t width, RunControl* control, std::uint32_t reach,
-                              int threads) {
+void SquaredDistanceTransform(std::uint32_t* grid, std::int32_t height, std::int32_t width,
+                              RunControl* control, std::uint32_t reach, int threads) {
   if (height <= 0 || width <= 0) {
     return;
   }
@@ -243,8 +225,8 @@ void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t hei
   RunControl& polls = control != nullptr ? *control : unpolled;
   // No vertical distance reaches the cap of an unbounded transform.
   const std::uint32_t cap = reach < kNoSource - 1 ? reach + 1 : kNoSource - 1;
-  ColumnPass(grid.data(), height, width, cap, polls, threads);
-  const auto rowAt = [&](std::size_t i) { return grid.data() + i * static_cast<std::size_t>(width); };
+  ColumnPass(grid, height, width, cap, polls, threads);
+  const auto rowAt = [&](std::size_t i) { return grid + i * static_cast<std::size_t>(width); };
   const auto rows = static_cast<std::size_t>(height);
   // Each thread keeps its own row buffers.
   if (reach <= WindowRowPass::kWindowReach) {

@@ -27,8 +27,14 @@ inline constexpr std::uint32_t kWindowTransformReach = 127;
 /// cell whose nearest source lies within `reach` cells gets its exact value,
 /// any other cell some value above reach² (or kNoSource). Callers that only
 /// ask whether a source lies within a radius save the work beyond it.
-void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t height,
-                              std::int32_t width, RunControl* control,
-                              std::uint32_t reach = kNoSource, int threads = 1);
+void SquaredDistanceTransform(std::uint32_t* grid, std::int32_t height, std::int32_t width,
+                              RunControl* control, std::uint32_t reach = kNoSource,
+                              int threads = 1);
+template <typename Container>
+void SquaredDistanceTransform(Container& grid, std::int32_t height, std::int32_t width,
+                              RunControl* control, std::uint32_t reach = kNoSource,
+                              int threads = 1) {
+  SquaredDistanceTransform(grid.data(), height, width, control, reach, threads);
+}
 
 }  // namespace stmk

@@ -27,7 +27,7 @@ std::int64_t DrawIndex(Random& random, std::int64_t n) {
 
 class GroupPlacer {
  public:
-  GroupPlacer(RunContext& run, std::int32_t g, std::vector<std::uint8_t>& valid,
+  GroupPlacer(RunContext& run, std::int32_t g, Grid<std::uint8_t>& valid,
               PlacingGrids& grids)
       : run_(run),
         g_(g),
@@ -74,8 +74,8 @@ class GroupPlacer {
 
   void ListPhase(std::int64_t n, std::int64_t placed) {
     run_.host.AppendProgress(runlog::ListBuilding(run_.TileCount()));
-    std::vector<std::uint32_t>& list = grids_.List;
-    std::vector<std::int32_t>& index = grids_.ListIndex;
+    Grid<std::uint32_t>& list = grids_.List;
+    Grid<std::int32_t>& index = grids_.ListIndex;
     // Each block of tiles fills its part of the list, from the count of
     // valid tiles before it.
     const std::vector<std::uint64_t> before = CountValid();
@@ -187,8 +187,8 @@ class GroupPlacer {
     if (!inList_) {
       return;
     }
-    std::vector<std::uint32_t>& list = grids_.List;
-    std::vector<std::int32_t>& index = grids_.ListIndex;
+    Grid<std::uint32_t>& list = grids_.List;
+    Grid<std::int32_t>& index = grids_.ListIndex;
     const std::int32_t q = index[t];
     if (q < 0) {
       return;
@@ -207,7 +207,7 @@ class GroupPlacer {
   std::int32_t g_;
   const Group& group_;
   const DistanceRestriction& padding_;
-  std::vector<std::uint8_t>& valid_;
+  Grid<std::uint8_t>& valid_;
   PlacingGrids& grids_;
   std::int32_t height_;
   std::int32_t width_;
@@ -230,7 +230,7 @@ std::int64_t FeatureCountFor(std::uint8_t densityType, std::int32_t densityRatio
   }
 }
 
-void PlaceGroupFeatures(RunContext& run, std::int32_t g, std::vector<std::uint8_t>& valid,
+void PlaceGroupFeatures(RunContext& run, std::int32_t g, Grid<std::uint8_t>& valid,
                         PlacingGrids& grids) {
   GroupPlacer(run, g, valid, grids).Run();
 }

@@ -48,8 +48,7 @@ void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g,
   run.control.Poll();
 }
 
-void RollValidTiles(RunContext& run, std::vector<std::uint8_t>& valid,
-                    const std::vector<float>& weight) {
+void RollValidTiles(RunContext& run, Grid<std::uint8_t>& valid, const Grid<float>& weight) {
   const std::size_t tiles = valid.size();
   if (run.engine == EngineKind::Reference) {
     for (std::size_t t = 0; t < tiles; ++t) {
@@ -239,7 +238,7 @@ void LocationStageWeights(RunContext& run, const Group& group, MaskGrids& grids)
   const Profile& p = run.profile;
   const std::size_t tiles = static_cast<std::size_t>(run.TileCount());
   const std::int32_t width = run.AreaWidth();
-  std::vector<std::uint8_t>& valid = grids.Valid;
+  Grid<std::uint8_t>& valid = grids.Valid;
   FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
   const auto squaredPixels = [](const SourcePoint& s, std::int32_t i, std::int32_t j) {
     const std::int64_t dy = 16 * std::int64_t{i} - s.cy;

@@ -80,7 +80,7 @@ void RollMembers(RunContext& run, const Random& random, const RangeWeights& w, s
 class MembershipRolls {
  public:
   MembershipRolls(RunContext& run, const RangeStageInput& input, const std::vector<bool>& used,
-                  std::vector<std::uint8_t>& bits)
+                  Grid<std::uint8_t>& bits)
       : input_(input), bits_(bits), bitOf_(used.size(), -1), replay_(used.size()) {
     const auto tiles = static_cast<std::size_t>(run.TileCount());
     FillGrid(run.control, run.threads, bits_, tiles, std::uint8_t{0});
@@ -103,7 +103,7 @@ class MembershipRolls {
   }
 
   /// Sources of range m as a transform input: 0 for a member, kNoSource else.
-  void Load(RunContext& run, std::int32_t m, std::vector<std::uint32_t>& grid) const {
+  void Load(RunContext& run, std::int32_t m, Grid<std::uint32_t>& grid) const {
     const auto tiles = bits_.size();
     grid.resize(tiles);
     const auto index = static_cast<std::size_t>(m);
@@ -126,7 +126,7 @@ class MembershipRolls {
 
  private:
   const RangeStageInput& input_;
-  std::vector<std::uint8_t>& bits_;
+  Grid<std::uint8_t>& bits_;
   std::vector<int> bitOf_;
   std::vector<std::optional<Random>> replay_;
 };
@@ -304,7 +304,7 @@ bool StampingIsCheaper(std::int64_t sources, std::uint32_t reach, std::size_t ti
 /// kNoSource beyond. Each thread takes a band of rows and stamps the rows of
 /// every disc that fall in it.
 void StampDistances(RunContext& run, const std::vector<PlacedFeature>& placed, std::int32_t h,
-                    std::uint32_t reach, std::vector<std::uint32_t>& grid) {
+                    std::uint32_t reach, Grid<std::uint32_t>& grid) {
   const Profile& p = run.profile;
   const std::int64_t height = run.AreaHeight();
   const std::int64_t width = run.AreaWidth();
@@ -412,8 +412,8 @@ void RangeStageChance(RunContext& run, const RangeStageInput& input, MaskGrids& 
   const std::vector<bool> used = UsedRanges(input);
   FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
   const RangeWeights& weights = input.Weights;
-  std::vector<std::uint32_t>& sure = grids.Distance;
-  std::vector<std::uint32_t> possible;
+  Grid<std::uint32_t>& sure = grids.Distance;
+  Grid<std::uint32_t> possible;
   for (std::int32_t m = 0; m < input.RangeCount; ++m) {
     if (!used[static_cast<std::size_t>(m)]) {
       continue;

@@ -32,8 +32,7 @@ struct EdgeOutcome {
 };
 EdgeOutcome EdgeWeight(const Profile& profile, const Group& group, std::int32_t i, std::int32_t j);
 /// Every valid tile stays valid only if RollKeep(weight).
-void RollValidTiles(RunContext& run, std::vector<std::uint8_t>& valid,
-                    const std::vector<float>& weight);
+void RollValidTiles(RunContext& run, Grid<std::uint8_t>& valid, const Grid<float>& weight);
 
 /// The literal circle-scan algorithm: a circle around every source.
 namespace reference {

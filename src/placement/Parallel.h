@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #ifdef _OPENMP
@@ -17,8 +20,8 @@ namespace stmk {
 // Loops over grids shared out among threads with OpenMP. Every loop body
 // writes only the cells of its own block and the generator is addressed by
 // counter, so the result is the same for every thread count. The calling
-// thread takes the run's timed polls between batches of blocks; a poll may
-// throw, which must never happen inside a parallel region.
+// thread, which is the window's thread, takes the run's polls between its
+// blocks; the other threads look at the stop and pause flags between theirs.
 
 /// Threads for a request: `requested` when it is 1 or more, else all cores.
 inline int ThreadCount(int requested) {
@@ -41,59 +44,76 @@ inline int ThreadIndex() {
 #endif
 }
 
-/// body(begin, end) for the blocks of `grain` elements of [first, last), on
-/// `threads` threads. A block whose turn comes after `stop` was set is skipped.
-template <typename Body>
-void ParallelBlocks(std::size_t first, std::size_t last, std::size_t grain, int threads,
-                    const std::atomic<bool>* stop, Body&& body) {
-  if (last <= first) {
-    return;
-  }
-  grain = std::max<std::size_t>(grain, 1);
-  const auto blocks = static_cast<std::int64_t>((last - first + grain - 1) / grain);
-  const auto run = [&](std::int64_t b) {
-    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-      return;
-    }
-    const std::size_t begin = first + static_cast<std::size_t>(b) * grain;
-    body(begin, std::min(last, begin + grain));
-  };
-  if (threads <= 1 || blocks == 1) {
-    for (std::int64_t b = 0; b < blocks; ++b) {
-      run(b);
-    }
-    return;
-  }
-#ifdef _OPENMP
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-  for (std::int64_t b = 0; b < blocks; ++b) {
-    run(b);
-  }
-#else
-  for (std::int64_t b = 0; b < blocks; ++b) {
-    run(b);
-  }
-#endif
-}
-
-/// body(begin, end) over [0, n) in blocks of `grain`, a batch of a few
-/// blocks per thread at a time, with a timed poll on the calling thread after
-/// every batch (a poll every time with `everyBatch`). Throws RunStopped when
-/// a poll answers stop.
+/// body(begin, end) over [0, n) in blocks of `grain`, shared out among
+/// `threads` threads in one parallel region. The calling thread takes a
+/// timed poll after each of its blocks (a poll every time with `everyBlock`);
+/// while a poll waits (a pause) the other threads wait too, asleep, and once
+/// a poll answers stop (or the control's cancel flag is set) no thread starts
+/// another block. Throws RunStopped when a poll answers stop.
 template <typename Body>
 void ForEachBlock(RunControl& control, int threads, std::size_t n, std::size_t grain,
-                  Body&& body, bool everyBatch = false) {
+                  Body&& body, bool everyBlock = false) {
   grain = std::max<std::size_t>(grain, 1);
-  const std::size_t batch = grain * static_cast<std::size_t>(std::max(threads, 1)) * 4;
-  for (std::size_t start = 0; start < n; start += batch) {
-    const std::size_t end = std::min(n, start + batch);
-    ParallelBlocks(start, end, grain, threads, control.CancelFlag(), body);
-    if (everyBatch) {
+  const std::size_t blocks = (n + grain - 1) / grain;
+  const auto poll = [&] {
+    if (everyBlock) {
       control.Poll();
     } else {
       control.PollIfDue();
     }
+  };
+  const auto range = [&](std::size_t b, auto&& run) {
+    const std::size_t begin = b * grain;
+    run(begin, std::min(n, begin + grain));
+  };
+  if (threads <= 1 || blocks <= 1) {
+    for (std::size_t b = 0; b < blocks; ++b) {
+      range(b, body);
+      poll();
+    }
+    return;
   }
+#ifdef _OPENMP
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopped{false};
+  std::exception_ptr failure;
+  const std::atomic<bool>* cancel = control.CancelFlag();
+#pragma omp parallel num_threads(threads)
+  {
+    const bool caller = omp_get_thread_num() == 0;
+    while (true) {
+      while (!caller && control.Holding()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (stopped.load(std::memory_order_relaxed) ||
+          (cancel != nullptr && cancel->load(std::memory_order_relaxed))) {
+        break;
+      }
+      const std::size_t b = next.fetch_add(1, std::memory_order_relaxed);
+      if (b >= blocks) {
+        break;
+      }
+      range(b, body);
+      if (caller) {
+        try {
+          poll();
+        } catch (...) {  // a poll's stop leaves the region only through its end
+          failure = std::current_exception();
+          stopped.store(true);
+        }
+      }
+    }
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+  control.PollIfDue();  // also answers a cancel that ended the loop early
+#else
+  for (std::size_t b = 0; b < blocks; ++b) {
+    range(b, body);
+    poll();
+  }
+#endif
 }
 
 /// The number of elements of each block of `grain` in [0, n) for which
@@ -113,8 +133,8 @@ std::vector<std::uint64_t> BlockOffsets(RunControl& control, int threads, std::s
 }
 
 /// Sets every element of `grid` to `value` in parallel blocks, with polls.
-template <typename T>
-void FillGrid(RunControl& control, int threads, std::vector<T>& grid, std::size_t n, T value) {
+template <typename Container, typename T>
+void FillGrid(RunControl& control, int threads, Container& grid, std::size_t n, T value) {
   grid.resize(n);
   T* data = grid.data();
   ForEachBlock(control, threads, n, std::size_t{1} << 18, [&](std::size_t begin, std::size_t end) {

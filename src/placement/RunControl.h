@@ -36,6 +36,9 @@ class RunControl {
   /// Set from another thread to abandon the work (nullptr when there is none);
   /// parallel loops skip their remaining blocks once it is set.
   [[nodiscard]] const std::atomic<bool>* CancelFlag() const { return cancel_; }
+  /// True while a poll is under way (a paused run waits inside its poll):
+  /// other threads hold back until it is over.
+  [[nodiscard]] bool Holding() const { return holding_.load(std::memory_order_acquire); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -44,6 +47,7 @@ class RunControl {
   Host* host_ = nullptr;
   RunState* state_ = nullptr;
   const std::atomic<bool>* cancel_ = nullptr;
+  std::atomic<bool> holding_{false};
   Clock::time_point due_;
 };
 
