@@ -18,6 +18,7 @@ namespace {
 constexpr std::int32_t kMissLimit = 1600;
 constexpr std::uint32_t kPollWork = 0x3FFF;
 constexpr std::size_t kCountBlock = std::size_t{1} << 16;
+constexpr std::uint32_t kNotListed = 0xFFFFFFFFU;
 
 /// ⌊r · n⌋ for a fresh random r, kept below n.
 std::int64_t DrawIndex(Random& random, std::int64_t n) {
@@ -75,7 +76,7 @@ class GroupPlacer {
   void ListPhase(std::int64_t n, std::int64_t placed) {
     run_.host.AppendProgress(runlog::ListBuilding(run_.TileCount()));
     Grid<std::uint32_t>& list = grids_.List;
-    Grid<std::int32_t>& index = grids_.ListIndex;
+    Grid<std::uint32_t>& index = grids_.ListIndex;
     // Each block of tiles fills its part of the list, from the count of
     // valid tiles before it.
     const std::vector<std::uint64_t> before = CountValid();
@@ -84,14 +85,14 @@ class GroupPlacer {
     index.resize(valid_.size());
     ForEachBlock(run_.control, run_.threads, valid_.size(), kCountBlock,
                  [&](std::size_t first, std::size_t last) {
-                   auto position = static_cast<std::int32_t>(before[first / kCountBlock]);
+                   auto position = static_cast<std::uint32_t>(before[first / kCountBlock]);
                    for (std::size_t t = first; t < last; ++t) {
                      if (valid_[t] != 0) {
                        index[t] = position;
                        list[static_cast<std::size_t>(position)] = static_cast<std::uint32_t>(t);
                        ++position;
                      } else {
-                       index[t] = -1;
+                       index[t] = kNotListed;
                      }
                    }
                  });
@@ -188,18 +189,18 @@ class GroupPlacer {
       return;
     }
     Grid<std::uint32_t>& list = grids_.List;
-    Grid<std::int32_t>& index = grids_.ListIndex;
-    const std::int32_t q = index[t];
-    if (q < 0) {
+    Grid<std::uint32_t>& index = grids_.ListIndex;
+    const std::uint32_t q = index[t];
+    if (q == kNotListed) {
       return;
     }
-    const auto last = static_cast<std::int32_t>(list.size()) - 1;
+    const auto last = static_cast<std::uint32_t>(list.size() - 1);
     if (q < last) {
       const std::uint32_t moved = list[static_cast<std::size_t>(last)];
       list[static_cast<std::size_t>(q)] = moved;
       index[moved] = q;
     }
-    index[t] = -1;
+    index[t] = kNotListed;
     list.pop_back();
   }
 

@@ -13,7 +13,7 @@ struct RunContext;
 struct PlacingGrids {
   Grid<float> Padding;           ///< largest removal weight applied per tile
   Grid<std::uint32_t> List;      ///< list phase: valid tiles (row-major index)
-  Grid<std::int32_t> ListIndex;  ///< list phase: position in List, -1 if absent
+  Grid<std::uint32_t> ListIndex;  ///< list phase: position in List, all ones if absent
 };
 
 /// Number of features group g asks for, given its count of valid tiles.

@@ -45,7 +45,13 @@ void PlaceAllGroups(RunContext& run) {
     }
     run.host.AppendProgress(runlog::GroupHeader(g, group.Name));
     BuildGroupMask(run, weights, g, mask);
+    // Placing reuses two mask grids' storage, which the next mask fills
+    // anew, so that the run needs no grid of its own for them.
+    placing.Padding.swap(mask.Reach);
+    placing.ListIndex.swap(mask.Distance);
     PlaceGroupFeatures(run, g, mask.Valid, placing);
+    placing.Padding.swap(mask.Reach);
+    placing.ListIndex.swap(mask.Distance);
   }
 }
 
