@@ -94,6 +94,7 @@ std::optional<std::vector<float>> ComputeGroupChance(const Profile& profile,
   SilentHost host;
   Random unused(0);
   RunControl control(request.Cancel);
+  const AdaptiveThreads adaptive(request.Threads <= 0);
   // The stages only read the profile; a run context names it without const.
   RunContext run{const_cast<Profile&>(profile), host, unused, control, EngineKind::Fast,
                  ThreadCount(request.Threads)};

@@ -24,7 +24,7 @@ struct GroupChanceRequest {
   std::uint32_t Stages = ChanceAll;
   /// Earlier groups' features are taken from this list (the profile's own when null).
   const std::vector<PlacedFeature>* Placed = nullptr;
-  int Threads = 0;                            ///< 0: all cores
+  int Threads = 0;                            ///< 0: all cores (fewer while the machine is busy)
   const std::atomic<bool>* Cancel = nullptr;  ///< polled; set to abandon the computation
 };
 

@@ -35,6 +35,33 @@ inline int ThreadCount(int requested) {
 #endif
 }
 
+/// While alive, the parallel loops of the calling thread take fewer threads
+/// than asked when the machine is busy (OpenMP's dynamic adjustment, which
+/// goes by the load average), if `adaptive`; else exactly the count asked.
+/// A busy machine's other work would otherwise keep the threads of a loop
+/// waiting for each other at every loop's end. The result is the same either way.
+class AdaptiveThreads {
+ public:
+  explicit AdaptiveThreads(bool adaptive) {
+#ifdef _OPENMP
+    previous_ = omp_get_dynamic() != 0;
+    omp_set_dynamic(adaptive ? 1 : 0);
+#else
+    (void)adaptive;
+#endif
+  }
+  ~AdaptiveThreads() {
+#ifdef _OPENMP
+    omp_set_dynamic(previous_ ? 1 : 0);
+#endif
+  }
+  AdaptiveThreads(const AdaptiveThreads&) = delete;
+  AdaptiveThreads& operator=(const AdaptiveThreads&) = delete;
+
+ private:
+  bool previous_ = false;
+};
+
 /// Index of the calling thread inside a parallel loop (0 outside one).
 inline int ThreadIndex() {
 #ifdef _OPENMP

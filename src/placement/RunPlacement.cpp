@@ -73,6 +73,7 @@ void RunPlacement(Profile& profile, Host& host, Random& random, RunState& state,
     const auto start = host.Now();
     host.AppendProgress(runlog::Started(runlog::FormatLogTime(start)));
     RunControl control(host, state);
+    const AdaptiveThreads adaptive(threads <= 0);
     RunContext run{profile, host, random, control, engine,
                    engine == EngineKind::Fast ? ThreadCount(threads) : 1};
     try {
