@@ -16,6 +16,8 @@ namespace {
 /// height of a block of columns; rows per block of the row pass.
 constexpr std::size_t kColumnBlock = 256;
 constexpr std::size_t kRowBlock = 4;
+/// Rows between two poll points of the column pass.
+constexpr std::int32_t kPollRows = 512;
 /// Reach of the short window tried first on each row of a large-reach transform.
 constexpr std::uint32_t kNearbyReach = 16;
 
@@ -29,6 +31,7 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::
     for (std::size_t j = c0; j < c1; ++j) {
       g[j] = g[j] == 0 ? 0 : cap;
     }
+    // A block runs the whole height: on tall maps it polls on its way.
     for (std::int32_t i = 1; i < height; ++i) {
       std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
       const std::uint32_t* __restrict above = row - w;
@@ -36,12 +39,18 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::
         const std::uint32_t step = std::min(above[j] + 1, cap);
         row[j] = row[j] == 0 ? 0 : step;
       }
+      if (i % kPollRows == 0 && !PollPoint()) {
+        return;
+      }
     }
     for (std::int32_t i = height - 2; i >= 0; --i) {
       std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
       const std::uint32_t* __restrict below = row + w;
       for (std::size_t j = c0; j < c1; ++j) {
         row[j] = std::min(row[j], below[j] + 1);
+      }
+      if (i % kPollRows == 0 && !PollPoint()) {
+        return;
       }
     }
   });

@@ -71,6 +71,54 @@ inline int ThreadIndex() {
 #endif
 }
 
+namespace parallel_detail {
+/// The loop whose calling thread is the current thread, for PollPoint().
+struct CallerLoop {
+  RunControl* Control = nullptr;
+  std::atomic<bool>* Stopped = nullptr;  ///< nullptr: a one-thread loop, polls may throw
+  std::exception_ptr* Failure = nullptr;
+};
+inline thread_local CallerLoop* tCallerLoop = nullptr;
+
+/// Makes `loop` the current thread's loop for the lifetime of the object.
+class CallerScope {
+ public:
+  explicit CallerScope(CallerLoop* loop) : previous_(tCallerLoop) { tCallerLoop = loop; }
+  ~CallerScope() { tCallerLoop = previous_; }
+  CallerScope(const CallerScope&) = delete;
+  CallerScope& operator=(const CallerScope&) = delete;
+
+ private:
+  CallerLoop* previous_;
+};
+}  // namespace parallel_detail
+
+/// A poll point inside a long block of a ForEachBlock body: on the thread
+/// that called the loop, a timed poll (in a parallel loop a stop is kept
+/// for the loop's end); on other threads nothing. False once the loop is to
+/// end, when the body should return early.
+inline bool PollPoint() {
+  parallel_detail::CallerLoop* loop = parallel_detail::tCallerLoop;
+  if (loop == nullptr) {
+    return true;
+  }
+  if (loop->Stopped == nullptr) {
+    loop->Control->PollIfDue();  // one thread, no parallel region: a stop may throw
+    return true;
+  }
+  if (loop->Stopped->load(std::memory_order_relaxed)) {
+    return false;
+  }
+  try {
+    loop->Control->PollIfDue();
+  } catch (...) {
+    *loop->Failure = std::current_exception();
+    loop->Stopped->store(true);
+    return false;
+  }
+  return true;
+}
+
 /// body(begin, end) over [0, n) in blocks of `grain`, shared out among
 /// `threads` threads in one parallel region. The calling thread takes a
 /// timed poll after each of its blocks (a poll every time with `everyBlock`);
@@ -94,6 +142,8 @@ void ForEachBlock(RunControl& control, int threads, std::size_t n, std::size_t g
     run(begin, std::min(n, begin + grain));
   };
   if (threads <= 1 || blocks <= 1) {
+    parallel_detail::CallerLoop loop{&control, nullptr, nullptr};
+    const parallel_detail::CallerScope scope(&loop);
     for (std::size_t b = 0; b < blocks; ++b) {
       range(b, body);
       poll();
@@ -108,6 +158,8 @@ void ForEachBlock(RunControl& control, int threads, std::size_t n, std::size_t g
 #pragma omp parallel num_threads(threads)
   {
     const bool caller = omp_get_thread_num() == 0;
+    parallel_detail::CallerLoop loop{&control, &stopped, &failure};
+    const parallel_detail::CallerScope scope(caller ? &loop : nullptr);
     while (true) {
       while (!caller && control.Holding()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
