@@ -232,7 +232,7 @@ struct Measured {
   double longestPollGap = 0;
   std::int64_t placed = 0;
   double bytesPerTile = 0;
-  std::string gapAfter;  ///< the log entry written last before the longest gap
+  std::string gapAfter;      ///< the log entry written last before the longest gap
   double longestCpuGap = 0;  ///< the calling thread's processor time between two polls
 };
 
@@ -269,22 +269,22 @@ Measured RunOnce(const Profile& input, EngineKind engine, int threads) {
 
 void Register(Results& results, const std::string& name, std::int32_t size, std::int32_t radius,
               EngineKind engine, int threads = 0) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [&results, name, size, radius, engine,
-                                threads](benchmark::State& state) {
-                                 const Profile profile = BenchProfile(size, radius);
-                                 Measured m;
-                                 for (auto _ : state) {
-                                   m = RunOnce(profile, engine, threads);
-                                   state.SetIterationTime(m.seconds);
-                                 }
-                                 state.counters["placed"] = static_cast<double>(m.placed);
-                                 state.counters["bytes_per_tile"] = m.bytesPerTile;
-                                 state.counters["cpu_s"] = m.cpuSeconds;
-                                 state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
-                                 state.counters["poll_gap_cpu_ms"] = m.longestCpuGap * 1000;
-                                 results[name] = m;
-                               })
+  benchmark::RegisterBenchmark(
+      name.c_str(),
+      [&results, name, size, radius, engine, threads](benchmark::State& state) {
+        const Profile profile = BenchProfile(size, radius);
+        Measured m;
+        for (auto _ : state) {
+          m = RunOnce(profile, engine, threads);
+          state.SetIterationTime(m.seconds);
+        }
+        state.counters["placed"] = static_cast<double>(m.placed);
+        state.counters["bytes_per_tile"] = m.bytesPerTile;
+        state.counters["cpu_s"] = m.cpuSeconds;
+        state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
+        state.counters["poll_gap_cpu_ms"] = m.longestCpuGap * 1000;
+        results[name] = m;
+      })
       ->UseManualTime()
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
@@ -447,17 +447,20 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const auto& [name, m] : results) {
     if (name.rfind("fast/", 0) == 0 && m.longestPollGap > 0.05) {
-      std::printf("  %s: longest gap %.1f ms (%.1f ms on the polling thread's processor time) "
-                  "after \"%s\"\n",
-                  name.c_str(), m.longestPollGap * 1000, m.longestCpuGap * 1000, m.gapAfter.c_str());
+      std::printf(
+          "  %s: longest gap %.1f ms (%.1f ms on the polling thread's processor time) "
+          "after \"%s\"\n",
+          name.c_str(), m.longestPollGap * 1000, m.longestCpuGap * 1000, m.gapAfter.c_str());
     }
   }
   for (const char* threads : {"1", "2"}) {
     const std::string name = std::string("chance/1024/threads") + threads;
     if (has(name.c_str())) {
-      std::printf("  one group's mask at 1024 x 1024, %s thread(s): %.1f ms (busiest group %lld, cpu %.1f ms)\n",
-                  threads, results[name].seconds * 1000, static_cast<long long>(results[name].placed),
-                  results[name].cpuSeconds * 1000);
+      std::printf(
+          "  one group's mask at 1024 x 1024, %s thread(s): %.1f ms (busiest group %lld, cpu %.1f "
+          "ms)\n",
+          threads, results[name].seconds * 1000, static_cast<long long>(results[name].placed),
+          results[name].cpuSeconds * 1000);
     }
   }
   return 0;

@@ -28,8 +28,7 @@ std::int64_t DrawIndex(Random& random, std::int64_t n) {
 
 class GroupPlacer {
  public:
-  GroupPlacer(RunContext& run, std::int32_t g, Grid<std::uint8_t>& valid,
-              PlacingGrids& grids)
+  GroupPlacer(RunContext& run, std::int32_t g, Grid<std::uint8_t>& valid, PlacingGrids& grids)
       : run_(run),
         g_(g),
         group_(run.profile.Groups[static_cast<std::size_t>(g)]),

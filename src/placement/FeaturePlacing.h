@@ -11,8 +11,8 @@ struct RunContext;
 
 /// Working data of one group's placing, kept across groups.
 struct PlacingGrids {
-  Grid<float> Padding;           ///< largest removal weight applied per tile
-  Grid<std::uint32_t> List;      ///< list phase: valid tiles (row-major index)
+  Grid<float> Padding;            ///< largest removal weight applied per tile
+  Grid<std::uint32_t> List;       ///< list phase: valid tiles (row-major index)
   Grid<std::uint32_t> ListIndex;  ///< list phase: position in List, all ones if absent
 };
 

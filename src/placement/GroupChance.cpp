@@ -35,8 +35,7 @@ void CheckRequest(const Profile& p, const GroupChanceRequest& request) {
     throw std::invalid_argument("no such group");
   }
   const PlacementArea& area = p.Area;
-  if (area.Height <= 0 || area.Width <= 0 ||
-      std::int64_t{area.OffsetTop} + area.Height >= 32768 ||
+  if (area.Height <= 0 || area.Width <= 0 || std::int64_t{area.OffsetTop} + area.Height >= 32768 ||
       std::int64_t{area.OffsetLeft} + area.Width >= 32768) {
     throw std::invalid_argument("the placement area holds no tiles or is too large");
   }
@@ -62,14 +61,14 @@ void MultiplyStage(RunContext& run, const MaskGrids& grids, std::vector<float>& 
 void EdgeChance(RunContext& run, const Group& group, std::vector<float>& chance) {
   const Profile& p = run.profile;
   const std::int32_t width = p.Area.Width;
-  const std::size_t rowsPerBlock = std::max<std::size_t>(1, kBlock / static_cast<std::size_t>(width));
+  const std::size_t rowsPerBlock =
+      std::max<std::size_t>(1, kBlock / static_cast<std::size_t>(width));
   float* out = chance.data();
   ForEachBlock(run.control, run.threads, static_cast<std::size_t>(p.Area.Height), rowsPerBlock,
                [&](std::size_t first, std::size_t last) {
                  for (std::size_t i = first; i < last; ++i) {
                    for (std::int32_t j = 0; j < width; ++j) {
-                     const double w =
-                         EdgeWeight(p, group, static_cast<std::int32_t>(i), j).Weight;
+                     const double w = EdgeWeight(p, group, static_cast<std::int32_t>(i), j).Weight;
                      out[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(j)] *=
                          static_cast<float>(std::clamp(w, 0.0, 1.0));
                    }

@@ -70,8 +70,8 @@ void RollValidTiles(RunContext& run, Grid<std::uint8_t>& valid, const Grid<float
   std::uint8_t* keep = valid.data();
   const float* w = weight.data();
   constexpr std::size_t kBlock = std::size_t{1} << 15;
-  const std::vector<std::uint64_t> before =
-      BlockOffsets(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
+  const std::vector<std::uint64_t> before = BlockOffsets(
+      run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
         std::uint64_t live = 0;
         for (std::size_t t = first; t < last; ++t) {
           live += keep[t] != 0 ? 1U : 0U;
@@ -220,8 +220,8 @@ void ScanLocation(RunContext& run, const SourcePoint& s, std::int64_t R, Visit v
   ForEachBlock(run.control, run.threads, static_cast<std::size_t>(lastRow - firstRow + 1),
                rowsPerBlock, [&](std::size_t first, std::size_t last) {
                  for (std::size_t k = first; k < last; ++k) {
-                   circle_scan_detail::VisitRow(firstRow + static_cast<std::int64_t>(k), s.cy,
-                                                s.cx, r2, width, visit);
+                   circle_scan_detail::VisitRow(firstRow + static_cast<std::int64_t>(k), s.cy, s.cx,
+                                                r2, width, visit);
                  }
                });
 }

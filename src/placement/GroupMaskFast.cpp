@@ -330,27 +330,28 @@ void StampDistances(RunContext& run, const std::vector<PlacedFeature>& placed, s
     spans[static_cast<std::size_t>(di)] = span;
   }
   constexpr std::size_t kBandRows = 32;
-  ForEachBlock(
-      run.control, run.threads, static_cast<std::size_t>(height), kBandRows,
-      [&](std::size_t first, std::size_t last) {
-        for (const auto& [a, b] : sources) {
-          const std::int64_t top = std::max(static_cast<std::int64_t>(first), a - r);
-          const std::int64_t bottom = std::min(static_cast<std::int64_t>(last) - 1, a + r);
-          for (std::int64_t i = top; i <= bottom; ++i) {
-            const std::int64_t di = i > a ? i - a : a - i;
-            const std::int64_t span = spans[static_cast<std::size_t>(di)];
-            const std::int64_t from = std::max<std::int64_t>(0, b - span);
-            const std::int64_t to = std::min(width - 1, b + span);
-            std::uint32_t* __restrict row = grid.data() + i * width;
-            const auto near = static_cast<std::uint32_t>(di * di);
-            const auto column = static_cast<std::int32_t>(b);
-            for (auto j = static_cast<std::int32_t>(from); j <= static_cast<std::int32_t>(to); ++j) {
-              const auto dj = static_cast<std::uint32_t>(j > column ? j - column : column - j);
-              row[j] = std::min(row[j], near + dj * dj);
-            }
-          }
-        }
-      });
+  ForEachBlock(run.control, run.threads, static_cast<std::size_t>(height), kBandRows,
+               [&](std::size_t first, std::size_t last) {
+                 for (const auto& [a, b] : sources) {
+                   const std::int64_t top = std::max(static_cast<std::int64_t>(first), a - r);
+                   const std::int64_t bottom = std::min(static_cast<std::int64_t>(last) - 1, a + r);
+                   for (std::int64_t i = top; i <= bottom; ++i) {
+                     const std::int64_t di = i > a ? i - a : a - i;
+                     const std::int64_t span = spans[static_cast<std::size_t>(di)];
+                     const std::int64_t from = std::max<std::int64_t>(0, b - span);
+                     const std::int64_t to = std::min(width - 1, b + span);
+                     std::uint32_t* __restrict row = grid.data() + i * width;
+                     const auto near = static_cast<std::uint32_t>(di * di);
+                     const auto column = static_cast<std::int32_t>(b);
+                     for (auto j = static_cast<std::int32_t>(from);
+                          j <= static_cast<std::int32_t>(to); ++j) {
+                       const auto dj =
+                           static_cast<std::uint32_t>(j > column ? j - column : column - j);
+                       row[j] = std::min(row[j], near + dj * dj);
+                     }
+                   }
+                 }
+               });
 }
 
 /// How far a transform for this restriction must look, in tiles.

@@ -126,8 +126,8 @@ inline bool PollPoint() {
 /// a poll answers stop (or the control's cancel flag is set) no thread starts
 /// another block. Throws RunStopped when a poll answers stop.
 template <typename Body>
-void ForEachBlock(RunControl& control, int threads, std::size_t n, std::size_t grain,
-                  Body&& body, bool everyBlock = false) {
+void ForEachBlock(RunControl& control, int threads, std::size_t n, std::size_t grain, Body&& body,
+                  bool everyBlock = false) {
   grain = std::max<std::size_t>(grain, 1);
   const std::size_t blocks = (n + grain - 1) / grain;
   const auto poll = [&] {

@@ -63,8 +63,8 @@ void ClearPlacedFeatures(Profile& profile, Host& host) {
   host.UpdateExportButtons();
 }
 
-void RunPlacement(Profile& profile, Host& host, Random& random, RunState& state,
-                  EngineKind engine, int threads) {
+void RunPlacement(Profile& profile, Host& host, Random& random, RunState& state, EngineKind engine,
+                  int threads) {
   if (PassStartChecks(profile, host)) {
     host.SetEditingEnabled(false);
     host.SetStartButton(true, "Pause");
@@ -74,8 +74,8 @@ void RunPlacement(Profile& profile, Host& host, Random& random, RunState& state,
     host.AppendProgress(runlog::Started(runlog::FormatLogTime(start)));
     RunControl control(host, state);
     const AdaptiveThreads adaptive(threads <= 0);
-    RunContext run{profile, host, random, control, engine,
-                   engine == EngineKind::Fast ? ThreadCount(threads) : 1};
+    RunContext run{profile, host,   random,
+                   control, engine, engine == EngineKind::Fast ? ThreadCount(threads) : 1};
     try {
       PlaceAllGroups(run);
       const auto end = host.Now();

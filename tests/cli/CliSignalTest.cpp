@@ -27,7 +27,8 @@ Profile LongProfile() {
   }
   for (std::size_t g = 0; g < p.Groups.size(); ++g) {
     for (std::size_t h = 0; h < g; ++h) {
-      p.Groups[g].RestGroup[h] = {1, 48, 32, FadeGradient::Linear, 1, 4096, 1024, FadeGradient::Wave};
+      p.Groups[g].RestGroup[h] = {1, 48,   32,   FadeGradient::Linear,
+                                  1, 4096, 1024, FadeGradient::Wave};
     }
   }
   p.Area.Height = 1024;
@@ -45,8 +46,8 @@ class CliSignalTest : public CliTest {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    std::vector<std::string> args{STMK_CLI_PATH, "place", Path("p.stmk"), "--seed", "7",
-                                  "-o",          Path("out.stmk")};
+    std::vector<std::string> args{STMK_CLI_PATH, "place", Path("p.stmk"),  "--seed",
+                                  "7",           "-o",    Path("out.stmk")};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -38,7 +38,8 @@ TEST(EngineIdentity, FastAndReferencePlaceTheSameFeaturesWithTheSameLog) {
       RunSeeded(fast, fastHost, seed * 7919U, EngineKind::Fast, threads);
       ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures)
           << "profile " << seed << ", " << threads << " threads";
-      ASSERT_EQ(fastHost.Log, referenceHost.Log) << "profile " << seed << ", " << threads << " threads";
+      ASSERT_EQ(fastHost.Log, referenceHost.Log)
+          << "profile " << seed << ", " << threads << " threads";
       ASSERT_EQ(fastHost.MessageTexts(), referenceHost.MessageTexts()) << "profile " << seed;
     }
 

@@ -58,7 +58,7 @@ Profile ChanceProfile() {
   p.Area.OffsetTop = 3;
   p.Area.OffsetLeft = 2;
   p.Area.UseHeightmap = 1;
-  p.HeightRanges = {{1, 100, 0, 0, 1, 160, 0, 0},    // sure members only
+  p.HeightRanges = {{1, 100, 0, 0, 1, 160, 0, 0},     // sure members only
                     {1, 120, 30, 1, 1, 200, 20, 2}};  // fade bands on both sides
   p.SlopeRanges = {{0, 0, 0, 0, 1, 4, 0, 0}, {1, 10, 12, 0, 0, 0, 0, 0}};
   p.Locations = {{4, 9, 1}, {10, 3, 0}};
