@@ -12,8 +12,8 @@ namespace stmk {
 
 namespace {
 
-/// Columns per block of the column pass, which runs down and up the whole
-/// height of a block of columns; rows per block of the row pass.
+/// Fewest columns per block of the column pass, which runs down and up the
+/// whole height of a block of columns; rows per block of the row pass.
 constexpr std::size_t kColumnBlock = 256;
 constexpr std::size_t kRowBlock = 4;
 /// Rows between two poll points of the column pass.
@@ -27,7 +27,12 @@ constexpr std::uint32_t kNearbyReach = 16;
 void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::uint32_t cap,
                 RunControl& control, int threads) {
   const auto w = static_cast<std::size_t>(width);
-  ForEachBlock(control, threads, w, kColumnBlock, [&](std::size_t c0, std::size_t c1) {
+  // Two wide blocks per thread: a block walks its rows one after another,
+  // and short pieces of long rows, a power-of-two stride apart, make the
+  // caches and the prefetcher work against each other.
+  const std::size_t perThread = (w / (2 * static_cast<std::size_t>(threads)) + 63) / 64 * 64;
+  const std::size_t columns = std::max(kColumnBlock, perThread);
+  ForEachBlock(control, threads, w, columns, [&](std::size_t c0, std::size_t c1) {
     for (std::size_t j = c0; j < c1; ++j) {
       g[j] = g[j] == 0 ? 0 : cap;
     }
