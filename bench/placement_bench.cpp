@@ -1,14 +1,16 @@
 // Placement run timings: the distance-transform engine against the literal
 // circle-scan engine on the same input, the large-map run, radius and area
-// scaling, the peak memory a run allocates per area tile and the longest
-// time between two run-control polls.
+// scaling, one and two threads, the peak memory a run allocates per area
+// tile, the longest time between two run-control polls per map size, and
+// one group's mask as a chance per tile.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTMK_BUILD_GUI=OFF
 //   cmake --build build/bench --target placement_bench && build/bench/bench/placement_bench
 //
 // A summary with the ratios follows the benchmark table. The literal engine
 // needs minutes on 1024 x 1024 tiles; set STMK_BENCH_REFERENCE_1024=1 to
-// time it there too.
+// time it there too. The 8192 x 8192 runs (1.6 GB each) are timed only with
+// STMK_BENCH_8192=1.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 #include "model/Host.h"
 #include "model/Profile.h"
 #include "model/Random.h"
+#include "placement/GroupChance.h"
 #include "placement/RunPlacement.h"
 
 // Allocation tracking for the peak-memory figure: the bytes a run holds at
@@ -67,6 +70,12 @@ void operator delete[](void* p, std::size_t) noexcept { TrackedFree(p); }
 namespace stmk {
 namespace {
 
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 /// The start checks go on whatever they find.
 class GoOnAnswers : public StartCheckAnswers {
  public:
@@ -77,13 +86,33 @@ class GoOnAnswers : public StartCheckAnswers {
 /// A host that keeps no log text (only its size).
 class QuietHost : public Host {
  public:
-  void AppendProgress(std::string_view text) override { logBytes += text.size(); }
+  void AppendProgress(std::string_view text) override {
+    logBytes += text.size();
+    lastEntry = text;
+  }
   /// Records the longest time between two polls: how long Pause or Stop waits.
   void ProcessPendingInput() override {
     const auto now = std::chrono::steady_clock::now();
-    longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastPoll).count());
+    const double gap = std::chrono::duration<double>(now - lastPoll).count();
+    if (gap > longestGap) {
+      longestGap = gap;
+      longestGapEntry = lastEntry;
+    }
     lastPoll = now;
+    const double cpu = ThreadCpuSeconds();
+    if (cpu - lastPollCpu > longestCpuGap) {
+      longestCpuGap = cpu - lastPollCpu;
+      longestCpuGapEntry = lastEntry;
+    }
+    lastPollCpu = cpu;
   }
+  /// The same on the polling thread's own processor time, which a busy
+  /// machine does not stretch.
+  double longestCpuGap = 0;
+  std::string longestCpuGapEntry;
+  double lastPollCpu = ThreadCpuSeconds();
+  std::string lastEntry;
+  std::string longestGapEntry;  ///< the log entry last written before the longest gap
   std::size_t logBytes = 0;
   std::chrono::steady_clock::time_point lastPoll = std::chrono::steady_clock::now();
   double longestGap = 0;
@@ -205,11 +234,13 @@ struct Measured {
   double longestPollGap = 0;
   std::int64_t placed = 0;
   double bytesPerTile = 0;
+  std::string gapAfter;      ///< the log entry written last before the longest gap
+  double longestCpuGap = 0;  ///< the calling thread's processor time between two polls
 };
 
 using Results = std::map<std::string, Measured>;
 
-Measured RunOnce(const Profile& input, EngineKind engine) {
+Measured RunOnce(const Profile& input, EngineKind engine, int threads) {
   Profile profile = input;
   QuietHost host;
   Random random(20261212);
@@ -219,8 +250,9 @@ Measured RunOnce(const Profile& input, EngineKind engine) {
   const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   host.lastPoll = start;
+  host.lastPollCpu = ThreadCpuSeconds();
   GoOnAnswers answers;
-  RunPlacement(profile, host, answers, random, state, engine);
+  RunPlacement(profile, host, answers, random, state, engine, threads);
   const auto end = std::chrono::steady_clock::now();
   Measured m;
   m.seconds = std::chrono::duration<double>(end - start).count();
@@ -228,27 +260,77 @@ Measured RunOnce(const Profile& input, EngineKind engine) {
   m.longestPollGap =
       std::max(host.longestGap, std::chrono::duration<double>(end - host.lastPoll).count());
   m.placed = profile.PlacedFeatureCount();
+  m.gapAfter = host.longestGapEntry + " / " + host.longestCpuGapEntry;
+  m.longestCpuGap = host.longestCpuGap;
+  for (char& c : m.gapAfter) {
+    c = c == '\r' || c == '\n' ? ' ' : c;
+  }
   const double tiles = static_cast<double>(input.Area.Height) * input.Area.Width;
   m.bytesPerTile = static_cast<double>(gPeakBytes.load() - before) / tiles;
   return m;
 }
 
 void Register(Results& results, const std::string& name, std::int32_t size, std::int32_t radius,
-              EngineKind engine) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [&results, name, size, radius, engine](benchmark::State& state) {
-                                 const Profile profile = BenchProfile(size, radius);
-                                 Measured m;
-                                 for (auto _ : state) {
-                                   m = RunOnce(profile, engine);
-                                   state.SetIterationTime(m.seconds);
-                                 }
-                                 state.counters["placed"] = static_cast<double>(m.placed);
-                                 state.counters["bytes_per_tile"] = m.bytesPerTile;
-                                 state.counters["cpu_s"] = m.cpuSeconds;
-                                 state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
-                                 results[name] = m;
-                               })
+              EngineKind engine, int threads = 0) {
+  benchmark::RegisterBenchmark(
+      name.c_str(),
+      [&results, name, size, radius, engine, threads](benchmark::State& state) {
+        const Profile profile = BenchProfile(size, radius);
+        Measured m;
+        for (auto _ : state) {
+          m = RunOnce(profile, engine, threads);
+          state.SetIterationTime(m.seconds);
+        }
+        state.counters["placed"] = static_cast<double>(m.placed);
+        state.counters["bytes_per_tile"] = m.bytesPerTile;
+        state.counters["cpu_s"] = m.cpuSeconds;
+        state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
+        state.counters["poll_gap_cpu_ms"] = m.longestCpuGap * 1000;
+        results[name] = m;
+      })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
+/// One group's mask as a chance per tile, for every group of the benchmark
+/// profile after a run (so that the earlier groups' features are there);
+/// the figure is the slowest group's time.
+void RegisterChance(Results& results, const std::string& name, std::int32_t size, int threads) {
+  benchmark::RegisterBenchmark(
+      name.c_str(),
+      [&results, name, size, threads](benchmark::State& state) {
+        Profile profile = BenchProfile(size, 0);
+        QuietHost host;
+        Random random(20261212);
+        RunState run = RunState::Running;
+        GoOnAnswers answers;
+        RunPlacement(profile, host, answers, random, run, EngineKind::Fast, threads);
+        Measured slowest;
+        for (auto _ : state) {
+          slowest = Measured{};
+          for (std::int32_t g = 0; g < profile.GroupCount(); ++g) {
+            GroupChanceRequest request;
+            request.Group = g;
+            request.Threads = threads;
+            const double cpuStart = ProcessCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            const auto chance = ComputeGroupChance(profile, request);
+            benchmark::DoNotOptimize(chance);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (seconds > slowest.seconds) {
+              slowest.seconds = seconds;
+              slowest.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+              slowest.placed = g;  // the busiest group
+            }
+          }
+          state.SetIterationTime(slowest.seconds);
+        }
+        state.counters["busiest_group"] = static_cast<double>(slowest.placed);
+        state.counters["cpu_s"] = slowest.cpuSeconds;
+        results[name] = slowest;
+      })
       ->UseManualTime()
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
@@ -270,6 +352,19 @@ int main(int argc, char** argv) {
   for (int radius : {64, 256, 1024, 4096}) {
     stmk::Register(results, "fast/1024/radius" + std::to_string(radius), 1024, radius,
                    EngineKind::Fast);
+  }
+  for (const int size : {1024, 2048}) {
+    for (const int threads : {1, 2}) {
+      const std::string name =
+          "fast/" + std::to_string(size) + "/threads" + std::to_string(threads);
+      stmk::Register(results, name, size, 0, EngineKind::Fast, threads);
+    }
+  }
+  stmk::RegisterChance(results, "chance/1024/threads1", 1024, 1);
+  stmk::RegisterChance(results, "chance/1024/threads2", 1024, 2);
+  if (std::getenv("STMK_BENCH_8192") != nullptr) {
+    stmk::Register(results, "fast/8192/threads1", 8192, 0, EngineKind::Fast, 1);
+    stmk::Register(results, "fast/8192/threads2", 8192, 0, EngineKind::Fast, 2);
   }
   if (std::getenv("STMK_BENCH_REFERENCE_1024") != nullptr) {
     stmk::Register(results, "reference/1024", 1024, 0, EngineKind::Reference);
@@ -327,6 +422,50 @@ int main(int argc, char** argv) {
   if (high > 0) {
     std::printf("  radius 64 to 4096 px at 1024 x 1024: slowest / fastest = %.2f (cpu %.2f)\n",
                 high / low, highCpu / lowCpu);
+  }
+  for (const char* size : {"1024", "2048", "8192"}) {
+    const std::string one = std::string("fast/") + size + "/threads1";
+    const std::string two = std::string("fast/") + size + "/threads2";
+    if (has(one.c_str()) && has(two.c_str())) {
+      std::printf(
+          "  %s x %s: 1 thread %.3f s, 2 threads %.3f s: 2 threads take %.2f of the 1-thread time "
+          "(speed-up %.2f); peak %.1f bytes per tile\n",
+          size, size, results[one].seconds, results[two].seconds,
+          results[two].seconds / results[one].seconds, results[one].seconds / results[two].seconds,
+          std::max(results[one].bytesPerTile, results[two].bytesPerTile));
+    }
+  }
+  std::printf("  longest time between two polls:");
+  for (const char* size : {"256", "512", "1024", "2048", "8192"}) {
+    double gap = 0;
+    for (const auto& [name, m] : results) {
+      const std::string prefix = std::string("fast/") + size;
+      if (name == prefix || name.rfind(prefix + "/", 0) == 0) {
+        gap = std::max(gap, m.longestPollGap);
+      }
+    }
+    if (gap > 0) {
+      std::printf(" %s: %.1f ms;", size, gap * 1000);
+    }
+  }
+  std::printf("\n");
+  for (const auto& [name, m] : results) {
+    if (name.rfind("fast/", 0) == 0 && m.longestPollGap > 0.05) {
+      std::printf(
+          "  %s: longest gap %.1f ms (%.1f ms on the polling thread's processor time) "
+          "after \"%s\"\n",
+          name.c_str(), m.longestPollGap * 1000, m.longestCpuGap * 1000, m.gapAfter.c_str());
+    }
+  }
+  for (const char* threads : {"1", "2"}) {
+    const std::string name = std::string("chance/1024/threads") + threads;
+    if (has(name.c_str())) {
+      std::printf(
+          "  one group's mask at 1024 x 1024, %s thread(s): %.1f ms (busiest group %lld, cpu %.1f "
+          "ms)\n",
+          threads, results[name].seconds * 1000, static_cast<long long>(results[name].placed),
+          results[name].cpuSeconds * 1000);
+    }
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "cli/CliMessages.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileLoading.h"
+#include "cli/StopSignals.h"
 #include "mapfiles/MapFileOperations.h"
 #include "model/FileSystem.h"
 #include "model/ProfileFile.h"
@@ -82,7 +83,17 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
   FlagStartAnswers answers(host, options.IgnoreHeightmapOverlap);
   Random random = options.Seed ? Random(*options.Seed) : Random::FromClock();
   RunState state = RunState::Running;
-  const RunOutcome outcome = RunPlacement(profile, host, answers, random, state, options.Engine);
+  const StopSignals signals;
+  host.WatchRun(&state);
+  const RunOutcome outcome =
+      RunPlacement(profile, host, answers, random, state, options.Engine, options.Threads);
+  host.WatchRun(nullptr);
+  if (StopSignals::Received() != 0) {
+    // Ctrl+C or a TERM signal stopped the run as Stop does.
+    host.FinishLine();
+    host.Report("the placement was stopped; nothing was written");
+    return StopSignals::ExitStatus();
+  }
   switch (outcome.End) {
     case RunEnd::Finished:
       break;

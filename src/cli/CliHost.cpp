@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/StopSignals.h"
 #include "model/FileSystem.h"
 
 namespace stmk::cli {
@@ -15,6 +16,12 @@ void CliHost::AppendProgress(std::string_view text) {
   logStarted_ = true;
   Write(text);
   err_.flush();
+}
+
+void CliHost::ProcessPendingInput() {
+  if (run_ != nullptr && StopSignals::Received() != 0 && *run_ != RunState::Idle) {
+    *run_ = RunState::Idle;
+  }
 }
 
 bool CliHost::RequireFile(const std::string& path, std::string_view what) {

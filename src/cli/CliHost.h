@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/Host.h"
+#include "model/Profile.h"
 
 namespace stmk::cli {
 
@@ -17,6 +18,11 @@ class CliHost : public Host {
   explicit CliHost(std::ostream& err) : err_(err) {}
 
   void AppendProgress(std::string_view text) override;
+  /// A stop signal (Ctrl+C, SIGTERM) turns the watched run's state to Idle,
+  /// as the Stop button does.
+  void ProcessPendingInput() override;
+  /// The run state that a stop signal changes (nullptr: none).
+  void WatchRun(RunState* state) { run_ = state; }
 
   /// A message the window would show in a box, on a line of its own.
   void Say(std::string_view text);
@@ -37,6 +43,7 @@ class CliHost : public Host {
   std::ostream& err_;
   bool logStarted_ = false;
   bool atLineStart_ = true;
+  RunState* run_ = nullptr;
 };
 
 }  // namespace stmk::cli

@@ -5,46 +5,60 @@
 #include <limits>
 #include <vector>
 
+#include "placement/Parallel.h"
 #include "placement/RunControl.h"
 
 namespace stmk {
 
 namespace {
 
-constexpr std::int32_t kPollRows = 64;
+/// Fewest columns per block of the column pass, which runs down and up the
+/// whole height of a block of columns; rows per block of the row pass.
+constexpr std::size_t kColumnBlock = 256;
+constexpr std::size_t kRowBlock = 4;
+/// Rows between two poll points of the column pass.
+constexpr std::int32_t kPollRows = 512;
 /// Reach of the short window tried first on each row of a large-reach transform.
 constexpr std::uint32_t kNearbyReach = 16;
 
 /// Vertical distance (not squared) to the nearest source in the same column,
 /// capped at `cap`: a cell with no source within cap - 1 rows holds cap. The
-/// loops carry no branch and no aliasing, so the compiler vectorises them.
+/// inner loops carry no branch and no aliasing, so the compiler vectorises them.
 void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::uint32_t cap,
-                RunControl* control) {
+                RunControl& control, int threads) {
   const auto w = static_cast<std::size_t>(width);
-  for (std::size_t j = 0; j < w; ++j) {
-    g[j] = g[j] == 0 ? 0 : cap;
-  }
-  for (std::int32_t i = 1; i < height; ++i) {
-    std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
-    const std::uint32_t* __restrict above = row - w;
-    for (std::size_t j = 0; j < w; ++j) {
-      const std::uint32_t step = std::min(above[j] + 1, cap);
-      row[j] = row[j] == 0 ? 0 : step;
+  // Two wide blocks per thread: a block walks its rows one after another,
+  // and short pieces of long rows, a power-of-two stride apart, make the
+  // caches and the prefetcher work against each other.
+  const std::size_t perThread = (w / (2 * static_cast<std::size_t>(threads)) + 63) / 64 * 64;
+  const std::size_t columns = std::max(kColumnBlock, perThread);
+  ForEachBlock(control, threads, w, columns, [&](std::size_t c0, std::size_t c1) {
+    for (std::size_t j = c0; j < c1; ++j) {
+      g[j] = g[j] == 0 ? 0 : cap;
     }
-    if (control != nullptr && i % kPollRows == 0) {
-      control->PollIfDue();
+    // A block runs the whole height: on tall maps it polls on its way.
+    for (std::int32_t i = 1; i < height; ++i) {
+      std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
+      const std::uint32_t* __restrict above = row - w;
+      for (std::size_t j = c0; j < c1; ++j) {
+        const std::uint32_t step = std::min(above[j] + 1, cap);
+        row[j] = row[j] == 0 ? 0 : step;
+      }
+      if (i % kPollRows == 0 && !PollPoint()) {
+        return;
+      }
     }
-  }
-  for (std::int32_t i = height - 2; i >= 0; --i) {
-    std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
-    const std::uint32_t* __restrict below = row + w;
-    for (std::size_t j = 0; j < w; ++j) {
-      row[j] = std::min(row[j], below[j] + 1);
+    for (std::int32_t i = height - 2; i >= 0; --i) {
+      std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
+      const std::uint32_t* __restrict below = row + w;
+      for (std::size_t j = c0; j < c1; ++j) {
+        row[j] = std::min(row[j], below[j] + 1);
+      }
+      if (i % kPollRows == 0 && !PollPoint()) {
+        return;
+      }
     }
-    if (control != nullptr && i % kPollRows == 0) {
-      control->PollIfDue();
-    }
-  }
+  });
 }
 
 /// Per row, for a small reach: d[j] = min over |k - j| ≤ reach of
@@ -215,40 +229,45 @@ class RowPass {
 
 }  // namespace
 
-void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t height,
-                              std::int32_t width, RunControl* control, std::uint32_t reach) {
+void SquaredDistanceTransform(std::uint32_t* grid, std::int32_t height, std::int32_t width,
+                              RunControl* control, std::uint32_t reach, int threads) {
   if (height <= 0 || width <= 0) {
     return;
   }
+  threads = std::max(threads, 1);
+  RunControl unpolled(nullptr);
+  RunControl& polls = control != nullptr ? *control : unpolled;
   // No vertical distance reaches the cap of an unbounded transform.
   const std::uint32_t cap = reach < kNoSource - 1 ? reach + 1 : kNoSource - 1;
-  ColumnPass(grid.data(), height, width, cap, control);
-  const auto rowAt = [&](std::int32_t i) {
-    return grid.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
-  };
+  ColumnPass(grid, height, width, cap, polls, threads);
+  const auto rowAt = [&](std::size_t i) { return grid + i * static_cast<std::size_t>(width); };
+  const auto rows = static_cast<std::size_t>(height);
+  // Each thread keeps its own row buffers.
   if (reach <= WindowRowPass::kWindowReach) {
-    WindowRowPass rows(width, reach);
-    for (std::int32_t i = 0; i < height; ++i) {
-      rows.Run(rowAt(i), width);
-      if (control != nullptr && i % kPollRows == 0) {
-        control->PollIfDue();
+    std::vector<WindowRowPass> windows(static_cast<std::size_t>(threads),
+                                       WindowRowPass(width, reach));
+    ForEachBlock(polls, threads, rows, kRowBlock, [&](std::size_t first, std::size_t last) {
+      WindowRowPass& window = windows[static_cast<std::size_t>(ThreadIndex())];
+      for (std::size_t i = first; i < last; ++i) {
+        window.Run(rowAt(i), width);
       }
-    }
+    });
     return;
   }
   // A large reach: rows whose every cell has a source close by (dense
   // sources, the inside of sources' regions) are answered by a short window;
   // the others build the envelope.
-  WindowRowPass nearby(width, kNearbyReach);
-  RowPass rows(width);
-  for (std::int32_t i = 0; i < height; ++i) {
-    if (!nearby.Run(rowAt(i), width, true)) {
-      rows.Run(rowAt(i), width, cap);
+  std::vector<WindowRowPass> nearby(static_cast<std::size_t>(threads),
+                                    WindowRowPass(width, kNearbyReach));
+  std::vector<RowPass> envelopes(static_cast<std::size_t>(threads), RowPass(width));
+  ForEachBlock(polls, threads, rows, kRowBlock, [&](std::size_t first, std::size_t last) {
+    const auto thread = static_cast<std::size_t>(ThreadIndex());
+    for (std::size_t i = first; i < last; ++i) {
+      if (!nearby[thread].Run(rowAt(i), width, true)) {
+        envelopes[thread].Run(rowAt(i), width, cap);
+      }
     }
-    if (control != nullptr && i % kPollRows == 0) {
-      control->PollIfDue();
-    }
-  }
+  });
 }
 
 }  // namespace stmk

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "placement/Grid.h"
+
 namespace stmk {
 
 struct RunContext;
@@ -11,11 +13,11 @@ struct TileWeights;
 /// The working grids of one group's mask, kept across groups so that a run
 /// allocates them once. `Valid` is the result: the tiles the group may use.
 struct MaskGrids {
-  std::vector<std::uint8_t> Valid;      ///< one flag per area tile
-  std::vector<float> Weight;            ///< combined weight of the current stage
-  std::vector<float> Reach;             ///< best weight a source of a maximum gives
-  std::vector<std::uint32_t> Distance;  ///< fast engine: squared distance to the nearest source
-  std::vector<std::uint8_t> Members;    ///< fast engine: range membership bits
+  Grid<std::uint8_t> Valid;      ///< one flag per area tile
+  Grid<float> Weight;            ///< combined weight of the current stage
+  Grid<float> Reach;             ///< best weight a source of a maximum gives
+  Grid<std::uint32_t> Distance;  ///< fast engine: squared distance to the nearest source
+  Grid<std::uint8_t> Members;    ///< fast engine: range membership bits
 };
 
 /// Decides for every tile whether group g may use it: the edge, height-range,

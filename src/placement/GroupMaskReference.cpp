@@ -33,7 +33,7 @@ void ReachFrom(RunContext& run, MaskGrids& grids, std::int64_t a, std::int64_t b
 }
 
 /// Minimum pass around one source, lowering `weight`.
-void KeepAwayFrom(RunContext& run, MaskGrids& grids, std::vector<float>& weight, std::int64_t a,
+void KeepAwayFrom(RunContext& run, MaskGrids& grids, Grid<float>& weight, std::int64_t a,
                   std::int64_t b, const MinRule& rule) {
   const std::int32_t width = run.AreaWidth();
   ScanCircleTiles(

@@ -30,7 +30,16 @@ bool PollRunControl(Host& host, RunState& state) {
 }
 
 void RunControl::Poll() {
-  const bool stop = PollRunControl(host_, state_);
+  const bool cancelled = cancel_ != nullptr && cancel_->load();
+  holding_.store(true, std::memory_order_release);
+  bool stop = cancelled;
+  try {
+    stop = stop || (host_ != nullptr && PollRunControl(*host_, *state_));
+  } catch (...) {
+    holding_.store(false, std::memory_order_release);
+    throw;
+  }
+  holding_.store(false, std::memory_order_release);
   Restart();
   if (stop) {
     throw RunStopped{};

@@ -6,6 +6,7 @@
 #include "model/Host.h"
 #include "placement/FeaturePlacing.h"
 #include "placement/GroupMask.h"
+#include "placement/Parallel.h"
 #include "placement/RunContext.h"
 #include "placement/RunLog.h"
 #include "placement/StartChecks.h"
@@ -44,7 +45,13 @@ void PlaceAllGroups(RunContext& run) {
     }
     run.host.AppendProgress(runlog::GroupHeader(g, group.Name));
     BuildGroupMask(run, weights, g, mask);
+    // Placing reuses two mask grids' storage, which the next mask fills
+    // anew, so that the run needs no grid of its own for them.
+    placing.Padding.swap(mask.Reach);
+    placing.ListIndex.swap(mask.Distance);
     PlaceGroupFeatures(run, g, mask.Valid, placing);
+    placing.Padding.swap(mask.Reach);
+    placing.ListIndex.swap(mask.Distance);
   }
 }
 
@@ -56,13 +63,15 @@ void ClearPlacedFeatures(Profile& profile) {
 }
 
 RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState& state,
-                         EngineKind engine) {
+                         EngineKind engine, int threads) {
   RunOutcome outcome;
   ClearPlacedFeatures(profile);
   const auto start = host.Now();
   host.AppendProgress(runlog::Started(runlog::FormatLogTime(start)));
   RunControl control(host, state);
-  RunContext run{profile, host, random, control, engine};
+  const AdaptiveThreads adaptive(threads <= 0);
+  RunContext run{profile, host,   random,
+                 control, engine, engine == EngineKind::Fast ? ThreadCount(threads) : 1};
   try {
     PlaceAllGroups(run);
     const auto end = host.Now();
@@ -82,13 +91,13 @@ RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState&
 }
 
 RunOutcome RunPlacement(Profile& profile, Host& host, StartCheckAnswers& answers, Random& random,
-                        RunState& state, EngineKind engine) {
+                        RunState& state, EngineKind engine, int threads) {
   const StartCheck check = PassStartChecks(profile, answers);
   if (check != StartCheck::Passed) {
     state = RunState::Idle;
     return {RunEnd::FailedCheck, check};
   }
-  return PlaceFeatures(profile, host, random, state, engine);
+  return PlaceFeatures(profile, host, random, state, engine, threads);
 }
 
 }  // namespace stmk

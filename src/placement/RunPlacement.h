@@ -28,14 +28,16 @@ struct RunOutcome {
 
 /// The run after its start checks: placed features emptied, tile weights,
 /// groups in order, log, finish or abort. The caller has set `state` to
-/// Running (the Start click); the run ends with Idle.
+/// Running (the Start click); the run ends with Idle. The fast engine shares
+/// its work among `threads` threads (0: all cores, fewer while the machine
+/// is busy); the features and the log are the same for every thread count.
 RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState& state,
-                         EngineKind engine = EngineKind::Fast);
+                         EngineKind engine = EngineKind::Fast, int threads = 0);
 
 /// The whole run: the start checks, then PlaceFeatures when they pass. The
 /// run ends with `state` Idle either way.
 RunOutcome RunPlacement(Profile& profile, Host& host, StartCheckAnswers& answers, Random& random,
-                        RunState& state, EngineKind engine = EngineKind::Fast);
+                        RunState& state, EngineKind engine = EngineKind::Fast, int threads = 0);
 
 /// Lets the program handle input, then answers whether the run must stop;
 /// while Paused it logs "[Paused: …]" and waits, then "[Resumed: …]".

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/Profile.h"
+#include "placement/Grid.h"
 
 namespace stmk {
 
@@ -20,8 +21,8 @@ struct TileWeights {
 
   std::int64_t Tiles = 0;
   bool Literal = false;
-  std::vector<std::uint8_t> Heights;  ///< fast form, per tile
-  std::vector<std::uint8_t> Slopes;
+  Grid<std::uint8_t> Heights;  ///< fast form, per tile
+  Grid<std::uint8_t> Slopes;
   std::vector<Table> HeightTables;  ///< fast form, per range
   std::vector<Table> SlopeTables;
   std::vector<float> HeightGrid;  ///< literal form, range after range

@@ -50,7 +50,7 @@ class Placing : public ::testing::Test {
   Profile profile_;
   ScriptedHost host_;
   Random random_{0};
-  std::vector<std::uint8_t> valid_;
+  Grid<std::uint8_t> valid_;
 };
 
 TEST_F(Placing, RandomPhaseGivesUpAtThe1600thMissInARow) {
@@ -130,11 +130,11 @@ TEST(ListPhase, SwapRemovalKeepsTheListExactlyTheValidTiles) {
     p.Groups.push_back(PlainGroup("g", {"a"}, 1000));
     SizeRestrictions(p);
     p.Groups[0].RestGroup[0] = MinDistance(24, 16, 1);
-    std::vector<std::uint8_t> valid(300 * 300, 0);
+    Grid<std::uint8_t> valid(300 * 300, 0);
     for (int i = 100; i < 116; ++i) {
       for (int j = 50; j < 66; ++j) valid[static_cast<std::size_t>(i * 300 + j)] = 1;
     }
-    const std::vector<std::uint8_t> before = valid;
+    const Grid<std::uint8_t> before = valid;
     ScriptedHost host;
     Random random(seed);
     RunState state = RunState::Running;

@@ -26,7 +26,7 @@ class GroupMaskTest : public ::testing::TestWithParam<EngineKind> {
     }
     MaskGrids grids;
     BuildGroupMask(run, weights, g, grids);
-    return grids.Valid;
+    return {grids.Valid.begin(), grids.Valid.end()};
   }
   static bool At(const std::vector<std::uint8_t>& mask, const Profile& p, int i, int j) {
     return mask[static_cast<std::size_t>(i * p.Area.Width + j)] != 0;

@@ -65,20 +65,22 @@ inline DistanceRestriction MaxDistance(std::int32_t max, std::int32_t inset = 0,
   return r;
 }
 
-/// Runs a whole placement from Running to its end with a fixed seed; the
-/// start checks' questions are answered from `answers`.
+/// Runs a whole placement from Running to its end with a fixed seed, the
+/// fast engine on `threads` threads (0: all cores); the start checks'
+/// questions are answered from `answers`.
 inline RunOutcome RunSeeded(Profile& p, ScriptedHost& host, ScriptedStartAnswers& answers,
-                            std::uint64_t seed, EngineKind engine = EngineKind::Fast) {
+                            std::uint64_t seed, EngineKind engine = EngineKind::Fast,
+                            int threads = 0) {
   Random random(seed);
   RunState state = RunState::Running;
-  return RunPlacement(p, host, answers, random, state, engine);
+  return RunPlacement(p, host, answers, random, state, engine, threads);
 }
 
 /// The same with every question left to the script's default.
 inline RunOutcome RunSeeded(Profile& p, ScriptedHost& host, std::uint64_t seed,
-                            EngineKind engine = EngineKind::Fast) {
+                            EngineKind engine = EngineKind::Fast, int threads = 0) {
   ScriptedStartAnswers answers;
-  return RunSeeded(p, host, answers, seed, engine);
+  return RunSeeded(p, host, answers, seed, engine, threads);
 }
 
 /// A random but reproducible profile over a small area, drawing every kind
