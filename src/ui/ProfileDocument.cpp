@@ -217,7 +217,13 @@ RunResult ProfileDocument::CurrentRunResult() const {
 }
 
 void ProfileDocument::RecordRun(RunResult before) {
-  if (before == CurrentRunResult()) {
+  bool same = before.PlacedFeatures == profile_.PlacedFeatures &&
+              before.UseHeightmap == profile_.Area.UseHeightmap &&
+              before.AdjustHeight.size() == profile_.Locations.size();
+  for (std::size_t k = 0; same && k < profile_.Locations.size(); ++k) {
+    same = before.AdjustHeight[k] == profile_.Locations[k].AdjustHeight;
+  }
+  if (same) {
     return;
   }
   Push(new PlacementRunCommand(*this, std::move(before)));

@@ -3,6 +3,8 @@
 // byte for byte as saved, and that Ctrl+Y and Ctrl+Shift+Z bring back.
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <fstream>
@@ -511,6 +513,119 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfEdit, UndoRedoTest, ::testing::ValuesIn(kEdi
                          [](const ::testing::TestParamInfo<EditCase>& info) {
                            return std::string(info.param.Tag);
                          });
+
+// ---- History as a whole ----
+
+struct HistoryTest : MainWindowFixture {
+  HistoryTest() { window->document().ReplaceProfile(StartingProfile()); }
+  QUndoStack* Stack() { return window->document().undoStack(); }
+  void Type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClicks(box, text);
+  }
+  void PressUndo() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); }
+};
+
+TEST_F(HistoryTest, TypingInOneBoxIsOneStepUntilTheFocusLeavesIt) {
+  window->tabMain->setCurrentIndex(1);
+  window->txtWidth->selectAll();
+  Type(window->txtWidth, "1");
+  Type(window->txtWidth, "2");
+  EXPECT_EQ(Stack()->count(), 1);
+  Type(window->txtOffsetHeight, "5");  // another box: a step of its own
+  EXPECT_EQ(Stack()->count(), 2);
+  window->txtWidth->selectAll();
+  Type(window->txtWidth, "7");  // back in the first box after leaving it
+  EXPECT_EQ(Stack()->count(), 3);
+  EXPECT_EQ(profile().Area.Width, 7);
+
+  window->lstGroup->setFocus();
+  PressUndo();
+  EXPECT_EQ(profile().Area.Width, 12);
+  EXPECT_EQ(window->txtWidth->text(), "12");
+  PressUndo();
+  EXPECT_EQ(profile().Area.OffsetTop, 0);
+  PressUndo();
+  EXPECT_EQ(profile().Area.Width, 32);
+  EXPECT_EQ(window->txtWidth->text(), "32");
+}
+
+TEST_F(HistoryTest, CtrlZInATextBoxTakesBackItsOwnTypingFirstThenTheEarlierSteps) {
+  ClickRow(window->lstGroup, 0);
+  window->chkRestEdgeUseDistMin->click();
+  const std::uint8_t use = profile().Groups[0].RestEdgeUseDistMin;
+  window->txtRestEdgeDistMinFadeInset->selectAll();
+  Type(window->txtRestEdgeDistMinFadeInset, "45");
+  ASSERT_EQ(profile().Groups[0].RestEdgeDistMinFadeInset, 45);
+
+  // The focus stays in the box: its own undo goes first, and the profile
+  // follows the box.
+  PressUndo();
+  EXPECT_EQ(window->txtRestEdgeDistMinFadeInset->text(), "0");
+  EXPECT_EQ(profile().Groups[0].RestEdgeDistMinFadeInset, 0);
+  EXPECT_EQ(profile().Groups[0].RestEdgeUseDistMin, use);
+  // With nothing of its own left the key reaches the Edit menu.
+  PressUndo();
+  EXPECT_NE(profile().Groups[0].RestEdgeUseDistMin, use);
+  EXPECT_EQ(Stack()->count(), 1);
+  EXPECT_FALSE(Stack()->canUndo());
+}
+
+TEST_F(HistoryTest, EditMenuSitsBetweenFileAndHelpAndIsLockedDuringARun) {
+  QStringList menus;
+  for (QAction* action : window->menuBar()->actions()) menus << action->text();
+  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Help"}));
+  EXPECT_EQ(window->mnuEditUndo->text(), "&Undo");
+  EXPECT_FALSE(window->mnuEditUndo->isEnabled());
+  EXPECT_FALSE(window->mnuEditRedo->isEnabled());
+
+  ClickRow(window->lstGroup, 0);
+  QTest::keyClick(window->lstGroup, Qt::Key_Delete);
+  ASSERT_TRUE(window->mnuEditUndo->isEnabled());
+  bool undoDuringRun = true;
+  const std::vector<std::uint8_t> beforeRun = WriteProfileBytes(profile());
+  window->host().PollHook = [&](int) {
+    undoDuringRun = window->mnuEditUndo->isEnabled();
+    // The keys do nothing either.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  };
+  window->cmdPlacementStart->click();
+  window->host().PollHook = nullptr;
+  EXPECT_FALSE(undoDuringRun);
+  ASSERT_GT(profile().PlacedFeatureCount(), 0);
+  EXPECT_EQ(window->mnuEditUndo->text(), "&Undo Placement run");
+  EXPECT_TRUE(window->mnuEditUndo->isEnabled());
+  EXPECT_EQ(Stack()->count(), 2);
+
+  window->mnuEditUndo->trigger();
+  EXPECT_EQ(WriteProfileBytes(profile()), beforeRun);
+  EXPECT_EQ(window->mnuEditUndo->text(), "&Undo Delete Group");
+  EXPECT_EQ(window->mnuEditRedo->text(), "&Redo Placement run");
+}
+
+TEST_F(HistoryTest, NewAndOpenClearTheHistoryAndSavingIsNoStep) {
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath("forest.stmk");
+  AddGroupNamed("Ferns");
+  prompts->Files = {ChosenFile{path.toStdString(), "forest.stmk"}};
+  window->mnuFileSaveAs->trigger();
+  ASSERT_TRUE(QFileInfo::exists(path));
+  EXPECT_EQ(Stack()->count(), 1);
+  EXPECT_EQ(window->mnuEditUndo->text(), "&Undo Insert Group");  // first, before the others
+
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileNew->trigger();
+  EXPECT_EQ(Stack()->count(), 0);
+  EXPECT_FALSE(window->mnuEditUndo->isEnabled());
+
+  AddGroupNamed("Ferns");
+  prompts->Files = {ChosenFile{path.toStdString(), "forest.stmk"}};
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileOpen->trigger();
+  ASSERT_EQ(profile().GroupCount(), 4);
+  EXPECT_EQ(Stack()->count(), 0);
+  EXPECT_FALSE(window->mnuEditUndo->isEnabled());
+}
 
 }  // namespace
 }  // namespace stmk::test
