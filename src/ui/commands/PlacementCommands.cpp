@@ -26,11 +26,18 @@ PlacementRunCommand::PlacementRunCommand(ProfileDocument& document, RunResult be
 
 void PlacementRunCommand::redo() {
   if (first_) {
-    // The run itself made the change and the windows show it.
+    // The run itself made the change; it is only announced.
     first_ = false;
+    Announce();
     return;
   }
   Swap();
+}
+
+void PlacementRunCommand::Announce() {
+  document_.AnnounceArea();
+  document_.AnnounceLocations(-1);
+  document_.AnnouncePlacedFeatures();
 }
 
 void PlacementRunCommand::Swap() {
@@ -41,9 +48,7 @@ void PlacementRunCommand::Swap() {
   for (std::size_t k = 0; k < n; ++k) {
     std::swap(profile.Locations[k].AdjustHeight, other_.AdjustHeight[k]);
   }
-  document_.AnnounceArea();
-  document_.AnnounceLocations(-1);
-  document_.AnnouncePlacedFeatures();
+  Announce();
 }
 
 }  // namespace stmk

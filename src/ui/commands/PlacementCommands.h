@@ -52,6 +52,7 @@ class PlacementRunCommand : public QUndoCommand {
 
  private:
   void Swap();
+  void Announce();
 
   ProfileDocument& document_;
   RunResult other_;
