@@ -122,6 +122,34 @@ bool IsRedoKey(const QKeyEvent* key) {
          combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
 }
 
+/// Lets the undo and redo keys reach the Edit menu from a text box that has
+/// no typing of its own to take back: a QLineEdit claims them otherwise,
+/// whether it can use them or not. Installed on the application, so that it
+/// sees the key before the box, in every window.
+class UndoKeysToEditMenu : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) {
+      return false;
+    }
+    const auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == nullptr || box->isReadOnly()) {
+      return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Filtered out, the override stays unaccepted and the shortcut fires.
+    if (IsUndoKey(key)) {
+      return !box->isUndoAvailable();
+    }
+    if (IsRedoKey(key)) {
+      return !box->isRedoAvailable();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
@@ -431,7 +459,7 @@ void frmMain::ConnectDocument() {
   connect(stack, &QUndoStack::redoTextChanged, this, &frmMain::UpdateEditActions);
   // A step of typing ends when the focus leaves the box.
   connect(qApp, &QApplication::focusChanged, d, [d] { d->EndTypingStep(); });
-  qApp->installEventFilter(this);
+  qApp->installEventFilter(new UndoKeysToEditMenu(this));
   UpdateEditActions();
 }
 
@@ -828,26 +856,7 @@ void frmMain::cmdPlacementStart_Click() {
   }
 }
 
-bool frmMain::LeaveShortcutToEditMenu(QObject* watched, QKeyEvent* key) const {
-  const auto* box = qobject_cast<QLineEdit*>(watched);
-  if (box == nullptr || box->isReadOnly()) {
-    return false;
-  }
-  if (IsUndoKey(key)) {
-    return !box->isUndoAvailable();
-  }
-  if (IsRedoKey(key)) {
-    return !box->isRedoAvailable();
-  }
-  return false;
-}
-
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride &&
-      LeaveShortcutToEditMenu(watched, static_cast<QKeyEvent*>(event))) {
-    // Not accepted: the key goes to the shortcuts instead of the box.
-    return true;
-  }
   if (event->type() == QEvent::FocusOut && watched == txtRestEdgeDistMin) {
     txtRestEdgeDistMin_LostFocus();
     return false;

@@ -13,7 +13,6 @@
 
 class QAction;
 class QCheckBox;
-class QKeyEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -178,9 +177,6 @@ class frmMain : public QMainWindow {
   /// the user typed it.
   void ShowGroupFields();
   void UpdateEditActions();
-  /// Lets Ctrl+Z and its twins reach the Edit menu from a text box that has
-  /// no typing of its own to undo.
-  bool LeaveShortcutToEditMenu(QObject* watched, QKeyEvent* key) const;
 
   bool GroupListKey(int key);
   bool FeatureListKey(int key);
