@@ -34,6 +34,10 @@ bool ProfileDocument::AddGroup(std::string_view name, int position) {
 bool ProfileDocument::RenameGroup(int group, std::string_view name) {
   bool changed = false;
   Push(new RenameGroupCommand(*this, group, std::string(name), &changed));
+  if (!changed && group >= 0 && group < profile_.GroupCount() && !TrimSpaces(name).empty()) {
+    // Renamed to the name it has: shown again as a rename is.
+    AnnounceGroupList(group, true);
+  }
   return changed;
 }
 

@@ -81,6 +81,9 @@ class ProfileDocument : public QObject {
   /// Adds a group at `position` (the end when it is the group count). False
   /// when the name is empty once trimmed.
   bool AddGroup(std::string_view name, int position);
+  /// A rename to the name the entry has is no step, but is announced as a
+  /// rename (the window shows the trimmed name). RenameFeature is announced
+  /// whatever it was asked, as the feature list always shows the names again.
   bool RenameGroup(int group, std::string_view name);
   bool DeleteGroup(int group);
   bool MoveGroup(int from, int to);

@@ -93,7 +93,8 @@ bool RenameGroupCommand::Do(Profile& profile) {
     return false;
   }
   oldName_ = profile.Groups[static_cast<std::size_t>(group_)].Name;
-  return stmk::RenameGroup(profile, group_, name_);
+  // The same name again is no step.
+  return oldName_ != TrimSpaces(name_) && stmk::RenameGroup(profile, group_, name_);
 }
 
 void RenameGroupCommand::Reverse(Profile& profile) {
@@ -179,6 +180,11 @@ RenameFeatureCommand::RenameFeatureCommand(ProfileDocument& document, int group,
       name_(std::move(name)) {}
 
 bool RenameFeatureCommand::DoOnNames(Profile& profile) {
+  const auto& names = profile.Groups[static_cast<std::size_t>(group_)].Features;
+  if (feature_ >= 0 && feature_ < static_cast<int>(names.size()) &&
+      names[static_cast<std::size_t>(feature_)] == TrimSpaces(name_)) {
+    return false;  // the same name again is no step
+  }
   return stmk::RenameFeature(profile, group_, feature_, name_);
 }
 
