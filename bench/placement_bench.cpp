@@ -67,14 +67,16 @@ void operator delete[](void* p, std::size_t) noexcept { TrackedFree(p); }
 namespace stmk {
 namespace {
 
-/// A host that answers nothing and keeps no log text (only its size).
+/// The start checks go on whatever they find.
+class GoOnAnswers : public StartCheckAnswers {
+ public:
+  void HeightDataMissing(std::int32_t /*location*/) override {}
+  bool IgnoreHeightmapOverlap() override { return true; }
+};
+
+/// A host that keeps no log text (only its size).
 class QuietHost : public Host {
  public:
-  MessageAnswer ShowMessage(std::string_view, std::string_view, MessageIcon,
-                            MessageButtons) override {
-    return MessageAnswer::Yes;
-  }
-  std::optional<ChosenFile> ChooseFile(const FileDialogRequest&) override { return {}; }
   void AppendProgress(std::string_view text) override { logBytes += text.size(); }
   /// Records the longest time between two polls: how long Pause or Stop waits.
   void ProcessPendingInput() override {
@@ -217,7 +219,8 @@ Measured RunOnce(const Profile& input, EngineKind engine) {
   const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   host.lastPoll = start;
-  RunPlacement(profile, host, random, state, engine);
+  GoOnAnswers answers;
+  RunPlacement(profile, host, answers, random, state, engine);
   const auto end = std::chrono::steady_clock::now();
   Measured m;
   m.seconds = std::chrono::duration<double>(end - start).count();

@@ -43,21 +43,8 @@ class ClickingHost : public stmk::Host {
 
   int Pauses = 0;
   int Stops = 0;
-  bool Started = false;  ///< the start checks passed
 
-  stmk::MessageAnswer ShowMessage(std::string_view /*text*/, std::string_view /*title*/,
-                                  stmk::MessageIcon /*icon*/,
-                                  stmk::MessageButtons buttons) override {
-    if (buttons == stmk::MessageButtons::YesNo || buttons == stmk::MessageButtons::YesNoCancel) {
-      return Chance(rng_, 0.5) ? stmk::MessageAnswer::Yes : stmk::MessageAnswer::No;
-    }
-    return stmk::MessageAnswer::Ok;
-  }
-  std::optional<stmk::ChosenFile> ChooseFile(const stmk::FileDialogRequest& /*r*/) override {
-    return std::nullopt;
-  }
   void AppendProgress(std::string_view /*text*/) override {}
-  void SetEditingEnabled(bool on) override { Started = Started || !on; }
 
   void ProcessPendingInput() override {
     if (state_ != stmk::RunState::Running) return;
@@ -90,6 +77,17 @@ class ClickingHost : public stmk::Host {
   stmk::RunState& state_;
   double pauseChance_ = 0;
   double stopChance_ = 0;
+};
+
+// The start checks' overlap question, answered at random.
+class CoinAnswers : public stmk::StartCheckAnswers {
+ public:
+  explicit CoinAnswers(Rng& rng) : rng_(rng) {}
+  void HeightDataMissing(std::int32_t /*location*/) override {}
+  bool IgnoreHeightmapOverlap() override { return Chance(rng_, 0.5); }
+
+ private:
+  Rng& rng_;
 };
 
 // Now and then a value at the edge of int32, as a damaged file can hold.
@@ -311,7 +309,9 @@ int main(int argc, char** argv) {
     const stmk::EngineKind engine =
         small && Chance(rng, 0.2) ? stmk::EngineKind::Reference : stmk::EngineKind::Fast;
     stmk::Random random(caseSeed);
-    stmk::RunPlacement(profile, host, random, state, engine);
+    CoinAnswers answers(rng);
+    const stmk::RunOutcome outcome =
+        stmk::RunPlacement(profile, host, answers, random, state, engine);
     const std::string broken = CheckResult(before, profile, state);
     if (!broken.empty()) {
       std::printf("VIOLATION with seed %llu: %s\n", static_cast<unsigned long long>(caseSeed),
@@ -321,12 +321,17 @@ int main(int argc, char** argv) {
     ++done;
     pauses += static_cast<std::uint64_t>(host.Pauses);
     placed += static_cast<std::uint64_t>(profile.PlacedFeatureCount());
-    if (host.Stops > 0) {
-      ++stopped;
-    } else if (!host.Started) {
-      ++refused;
-    } else {
-      ++finished;
+    switch (outcome.End) {
+      case stmk::RunEnd::Finished:
+        ++finished;
+        break;
+      case stmk::RunEnd::FailedCheck:
+        ++refused;
+        break;
+      case stmk::RunEnd::Stopped:
+      case stmk::RunEnd::OutOfMemory:
+        ++stopped;
+        break;
     }
   }
   const double took =

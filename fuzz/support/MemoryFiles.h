@@ -1,15 +1,15 @@
 #pragma once
 
 // Files kept in memory, so that fuzz targets run the file operations of the
-// core without touching the disk, and a host that answers every question
-// from a fixed set of answers.
+// core without touching the disk, a host around them, and the implant's
+// questions answered from a fixed set of answers.
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "mapfiles/MapFileOperations.h"
 #include "model/FileSystem.h"
 #include "model/Host.h"
 
@@ -49,30 +49,30 @@ class MemoryFiles : public FileSystem {
   bool Remove(const std::string& path) override { return Content.erase(path) != 0; }
 };
 
-/// Answers Yes/No questions from the bits of `Answers` in turn (bit set:
-/// Yes), everything else with Ok; counts the messages and log entries.
+/// Keeps files in memory and counts the log.
 class QuietHost : public Host {
  public:
   MemoryFiles Memory;
-  std::uint32_t Answers = 0;
-  int Questions = 0;
-  int Messages = 0;
   std::size_t LogBytes = 0;
 
-  MessageAnswer ShowMessage(std::string_view /*text*/, std::string_view /*title*/,
-                            MessageIcon /*icon*/, MessageButtons buttons) override {
-    ++Messages;
-    if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) {
-      const bool yes = ((Answers >> (Questions++ % 32)) & 1U) != 0;
-      return yes ? MessageAnswer::Yes : MessageAnswer::No;
-    }
-    return MessageAnswer::Ok;
-  }
-  std::optional<ChosenFile> ChooseFile(const FileDialogRequest& /*request*/) override {
-    return std::nullopt;
-  }
   void AppendProgress(std::string_view text) override { LogBytes += text.size(); }
   FileSystem& Files() override { return Memory; }
+};
+
+/// Answers the implant's Yes/No questions from the bits of `Answers` in turn
+/// (bit set: Yes) and counts them.
+class BitAnswers : public ImplantAnswers {
+ public:
+  explicit BitAnswers(std::uint32_t answers) : answers_(answers) {}
+  int Questions = 0;
+
+  bool MergeTileGraphics() override { return Next(); }
+  bool OverwriteOldFeatures() override { return Next(); }
+  bool RemoveUnusedNames() override { return Next(); }
+
+ private:
+  bool Next() { return ((answers_ >> (Questions++ % 32)) & 1U) != 0; }
+  std::uint32_t answers_;
 };
 
 }  // namespace stmk::fuzz

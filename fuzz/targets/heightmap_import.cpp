@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   stmk::Profile profile = StartingProfile();
   const stmk::Profile before = profile;
   std::string error;
-  if (!stmk::LoadHeightmapFromFile(profile, host, "map.tnt", error)) {
+  if (!stmk::LoadHeightmapFromFile(profile, host.Files(), "map.tnt", error)) {
     if (error.empty() || !profile.SameContent(before)) std::abort();
     return 0;
   }

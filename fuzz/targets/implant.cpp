@@ -1,5 +1,5 @@
 // The implant of a small fixed profile into any map: never crashes; when it
-// fails the map is left byte for byte and the failure shown, when it
+// fails the map is left byte for byte and the failure reported, when it
 // succeeds the map written reads again with the same size and heights.
 // Input: one byte of answers to the implant's questions, then the map file.
 #include <cstdint>
@@ -45,14 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   static const stmk::Profile profile = ImplantProfile();
   stmk::fuzz::QuietHost host;
-  host.Answers = data[0];
+  stmk::fuzz::BitAnswers answers(data[0]);
   const std::vector<std::uint8_t> original(data + 1, data + size);
   host.Memory.Content["map.tnt"] = original;
-  const bool written = stmk::ImplantIntoTntFile(profile, host, "map.tnt", "map.tnt");
+  const stmk::ImplantOutcome outcome =
+      stmk::ImplantIntoTntFile(profile, host, answers, "map.tnt", "map.tnt");
   if (host.Memory.Content.size() != 1) std::abort();  // no temporary file left
   const std::vector<std::uint8_t>& now = host.Memory.Content["map.tnt"];
-  if (!written) {
-    if (now != original || host.Messages == host.Questions) std::abort();
+  if (outcome != stmk::ImplantOutcome::Written) {
+    if (now != original || answers.Questions > 3) std::abort();
     return 0;
   }
   stmk::TntMap before;

@@ -3,47 +3,49 @@
 #include <string_view>
 
 #include "cli/CliHost.h"
+#include "cli/CliMessages.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileLoading.h"
 #include "mapfiles/MapFileOperations.h"
 #include "model/FileSystem.h"
 #include "model/ProfileFile.h"
 #include "model/Random.h"
+#include "placement/RunPlacement.h"
 
 namespace stmk::cli {
 
 namespace {
 
-constexpr std::string_view kOverlapQuestion =
-    "The placement area overlaps the size of the Heightmap. If you continue the Heightmap will "
-    "be ignored. Continue with feature placement?";
-constexpr std::string_view kMergeQuestion =
-    "Do you want to try to optimize the map graphics further?";
-constexpr std::string_view kOverwriteQuestion =
-    "If they conflict, do you want new features/voids to overwrite old ones?";
-constexpr std::string_view kRemoveQuestion =
-    "Do you want to check for and remove excess feature names?";
+/// The implant's questions, answered by --merge-tiles, --overwrite and
+/// --remove-unused without being printed.
+class FlagImplantAnswers : public ImplantAnswers {
+ public:
+  explicit FlagImplantAnswers(const ImplantOptions& options) : options_(options) {}
+  bool MergeTileGraphics() override { return options_.MergeTiles; }
+  bool OverwriteOldFeatures() override { return options_.Overwrite; }
+  bool RemoveUnusedNames() override { return options_.RemoveUnused; }
 
-MessageAnswer YesOrNo(bool yes) { return yes ? MessageAnswer::Yes : MessageAnswer::No; }
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-/// Whether the run got past its start checks, and whether it was stopped.
-struct RunOutcome {
-  bool Started = false;
-  bool Aborted = false;
+ private:
+  const ImplantOptions& options_;
 };
 
-RunOutcome OutcomeOf(const CliHost& host) {
-  RunOutcome outcome;
-  for (const std::string& entry : host.Entries()) {
-    outcome.Started = outcome.Started || StartsWith(entry, "[Started: ");
-    outcome.Aborted = outcome.Aborted || StartsWith(entry, "[Aborted:");
+/// The start checks' notices are printed; the overlap question is printed
+/// and answered by --ignore-heightmap-overlap.
+class FlagStartAnswers : public StartCheckAnswers {
+ public:
+  FlagStartAnswers(CliHost& host, bool ignoreOverlap) : host_(host), ignore_(ignoreOverlap) {}
+  void HeightDataMissing(std::int32_t location) override {
+    host_.Say(messages::NoHeightData(location));
   }
-  return outcome;
-}
+  bool IgnoreHeightmapOverlap() override {
+    host_.Say(messages::kHeightmapOverlap);
+    return ignore_;
+  }
+
+ private:
+  CliHost& host_;
+  bool ignore_;
+};
 
 }  // namespace
 
@@ -69,28 +71,37 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
     if (!host.RequireFile(options.HeightmapPath, "the map")) {
       return ExitFailed;
     }
-    if (!LoadHeightmapFromFile(profile, host, options.HeightmapPath, error)) {
+    if (!LoadHeightmapFromFile(profile, host.Files(), options.HeightmapPath, error)) {
       host.Report("cannot take the heightmap from " + options.HeightmapPath +
                   (error.empty() ? std::string() : ": " + error));
       return ExitFailed;
     }
   }
 
-  host.SetAnswer(std::string(kOverlapQuestion), YesOrNo(options.IgnoreHeightmapOverlap), true);
+  FlagStartAnswers answers(host, options.IgnoreHeightmapOverlap);
   Random random = options.Seed ? Random(*options.Seed) : Random::FromClock();
   RunState state = RunState::Running;
-  RunPlacement(profile, host, random, state, options.Engine);
+  const RunOutcome outcome = RunPlacement(profile, host, answers, random, state, options.Engine);
+  switch (outcome.End) {
+    case RunEnd::Finished:
+      break;
+    case RunEnd::FailedCheck:
+      if (const std::string_view text = messages::StartCheckFailed(outcome.Check);
+          !text.empty()) {
+        host.Say(text);
+      }
+      host.FinishLine();
+      host.Report("the placement did not start; nothing was written");
+      return ExitFailed;
+    case RunEnd::OutOfMemory:
+      host.Say(messages::kNotEnoughMemory);
+      [[fallthrough]];
+    case RunEnd::Stopped:
+      host.FinishLine();
+      host.Report("the placement was stopped; nothing was written");
+      return ExitFailed;
+  }
   host.FinishLine();
-
-  const RunOutcome outcome = OutcomeOf(host);
-  if (!outcome.Started) {
-    host.Report("the placement did not start; nothing was written");
-    return ExitFailed;
-  }
-  if (outcome.Aborted) {
-    host.Report("the placement was stopped; nothing was written");
-    return ExitFailed;
-  }
 
   const std::string target = options.OutputPath.empty() ? options.ProfilePath : options.OutputPath;
   std::string error;
@@ -109,17 +120,16 @@ int RunImplant(const ImplantOptions& options, CliHost& host) {
   if (!host.RequireFile(options.MapPath, "the map")) {
     return ExitFailed;
   }
-  host.SetAnswer(std::string(kMergeQuestion), YesOrNo(options.MergeTiles), false);
-  host.SetAnswer(std::string(kOverwriteQuestion), YesOrNo(options.Overwrite), false);
-  host.SetAnswer(std::string(kRemoveQuestion), YesOrNo(options.RemoveUnused), false);
-
+  FlagImplantAnswers answers(options);
   const std::string target = options.OutputPath.empty() ? options.MapPath : options.OutputPath;
-  const bool written = ImplantIntoTntFile(loaded->Content, host, options.MapPath, target);
-  host.FinishLine();
-  if (!written) {
+  const ImplantOutcome outcome =
+      ImplantIntoTntFile(loaded->Content, host, answers, options.MapPath, target);
+  if (outcome != ImplantOutcome::Written) {
+    host.Say(messages::kImplantFailed);
     host.Report("the implant failed; nothing was written");
     return ExitFailed;
   }
+  host.FinishLine();
   return ExitDone;
 }
 
@@ -128,7 +138,9 @@ int RunExportOta(const ExportOtaOptions& options, CliHost& host) {
   if (!loaded) {
     return ExitFailed;
   }
-  if (!WriteOtaTextFile(loaded->Content, host, options.OutputPath)) {
+  std::string error;
+  if (!WriteOtaTextFile(loaded->Content, host.Files(), options.OutputPath, error)) {
+    host.Say(messages::OtaWriteFailed(error));
     host.Report("cannot write " + options.OutputPath);
     return ExitFailed;
   }

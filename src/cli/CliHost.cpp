@@ -1,52 +1,12 @@
 #include "cli/CliHost.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "model/FileSystem.h"
 
 namespace stmk::cli {
 
-namespace {
-
-/// The answer that leaves things as they are when no flag gave one.
-MessageAnswer CautiousAnswer(MessageButtons buttons) {
-  switch (buttons) {
-    case MessageButtons::Ok:
-      return MessageAnswer::Ok;
-    case MessageButtons::OkCancel:
-      return MessageAnswer::Cancel;
-    case MessageButtons::YesNo:
-      return MessageAnswer::No;
-    case MessageButtons::YesNoCancel:
-      return MessageAnswer::Cancel;
-  }
-  return MessageAnswer::Cancel;
-}
-
-}  // namespace
-
-void CliHost::SetAnswer(std::string text, MessageAnswer answer, bool echo) {
-  answers_.push_back({std::move(text), answer, echo});
-}
-
-MessageAnswer CliHost::ShowMessage(std::string_view text, std::string_view /*title*/,
-                                   MessageIcon /*icon*/, MessageButtons buttons) {
-  const auto known = std::find_if(answers_.begin(), answers_.end(),
-                                  [&](const Answer& a) { return a.Text == text; });
-  if (known != answers_.end()) {
-    if (known->Echo) {
-      WriteLine(text);
-    }
-    return known->Reply;
-  }
-  WriteLine(text);
-  return CautiousAnswer(buttons);
-}
-
-std::optional<ChosenFile> CliHost::ChooseFile(const FileDialogRequest& /*request*/) {
-  return std::nullopt;
-}
+void CliHost::Say(std::string_view text) { WriteLine(text); }
 
 void CliHost::AppendProgress(std::string_view text) {
   if (!entries_.empty()) {

@@ -12,20 +12,15 @@ namespace stmk::cli {
 /// The host of the command-line tool: no window and no dialogs. Messages go
 /// to the error stream, each on a line of its own; the progress log goes to
 /// the same stream as it grows, exactly as the progress box would hold it
-/// (entries joined by CR LF); questions are answered from the command line.
+/// (entries joined by CR LF).
 class CliHost : public Host {
  public:
   explicit CliHost(std::ostream& err) : err_(err) {}
 
-  /// Answers the question with this exact text. A silent question is not
-  /// echoed (its answer came from a flag); others are printed like messages.
-  void SetAnswer(std::string text, MessageAnswer answer, bool echo);
-
-  MessageAnswer ShowMessage(std::string_view text, std::string_view title, MessageIcon icon,
-                            MessageButtons buttons) override;
-  /// The tool has no file dialogs: every dialog counts as cancelled.
-  std::optional<ChosenFile> ChooseFile(const FileDialogRequest& request) override;
   void AppendProgress(std::string_view text) override;
+
+  /// A message the window would show in a box, on a line of its own.
+  void Say(std::string_view text);
 
   /// True when `path` names a file; otherwise reports why `what` (e.g. "the
   /// map") cannot be opened.
@@ -40,17 +35,10 @@ class CliHost : public Host {
   [[nodiscard]] const std::vector<std::string>& Entries() const { return entries_; }
 
  private:
-  struct Answer {
-    std::string Text;
-    MessageAnswer Reply;
-    bool Echo;
-  };
-
   void WriteLine(std::string_view text);
   void Write(std::string_view text);
 
   std::ostream& err_;
-  std::vector<Answer> answers_;
   std::vector<std::string> entries_;
   bool atLineStart_ = true;
 };

@@ -6,15 +6,14 @@
 #include "mapfiles/MapFileOperations.h"
 #include "mapfiles/TntMap.h"
 #include "model/FileSystem.h"
-#include "model/Host.h"
 
 namespace stmk {
 
-bool LoadHeightmapFromFile(Profile& profile, Host& host, const std::string& path,
+bool LoadHeightmapFromFile(Profile& profile, FileSystem& files, const std::string& path,
                            std::string& error) {
   std::vector<std::uint8_t> bytes;
   TntHeights heights;
-  if (!host.Files().ReadAll(path, bytes, error) || !ReadTntHeights(bytes, heights, error)) {
+  if (!files.ReadAll(path, bytes, error) || !ReadTntHeights(bytes, heights, error)) {
     return false;
   }
   profile.Heightmap.Height = heights.Height;
@@ -27,33 +26,14 @@ bool LoadHeightmapFromFile(Profile& profile, Host& host, const std::string& path
   profile.Area.Width = profile.Heightmap.Width;
   profile.Area.OffsetTop = 0;
   profile.Area.OffsetLeft = 0;
-  host.RefreshMainWindow();
   return true;
 }
 
-bool LoadHeightmap(Profile& profile, Host& host) {
-  FileDialogRequest request;
-  request.Save = false;
-  request.DefaultExtension = "tnt";
-  request.Filter = "TNT Files (*.tnt)|*.tnt";
-  request.InitialFolder = host.ProgramFolder();
-  const std::optional<ChosenFile> chosen = host.ChooseFile(request);
-  if (!chosen || chosen->Path.empty()) return false;
-  std::string error;
-  if (!LoadHeightmapFromFile(profile, host, chosen->Path, error)) {
-    host.ShowMessage("The heightmap could not be loaded from the selected file.\n" + error, "STMK",
-                     MessageIcon::Error, MessageButtons::Ok);
-    return false;
-  }
-  return true;
-}
-
-void UnloadHeightmap(Profile& profile, Host& host) {
+void UnloadHeightmap(Profile& profile) {
   profile.Heightmap.Loaded = 0;
   profile.Heightmap.Height = 0;
   profile.Heightmap.Width = 0;
   profile.Heightmap.Cells.clear();
-  host.RefreshMainWindow();
 }
 
 }  // namespace stmk

@@ -6,31 +6,49 @@
 
 namespace stmk {
 
+class FileSystem;
 class Host;
 
-/// "Implant into TNT...": dialog, questions, log and the safe rewrite.
-/// True when the map was written.
-bool ImplantIntoTnt(const Profile& profile, Host& host);
-/// The implant without the dialog: reads `mapPath`, writes `outPath` (the
-/// same path to change the map in place). Questions still go to the host.
-bool ImplantIntoTntFile(const Profile& profile, Host& host, const std::string& mapPath,
-                        const std::string& outPath);
+/// The three answers the implant needs, asked in this order while it works:
+/// the merge before the names are matched, the overwrite before the cells
+/// are written, the clean-up (only when the map has names) after them.
+class ImplantAnswers {
+ public:
+  virtual ~ImplantAnswers() = default;
+  /// Merge identical tile graphics?
+  virtual bool MergeTileGraphics() = 0;
+  /// Do new features and voids overwrite features already on the map?
+  virtual bool OverwriteOldFeatures() = 0;
+  /// Remove the feature names no cell uses?
+  virtual bool RemoveUnusedNames() = 0;
+};
 
-/// "Save as OTA text...": dialog, overwrite question, safe write.
-bool SaveOtaText(const Profile& profile, Host& host);
+/// How an implant ended. Whatever the failure, the target file is unchanged.
+enum class ImplantOutcome {
+  Written,
+  MapUnreadable,   ///< the map could not be read or is not a TNT map
+  TooManyNames,    ///< the names would not fit the map's feature values
+  WriteFailed,     ///< the new map could not be written
+  OutOfMemory,
+};
+
+/// Writes the placed features into the map at `mapPath` and the result to
+/// `outPath` (the same path to change the map in place), logging each step.
+ImplantOutcome ImplantIntoTntFile(const Profile& profile, Host& host, ImplantAnswers& answers,
+                                  const std::string& mapPath, const std::string& outPath);
+
 /// The OTA text of the placed features as the file's bytes: Windows-1252,
 /// CR LF lines, sections numbered consecutively over the sections written.
 std::string FormatOtaText(const Profile& profile);
-/// Writes the OTA text to `path` safely; an error box on failure.
-bool WriteOtaTextFile(const Profile& profile, Host& host, const std::string& path);
+/// Writes the OTA text to `path` safely. False with `error` set on failure.
+bool WriteOtaTextFile(const Profile& profile, FileSystem& files, const std::string& path,
+                      std::string& error);
 
-/// "Load...": dialog, then the heightmap and the whole-map area from a TNT
-/// file; an error box and nothing changed when the file is bad.
-bool LoadHeightmap(Profile& profile, Host& host);
-/// The import without the dialog. False with `error` set, profile unchanged.
-bool LoadHeightmapFromFile(Profile& profile, Host& host, const std::string& path,
+/// The heightmap and the whole-map area from a TNT file. False with `error`
+/// set and the profile unchanged when the file is bad.
+bool LoadHeightmapFromFile(Profile& profile, FileSystem& files, const std::string& path,
                            std::string& error);
 /// "Unload": drops the heightmap, keeps the area.
-void UnloadHeightmap(Profile& profile, Host& host);
+void UnloadHeightmap(Profile& profile);
 
 }  // namespace stmk

@@ -5,15 +5,9 @@
 
 #include "mapfiles/MapFileOperations.h"
 #include "model/FileSystem.h"
-#include "model/Host.h"
 #include "model/TextEncoding.h"
 
 namespace stmk {
-namespace {
-
-constexpr std::string_view kTitle = "STMK";
-
-}  // namespace
 
 std::string FormatOtaText(const Profile& profile) {
   std::string text;
@@ -38,34 +32,12 @@ std::string FormatOtaText(const Profile& profile) {
   return text;
 }
 
-bool WriteOtaTextFile(const Profile& profile, Host& host, const std::string& path) {
+bool WriteOtaTextFile(const Profile& profile, FileSystem& files, const std::string& path,
+                      std::string& error) {
   const std::string text = FormatOtaText(profile);
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  std::string error;
-  if (!WriteFileSafely(host.Files(), path, bytes, error)) {
-    host.ShowMessage("The OTA text file could not be written.\n" + error, kTitle,
-                     MessageIcon::Error, MessageButtons::Ok);
-    return false;
-  }
-  return true;
-}
-
-bool SaveOtaText(const Profile& profile, Host& host) {
-  FileDialogRequest request;
-  request.Save = true;
-  request.DefaultExtension = "txt";
-  request.Filter = "Text Documents (*.txt)|*.txt";
-  request.InitialFolder = host.ProgramFolder();
-  request.FileName = "Features";
-  const std::optional<ChosenFile> chosen = host.ChooseFile(request);
-  if (!chosen || chosen->Path.empty()) return false;
-  if (host.Files().Exists(chosen->Path) &&
-      host.ShowMessage("A file with that name already exists. Overwrite?", kTitle,
-                       MessageIcon::Question, MessageButtons::OkCancel) != MessageAnswer::Ok) {
-    return false;
-  }
   // The new text replaces the old file only once it is written whole.
-  return WriteOtaTextFile(profile, host, chosen->Path);
+  return WriteFileSafely(files, path, bytes, error);
 }
 
 }  // namespace stmk

@@ -19,9 +19,6 @@
 namespace stmk {
 namespace {
 
-constexpr std::string_view kTitle = "STMK";
-constexpr std::string_view kFailure = "There was an error modifying the selected file! Oh, no!";
-
 // What a placed feature of a given name writes: an index into the name list,
 // or one of these.
 constexpr std::int32_t TargetVoid = -1;
@@ -42,11 +39,6 @@ std::string LowerCp1252(std::string_view text) {
     }
   }
   return out;
-}
-
-bool AskYesNo(Host& host, std::string_view question) {
-  return host.ShowMessage(question, kTitle, MessageIcon::Question, MessageButtons::YesNo) ==
-         MessageAnswer::Yes;
 }
 
 // The map's feature names and a lookup by lower case (first position wins).
@@ -180,16 +172,16 @@ std::vector<std::string> RemoveUnusedNames(std::vector<std::string>& names,
   return removed;
 }
 
-// The implant from reading the map to writing it; false on any failure.
-bool RunImplant(const Profile& profile, Host& host, const std::string& mapPath,
-                const std::string& outPath) {
+// The implant from reading the map to writing it.
+ImplantOutcome RunImplant(const Profile& profile, Host& host, ImplantAnswers& answers,
+                          const std::string& mapPath, const std::string& outPath) {
   host.AppendProgress("[Performing TNT functions]\r\n=> Loading TNT [" + mapPath + "]");
   FileSystem& files = host.Files();
   std::vector<std::uint8_t> bytes;
   std::string error;
   TntMap map;
   if (!files.ReadAll(mapPath, bytes, error) || !ReadTntMap(bytes, map, error)) {
-    return false;
+    return ImplantOutcome::MapUnreadable;
   }
   bytes = {};
   const auto cells =
@@ -202,7 +194,7 @@ bool RunImplant(const Profile& profile, Host& host, const std::string& mapPath,
         static_cast<std::uint16_t>(map.Attributes[4 * i + 1] | (map.Attributes[4 * i + 2] << 8U));
   }
 
-  if (AskYesNo(host, "Do you want to try to optimize the map graphics further?")) {
+  if (answers.MergeTileGraphics()) {
     host.AppendProgress("=> Merging identical tile graphics");
     const std::int32_t merged = MergeIdenticalTileGraphics(map.TileGraphics, map.MapData);
     host.AppendProgress("  (" + std::to_string(merged) + " tiles merged / KB saved)");
@@ -212,18 +204,18 @@ bool RunImplant(const Profile& profile, Host& host, const std::string& mapPath,
   const auto targets = BuildFeatureTargets(profile, nameList);
   std::vector<std::string>& names = nameList.Names();
   // Indices from 0x8000 up would read as special values.
-  if (static_cast<std::int64_t>(names.size()) > MaxFeatureNameCount) return false;
+  if (static_cast<std::int64_t>(names.size()) > MaxFeatureNameCount) {
+    return ImplantOutcome::TooManyNames;
+  }
 
-  const bool overwriteOld =
-      AskYesNo(host, "If they conflict, do you want new features/voids to overwrite old ones?");
+  const bool overwriteOld = answers.OverwriteOldFeatures();
 
   if (profile.PlacedFeatureCount() > 0) {
     host.AppendProgress("=> Modifying tile attributes");
     ApplyPlacedFeatures(profile, map.Header, targets, overwriteOld, values);
   }
 
-  if (!names.empty() &&
-      AskYesNo(host, "Do you want to check for and remove excess feature names?")) {
+  if (!names.empty() && answers.RemoveUnusedNames()) {
     host.AppendProgress("=> Removing unused feature names");
     const std::vector<std::string> removed = RemoveUnusedNames(names, values);
     if (!removed.empty()) {
@@ -244,41 +236,22 @@ bool RunImplant(const Profile& profile, Host& host, const std::string& mapPath,
 
   host.AppendProgress("=> Writing TNT");
   bytes = WriteTntMap(map);
-  if (bytes.empty() || !WriteFileSafely(files, outPath, bytes, error)) return false;
+  if (bytes.empty() || !WriteFileSafely(files, outPath, bytes, error)) {
+    return ImplantOutcome::WriteFailed;
+  }
 
   host.AppendProgress("[Finished]\r\n");
-  return true;
+  return ImplantOutcome::Written;
 }
 
 }  // namespace
 
-bool ImplantIntoTntFile(const Profile& profile, Host& host, const std::string& mapPath,
-                        const std::string& outPath) {
-  bool written = false;
+ImplantOutcome ImplantIntoTntFile(const Profile& profile, Host& host, ImplantAnswers& answers,
+                                  const std::string& mapPath, const std::string& outPath) {
   try {
-    written = RunImplant(profile, host, mapPath, outPath);
+    return RunImplant(profile, host, answers, mapPath, outPath);
   } catch (const std::bad_alloc&) {
-    written = false;
-  }
-  if (!written) {
-    host.ShowMessage(kFailure, kTitle, MessageIcon::Error, MessageButtons::Ok);
-  }
-  return written;
-}
-
-bool ImplantIntoTnt(const Profile& profile, Host& host) {
-  FileDialogRequest request;
-  request.Save = true;
-  request.DefaultExtension = "tnt";
-  request.Filter = "TNT Files (*.tnt)|*.tnt|All Files (*.*)|*.*";
-  request.InitialFolder = host.ProgramFolder();
-  // Asked again until an existing map is chosen or the dialog is cancelled.
-  while (true) {
-    const std::optional<ChosenFile> chosen = host.ChooseFile(request);
-    if (!chosen || chosen->Path.empty()) return false;
-    if (host.Files().Exists(chosen->Path)) {
-      return ImplantIntoTntFile(profile, host, chosen->Path, chosen->Path);
-    }
+    return ImplantOutcome::OutOfMemory;
   }
 }
 

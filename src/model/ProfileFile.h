@@ -9,7 +9,6 @@
 namespace stmk {
 
 class FileSystem;
-class Host;
 
 /// How reading a profile file ended.
 enum class ProfileReadStatus {
@@ -17,12 +16,15 @@ enum class ProfileReadStatus {
   LaterVersion,        ///< version above 6
   UnsupportedVersion,  ///< version below 4
   Damaged,             ///< anything that does not read as a whole profile
+  Unreadable,          ///< the file itself could not be read
 };
 
+/// The profile read, or why not.
 struct ProfileReadResult {
   ProfileReadStatus Status = ProfileReadStatus::Damaged;
   std::int32_t Version = 0;  ///< as stored (valid when at least 4 bytes were there)
   Profile Content;           ///< converted to the current model when Status is Ok
+  std::string Error;         ///< why the file could not be read (Unreadable)
 };
 
 /// The version-6 bytes of a profile. A name longer than a 16-bit length can
@@ -38,10 +40,8 @@ ProfileReadResult ReadProfileBytes(const std::vector<std::uint8_t>& bytes);
 bool SaveProfileToFile(const Profile& profile, FileSystem& files, const std::string& path,
                        std::string& error);
 
-/// File > Save (inPlace) / Save As... / the close prompt (endAfter), with the
-/// dialog, the overwrite question and the failure message. True when written.
-bool SaveProfile(Profile& profile, Host& host, bool inPlace, bool endAfter);
-/// File > Open with its dialog, question and messages.
-void OpenProfile(Profile& profile, Host& host);
+/// Reads the profile file at `path`. Path and title of the profile read are
+/// left empty; nothing else changes whatever the file holds.
+ProfileReadResult ReadProfileFile(FileSystem& files, const std::string& path);
 
 }  // namespace stmk

@@ -8,17 +8,21 @@
 #include "model/ProfileFileConversion.h"
 #include "model/ProfileFileRecords.h"
 #include "model/ProfileFileShape.h"
+#include "model/RecordFields.h"
 
 namespace stmk {
 namespace {
 
 // Fewest bytes that each stored element can take; counts are checked
 // against them before anything is allocated.
-constexpr std::size_t kRestrictionBytes = 20;
-constexpr std::size_t kRangeBytes = 8;
-constexpr std::size_t kLocationBytes = 5;
+constexpr std::size_t kRestrictionBytes = StoredSize<RecordFields<DistanceRestriction>>();
+constexpr std::size_t kRangeBytes = StoredSize<RecordFields<HeightRange>>();
+constexpr std::size_t kLocationBytes = StoredSize<RecordFields<Location>>();
 constexpr std::size_t kLocationV4Bytes = 4;
-constexpr std::size_t kPlacedFeatureBytes = 12;
+constexpr std::size_t kPlacedFeatureBytes = StoredSize<RecordFields<PlacedFeature>>();
+static_assert(kRestrictionBytes == 20 && kRangeBytes == 8 && kLocationBytes == 5 &&
+              kPlacedFeatureBytes == 12);
+static_assert(StoredSize<RecordFields<SlopeRange>>() == kRangeBytes);
 constexpr std::size_t kStringMinBytes = 2;
 constexpr std::size_t kGroupV5MinBytes = 2 + 2 + 4 + 1 + 4 + 4 + 4 * 2;
 constexpr std::size_t kGroupV6MinBytes = kGroupV5MinBytes + 1 + 4 + 4 + 1;
@@ -29,23 +33,41 @@ constexpr std::size_t kGroupV4MinBytes = 2 + 4 + 3 + 3 * 2 + 2 + 2 + 4 + 2 + 1 +
 constexpr std::size_t kPaddingPerByte = 4;
 constexpr std::size_t kPaddingAllowance = std::size_t{1} << 20U;
 
-DistanceRestriction ReadRestriction(BinaryReader& in) {
-  DistanceRestriction r;
-  r.UseDistMin = in.Byte();
-  r.DistMin = in.Int32();
-  r.DistMinFadeInset = in.Int32();
-  r.DistMinFadeGrad = in.Byte();
-  r.UseDistMax = in.Byte();
-  r.DistMax = in.Int32();
-  r.DistMaxFadeInset = in.Int32();
-  r.DistMaxFadeGrad = in.Byte();
-  return r;
+template <typename Value>
+Value ReadValue(BinaryReader& in);
+template <>
+std::uint8_t ReadValue(BinaryReader& in) {
+  return in.Byte();
+}
+template <>
+std::int16_t ReadValue(BinaryReader& in) {
+  return in.Int16();
+}
+template <>
+std::int32_t ReadValue(BinaryReader& in) {
+  return in.Int32();
+}
+
+/// The fields of `table` into `record`, in file order.
+template <typename Table, typename Record>
+void ReadFields(BinaryReader& in, Record& record) {
+  ForEachField<Table>([&](const auto& field) {
+    using Value = typename std::remove_cvref_t<decltype(field)>::ValueType;
+    record.*field.Member = ReadValue<Value>(in);
+  });
+}
+
+template <typename Record>
+Record ReadRecord(BinaryReader& in) {
+  Record record;
+  ReadFields<RecordFields<Record>>(in, record);
+  return record;
 }
 
 std::vector<DistanceRestriction> ReadRestrictionArray(BinaryReader& in) {
   std::vector<DistanceRestriction> v(in.ArrayHeader(kRestrictionBytes));
   for (auto& r : v) {
-    r = ReadRestriction(in);
+    r = ReadRecord<DistanceRestriction>(in);
   }
   return v;
 }
@@ -89,37 +111,8 @@ Group ReadGroupCommon(BinaryReader& in) {
 
 Group ReadGroupV6(BinaryReader& in) {
   Group g = ReadGroupCommon(in);
-  g.RestEdgeUseDistMin = in.Byte();
-  g.RestEdgeDistMin = in.Int32();
-  g.RestEdgeDistMinFadeInset = in.Int32();
-  g.RestEdgeDistMinFadeGrad = in.Byte();
+  ReadFields<GroupEdgeFields>(in, g);
   return g;
-}
-
-HeightRange ReadHeightRange(BinaryReader& in) {
-  HeightRange r;
-  r.UseHeightMin = in.Byte();
-  r.HeightMin = in.Byte();
-  r.HeightMinFadeInset = in.Byte();
-  r.HeightMinFadeGrad = in.Byte();
-  r.UseHeightMax = in.Byte();
-  r.HeightMax = in.Byte();
-  r.HeightMaxFadeInset = in.Byte();
-  r.HeightMaxFadeGrad = in.Byte();
-  return r;
-}
-
-SlopeRange ReadSlopeRange(BinaryReader& in) {
-  SlopeRange r;
-  r.UseSlopeMin = in.Byte();
-  r.SlopeMin = in.Byte();
-  r.SlopeMinFadeInset = in.Byte();
-  r.SlopeMinFadeGrad = in.Byte();
-  r.UseSlopeMax = in.Byte();
-  r.SlopeMax = in.Byte();
-  r.SlopeMaxFadeInset = in.Byte();
-  r.SlopeMaxFadeGrad = in.Byte();
-  return r;
 }
 
 template <typename ReadOne>
@@ -133,22 +126,6 @@ auto ReadList(BinaryReader& in, std::size_t minElementBytes, ReadOne readOne) {
   return v;
 }
 
-Location ReadLocation(BinaryReader& in) {
-  Location l;
-  l.X = in.Int16();
-  l.Y = in.Int16();
-  l.AdjustHeight = in.Byte();
-  return l;
-}
-
-PlacedFeature ReadPlacedFeature(BinaryReader& in) {
-  PlacedFeature f;
-  f.GroupIndex = in.Int32();
-  f.FeatureIndex = in.Int32();
-  f.TileY = in.Int16();
-  f.TileX = in.Int16();
-  return f;
-}
 
 Heightmap ReadHeightmap(BinaryReader& in) {
   Heightmap map;
@@ -157,16 +134,6 @@ Heightmap ReadHeightmap(BinaryReader& in) {
   map.Width = in.Int32();
   map.Cells = ReadByteArray(in);
   return map;
-}
-
-PlacementArea ReadAreaV6(BinaryReader& in) {
-  PlacementArea area;
-  area.Height = in.Int32();
-  area.Width = in.Int32();
-  area.OffsetTop = in.Int16();
-  area.OffsetLeft = in.Int16();
-  area.UseHeightmap = in.Byte();
-  return area;
 }
 
 StoredAreaV5 ReadAreaV5(BinaryReader& in) {
@@ -188,12 +155,12 @@ Stored ReadItems(BinaryReader& in, std::size_t groupMinBytes, ReadGroup readGrou
                  ReadArea readArea) {
   Stored p;
   p.Groups = ReadList(in, groupMinBytes, readGroup);
-  p.HeightRanges = ReadList(in, kRangeBytes, ReadHeightRange);
-  p.SlopeRanges = ReadList(in, kRangeBytes, ReadSlopeRange);
-  p.Locations = ReadList(in, kLocationBytes, ReadLocation);
+  p.HeightRanges = ReadList(in, kRangeBytes, ReadRecord<HeightRange>);
+  p.SlopeRanges = ReadList(in, kRangeBytes, ReadRecord<SlopeRange>);
+  p.Locations = ReadList(in, kLocationBytes, ReadRecord<Location>);
   p.Area = readArea(in);
   p.Heightmap = ReadHeightmap(in);
-  p.PlacedFeatures = ReadList(in, kPlacedFeatureBytes, ReadPlacedFeature);
+  p.PlacedFeatures = ReadList(in, kPlacedFeatureBytes, ReadRecord<PlacedFeature>);
   return p;
 }
 
@@ -245,7 +212,7 @@ StoredProfileV4 ReadItemsV4(BinaryReader& in) {
 Profile ReadBody(BinaryReader& in, std::int32_t version, std::size_t fileSize) {
   switch (version) {
     case 6:
-      return ReadItems<Profile>(in, kGroupV6MinBytes, ReadGroupV6, ReadAreaV6);
+      return ReadItems<Profile>(in, kGroupV6MinBytes, ReadGroupV6, ReadRecord<PlacementArea>);
     case 5:
       return ConvertFromVersion5(
           ReadItems<StoredProfileV5>(in, kGroupV5MinBytes, ReadGroupCommon, ReadAreaV5));

@@ -2,25 +2,39 @@
 
 #include "model/BinaryWriter.h"
 #include "model/ProfileFile.h"
+#include "model/RecordFields.h"
 
 namespace stmk {
 namespace {
 
-void WriteRestriction(BinaryWriter& out, const DistanceRestriction& r) {
-  out.Byte(r.UseDistMin);
-  out.Int32(r.DistMin);
-  out.Int32(r.DistMinFadeInset);
-  out.Byte(r.DistMinFadeGrad);
-  out.Byte(r.UseDistMax);
-  out.Int32(r.DistMax);
-  out.Int32(r.DistMaxFadeInset);
-  out.Byte(r.DistMaxFadeGrad);
+void WriteValue(BinaryWriter& out, std::uint8_t value) { out.Byte(value); }
+void WriteValue(BinaryWriter& out, std::int16_t value) { out.Int16(value); }
+void WriteValue(BinaryWriter& out, std::int32_t value) { out.Int32(value); }
+
+/// The fields of `table` of `record`, in file order.
+template <typename Table, typename Record>
+void WriteFields(BinaryWriter& out, const Record& record) {
+  ForEachField<Table>([&](const auto& field) { WriteValue(out, record.*field.Member); });
+}
+
+template <typename Record>
+void WriteRecord(BinaryWriter& out, const Record& record) {
+  WriteFields<RecordFields<Record>>(out, record);
+}
+
+/// A count, then the records.
+template <typename Record>
+void WriteList(BinaryWriter& out, const std::vector<Record>& records) {
+  out.Int32(static_cast<std::int32_t>(records.size()));
+  for (const Record& r : records) {
+    WriteRecord(out, r);
+  }
 }
 
 void WriteRestrictions(BinaryWriter& out, const std::vector<DistanceRestriction>& v) {
   out.ArrayHeader(v.size());
   for (const auto& r : v) {
-    WriteRestriction(out, r);
+    WriteRecord(out, r);
   }
 }
 
@@ -38,24 +52,7 @@ void WriteGroup(BinaryWriter& out, const Group& g) {
   WriteRestrictions(out, g.RestSlope);
   WriteRestrictions(out, g.RestGroup);
   WriteRestrictions(out, g.RestLocation);
-  out.Byte(g.RestEdgeUseDistMin);
-  out.Int32(g.RestEdgeDistMin);
-  out.Int32(g.RestEdgeDistMinFadeInset);
-  out.Byte(g.RestEdgeDistMinFadeGrad);
-}
-
-void WriteHeightRange(BinaryWriter& out, const HeightRange& r) {
-  for (std::uint8_t b : {r.UseHeightMin, r.HeightMin, r.HeightMinFadeInset, r.HeightMinFadeGrad,
-                         r.UseHeightMax, r.HeightMax, r.HeightMaxFadeInset, r.HeightMaxFadeGrad}) {
-    out.Byte(b);
-  }
-}
-
-void WriteSlopeRange(BinaryWriter& out, const SlopeRange& r) {
-  for (std::uint8_t b : {r.UseSlopeMin, r.SlopeMin, r.SlopeMinFadeInset, r.SlopeMinFadeGrad,
-                         r.UseSlopeMax, r.SlopeMax, r.SlopeMaxFadeInset, r.SlopeMaxFadeGrad}) {
-    out.Byte(b);
-  }
+  WriteFields<GroupEdgeFields>(out, g);
 }
 
 }  // namespace
@@ -67,39 +64,17 @@ std::vector<std::uint8_t> WriteProfileBytes(const Profile& profile) {
   for (const Group& g : profile.Groups) {
     WriteGroup(out, g);
   }
-  out.Int32(profile.HeightRangeCount());
-  for (const HeightRange& r : profile.HeightRanges) {
-    WriteHeightRange(out, r);
-  }
-  out.Int32(profile.SlopeRangeCount());
-  for (const SlopeRange& r : profile.SlopeRanges) {
-    WriteSlopeRange(out, r);
-  }
-  out.Int32(profile.LocationCount());
-  for (const Location& l : profile.Locations) {
-    out.Int16(l.X);
-    out.Int16(l.Y);
-    out.Byte(l.AdjustHeight);
-  }
-  const PlacementArea& area = profile.Area;
-  out.Int32(area.Height);
-  out.Int32(area.Width);
-  out.Int16(area.OffsetTop);
-  out.Int16(area.OffsetLeft);
-  out.Byte(area.UseHeightmap);
+  WriteList(out, profile.HeightRanges);
+  WriteList(out, profile.SlopeRanges);
+  WriteList(out, profile.Locations);
+  WriteRecord(out, profile.Area);
   const Heightmap& map = profile.Heightmap;
   out.Byte(map.Loaded);
   out.Int32(map.Height);
   out.Int32(map.Width);
   out.ArrayHeader(map.Cells.size());
   out.Bytes(map.Cells);
-  out.Int32(profile.PlacedFeatureCount());
-  for (const PlacedFeature& f : profile.PlacedFeatures) {
-    out.Int32(f.GroupIndex);
-    out.Int32(f.FeatureIndex);
-    out.Int16(f.TileY);
-    out.Int16(f.TileX);
-  }
+  WriteList(out, profile.PlacedFeatures);
   return out.Take();
 }
 

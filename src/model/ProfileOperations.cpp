@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "model/Host.h"
-
 namespace stmk {
 namespace {
 
@@ -53,6 +51,60 @@ bool DeleteWithRestrictions(Profile& profile, std::vector<Record>& records, std:
   return true;
 }
 
+// Moves group `from` to `to` with its column of the group restrictions;
+// placed features are left to the caller.
+void RotateGroups(Profile& profile, std::size_t from, std::size_t to) {
+  const auto size = profile.Groups.size();
+  for (Group& group : profile.Groups) {
+    if (group.RestGroup.size() == size) {
+      Rotate(group.RestGroup, from, to);
+    }
+  }
+  Rotate(profile.Groups, from, to);
+}
+
+// The position an element at `index` has after moving `from` to `to`.
+std::int32_t MovedIndex(std::int32_t index, std::int32_t from, std::int32_t to) {
+  if (index == from) {
+    return to;
+  }
+  if (from < to && index > from && index <= to) {
+    return index - 1;
+  }
+  if (to < from && index >= to && index < from) {
+    return index + 1;
+  }
+  return index;
+}
+
+// Renumbers the GroupIndex of the entries naming one of the first `count`
+// groups; entries naming no group stay as they are.
+template <typename Renumber>
+void RenumberGroups(Profile& profile, std::int32_t count, Renumber renumber) {
+  for (PlacedFeature& p : profile.PlacedFeatures) {
+    if (p.GroupIndex >= 0 && p.GroupIndex < count) {
+      p.GroupIndex = renumber(p.GroupIndex);
+    }
+  }
+}
+
+// The same for the FeatureIndex of the entries of group `group`, which has
+// `count` names.
+template <typename Renumber>
+void RenumberFeatures(Profile& profile, std::int32_t group, std::int32_t count,
+                      Renumber renumber) {
+  for (PlacedFeature& p : profile.PlacedFeatures) {
+    if (p.GroupIndex == group && p.FeatureIndex >= 0 && p.FeatureIndex < count) {
+      p.FeatureIndex = renumber(p.FeatureIndex);
+    }
+  }
+}
+
+template <typename Predicate>
+void RemovePlaced(Profile& profile, Predicate remove) {
+  std::erase_if(profile.PlacedFeatures, remove);
+}
+
 }  // namespace
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -79,11 +131,6 @@ DistanceRestriction DefaultGroupRestriction() {
 
 void ClearProfile(Profile& profile) { profile = Profile{}; }
 
-void ResetProfile(Profile& profile, Host& host) {
-  ClearProfile(profile);
-  host.ProfileWasReset();
-}
-
 bool AddGroup(Profile& profile, std::string_view name, std::int32_t position) {
   const std::string_view trimmed = TrimSpaces(name);
   if (trimmed.empty()) {
@@ -104,8 +151,10 @@ bool AddGroup(Profile& profile, std::string_view name, std::int32_t position) {
   }
   group.RestGroup.assign(static_cast<std::size_t>(n) + 1, DefaultGroupRestriction());
   profile.Groups.push_back(std::move(group));
-  if (position != n) {
-    MoveGroup(profile, n, position);
+  if (position != n && ValidIndex(position, profile.Groups.size())) {
+    RotateGroups(profile, static_cast<std::size_t>(n), static_cast<std::size_t>(position));
+    RenumberGroups(profile, n,
+                   [position](std::int32_t g) { return g >= position ? g + 1 : g; });
   }
   return true;
 }
@@ -129,6 +178,9 @@ bool DeleteGroup(Profile& profile, std::int32_t index) {
     }
   }
   EraseAt(profile.Groups, static_cast<std::size_t>(index));
+  RemovePlaced(profile, [index](const PlacedFeature& p) { return p.GroupIndex == index; });
+  RenumberGroups(profile, profile.GroupCount() + 1,
+                 [index](std::int32_t g) { return g > index ? g - 1 : g; });
   return true;
 }
 
@@ -137,14 +189,9 @@ bool MoveGroup(Profile& profile, std::int32_t from, std::int32_t to) {
   if (!ValidIndex(from, size) || !ValidIndex(to, size) || from == to) {
     return false;
   }
-  const auto f = static_cast<std::size_t>(from);
-  const auto t = static_cast<std::size_t>(to);
-  for (Group& group : profile.Groups) {
-    if (group.RestGroup.size() == size) {
-      Rotate(group.RestGroup, f, t);
-    }
-  }
-  Rotate(profile.Groups, f, t);
+  RotateGroups(profile, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+  RenumberGroups(profile, profile.GroupCount(),
+                 [from, to](std::int32_t g) { return MovedIndex(g, from, to); });
   return true;
 }
 
@@ -179,7 +226,13 @@ bool DeleteFeature(Profile& profile, std::int32_t group, std::int32_t index) {
   if (!ValidIndex(index, features.size())) {
     return false;
   }
+  const std::int32_t count = static_cast<std::int32_t>(features.size());
   EraseAt(features, static_cast<std::size_t>(index));
+  RemovePlaced(profile, [group, index](const PlacedFeature& p) {
+    return p.GroupIndex == group && p.FeatureIndex == index;
+  });
+  RenumberFeatures(profile, group, count,
+                   [index](std::int32_t f) { return f > index ? f - 1 : f; });
   return true;
 }
 
@@ -192,6 +245,8 @@ bool MoveFeature(Profile& profile, std::int32_t group, std::int32_t from, std::i
     return false;
   }
   Rotate(features, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+  RenumberFeatures(profile, group, static_cast<std::int32_t>(features.size()),
+                   [from, to](std::int32_t f) { return MovedIndex(f, from, to); });
   return true;
 }
 

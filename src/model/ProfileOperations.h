@@ -7,16 +7,17 @@
 
 namespace stmk {
 
-class Host;
-
-/// Empties the profile and tells the host to reset the window's own state
-/// (title, run state, Start caption, progress log).
-void ResetProfile(Profile& profile, Host& host);
-/// The model half of ResetProfile, for callers without a window.
+/// Empties the profile.
 void ClearProfile(Profile& profile);
 
 /// Each operation ignores an index of -1, indices out of range and names that
 /// are empty once trimmed. Those returning bool tell whether anything changed.
+///
+/// Placed features follow the groups and feature names they name: deleting a
+/// group or a feature name removes its placed features, and inserting,
+/// moving or deleting renumbers GroupIndex and FeatureIndex so that every
+/// other entry keeps naming the same group and name. Renaming keeps them.
+/// Entries that name no group or name (from a file) are left as they are.
 bool AddGroup(Profile& profile, std::string_view name, std::int32_t position);
 bool RenameGroup(Profile& profile, std::int32_t index, std::string_view name);
 bool DeleteGroup(Profile& profile, std::int32_t index);

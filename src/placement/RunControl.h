@@ -11,7 +11,7 @@ class Host;
 /// Thrown by a poll that answered stop; the run catches it and logs its abort.
 struct RunStopped {};
 
-/// The run's side of the Pause/Resume/Stop buttons. Poll() is a fixed poll
+/// The run's side of Pause, Resume and Stop. Poll() is a fixed poll
 /// point of the run; PollIfDue() is an extra poll inside long work that has
 /// none, taken only when some time has passed since the last poll, so that
 /// Pause and Stop act quickly on large maps. Neither changes what is placed.

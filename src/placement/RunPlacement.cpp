@@ -50,41 +50,45 @@ void PlaceAllGroups(RunContext& run) {
 
 }  // namespace
 
-void ClearPlacedFeatures(Profile& profile, Host& host) {
+void ClearPlacedFeatures(Profile& profile) {
   profile.PlacedFeatures.clear();
   profile.PlacedFeatures.shrink_to_fit();
-  host.UpdateExportButtons();
 }
 
-void RunPlacement(Profile& profile, Host& host, Random& random, RunState& state,
-                  EngineKind engine) {
-  if (PassStartChecks(profile, host)) {
-    host.SetEditingEnabled(false);
-    host.SetStartButton(true, "Pause");
-    host.SetStopButtonEnabled(true);
-    ClearPlacedFeatures(profile, host);
-    const auto start = host.Now();
-    host.AppendProgress(runlog::Started(runlog::FormatLogTime(start)));
-    RunControl control(host, state);
-    RunContext run{profile, host, random, control, engine};
-    try {
-      PlaceAllGroups(run);
-      const auto end = host.Now();
-      host.AppendProgress(runlog::Finished(runlog::FormatLogTime(end),
-                                           runlog::WholeSecondsBetween(start, end),
-                                           profile.PlacedFeatureCount()));
-    } catch (const RunStopped&) {
-      host.AppendProgress(runlog::Aborted(runlog::FormatLogTime(host.Now())));
-    } catch (const std::bad_alloc&) {
-      host.AppendProgress(runlog::Aborted(runlog::FormatLogTime(host.Now())));
-      host.ShowMessage("There is not enough memory for a placement area this large.", "STMK",
-                       MessageIcon::Error, MessageButtons::Ok);
-    }
+RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState& state,
+                         EngineKind engine) {
+  RunOutcome outcome;
+  ClearPlacedFeatures(profile);
+  const auto start = host.Now();
+  host.AppendProgress(runlog::Started(runlog::FormatLogTime(start)));
+  RunControl control(host, state);
+  RunContext run{profile, host, random, control, engine};
+  try {
+    PlaceAllGroups(run);
+    const auto end = host.Now();
+    host.AppendProgress(runlog::Finished(runlog::FormatLogTime(end),
+                                         runlog::WholeSecondsBetween(start, end),
+                                         profile.PlacedFeatureCount()));
+    outcome.End = RunEnd::Finished;
+  } catch (const RunStopped&) {
+    host.AppendProgress(runlog::Aborted(runlog::FormatLogTime(host.Now())));
+    outcome.End = RunEnd::Stopped;
+  } catch (const std::bad_alloc&) {
+    host.AppendProgress(runlog::Aborted(runlog::FormatLogTime(host.Now())));
+    outcome.End = RunEnd::OutOfMemory;
   }
-  host.SetStartButton(false, "Start");
   state = RunState::Idle;
-  host.SetStopButtonEnabled(false);
-  host.SetEditingEnabled(true);
+  return outcome;
+}
+
+RunOutcome RunPlacement(Profile& profile, Host& host, StartCheckAnswers& answers, Random& random,
+                        RunState& state, EngineKind engine) {
+  const StartCheck check = PassStartChecks(profile, answers);
+  if (check != StartCheck::Passed) {
+    state = RunState::Idle;
+    return {RunEnd::FailedCheck, check};
+  }
+  return PlaceFeatures(profile, host, random, state, engine);
 }
 
 }  // namespace stmk

@@ -38,6 +38,7 @@
 #include "ui/FrmRestLocation.h"
 #include "ui/FrmRestSlope.h"
 #include "ui/HeightmapPicture.h"
+#include "ui/Messages.h"
 #include "ui/ProgramLook.h"
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
@@ -158,7 +159,7 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
       profile_(document_->profile()),
       runState_(document_->runState()),
       prompts_(prompts ? std::move(prompts) : std::make_unique<QtPrompts>()),
-      host_(std::make_unique<QtHost>(*this, *prompts_)) {
+      host_(std::make_unique<QtHost>(*this)) {
   setObjectName("frmMain");
   setFont(ProgramFont());
   setWindowIcon(ProgramIcon());
@@ -198,7 +199,8 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
       *document_, [this] { return SelectedGroup(); }, this);
   frmAboutBox = new frmAbout(this);
   SetEditingEnabled(false);
-  ResetProfile(profile_, *host_);
+  ClearProfile(profile_);
+  ProfileWasReset();
   RefreshMainWindow();
   SetEditingEnabled(true);
   tabMain->setCurrentIndex(0);
@@ -400,36 +402,22 @@ void frmMain::ConnectHandlers() {
       document_->SetAreaField(AreaField::UseHeightmap, checked ? 1 : 0);
     }
   });
-  connect(cmdHeightmapLoad, &QPushButton::clicked, this, [this] {
-    // Read into a scratch profile: the document swaps the heightmap in as
-    // one undo step, and a refused file changes nothing.
-    Profile scratch;
-    scratch.Area = profile_.Area;
-    if (LoadHeightmap(scratch, *host_)) {
-      document_->LoadHeightmap(std::move(scratch.Heightmap), scratch.Area);
-    }
-  });
-  connect(cmdHeightmapUnload, &QPushButton::clicked, this,
-          [this] { document_->UnloadHeightmap(); });
+  connect(cmdHeightmapLoad, &QPushButton::clicked, this, &frmMain::cmdHeightmapLoad_Click);
+  connect(cmdHeightmapUnload, &QPushButton::clicked, this, &frmMain::cmdHeightmapUnload_Click);
   connect(picHeightmap->Surface(), &HeightmapSurface::MouseMovedOver, this,
           &frmMain::HeightmapMouseMoved);
 
   connect(cmdPlacementStart, &QPushButton::clicked, this, &frmMain::cmdPlacementStart_Click);
   connect(cmdPlacementStop, &QPushButton::clicked, this,
           [this] { document_->SetRunState(RunState::Idle); });
-  connect(cmdMappedExportTNT, &QPushButton::clicked, this,
-          [this] { ImplantIntoTnt(profile_, *host_); });
-  connect(cmdMappedExportTXT, &QPushButton::clicked, this,
-          [this] { SaveOtaText(profile_, *host_); });
-  connect(cmdMappedEmpty, &QPushButton::clicked, this,
-          [this] { document_->EmptyPlacedFeatures(); });
+  connect(cmdMappedExportTNT, &QPushButton::clicked, this, &frmMain::cmdMappedExportTNT_Click);
+  connect(cmdMappedExportTXT, &QPushButton::clicked, this, &frmMain::cmdMappedExportTXT_Click);
+  connect(cmdMappedEmpty, &QPushButton::clicked, this, &frmMain::cmdMappedEmpty_Click);
 
   connect(mnuFileNew, &QAction::triggered, this, &frmMain::mnuFileNew_Click);
-  connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenProfile(profile_, *host_); });
-  connect(mnuFileSave, &QAction::triggered, this,
-          [this] { SaveProfile(profile_, *host_, true, false); });
-  connect(mnuFileSaveAs, &QAction::triggered, this,
-          [this] { SaveProfile(profile_, *host_, false, false); });
+  connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+  connect(mnuFileSave, &QAction::triggered, this, [this] { SaveProfileFile(true, false); });
+  connect(mnuFileSaveAs, &QAction::triggered, this, [this] { SaveProfileFile(false, false); });
   connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
   connect(mnuEditUndo, &QAction::triggered, this, [this] {
     if (editingEnabled_) document_->Undo();
@@ -838,7 +826,7 @@ void frmMain::cmdPlacementStart_Click() {
       RunResult before = document_->CurrentRunResult();
       // The run stays on this thread; its polls let the window handle input.
       runExecuting_ = true;
-      RunPlacement(profile_, *host_, random_, runState_);
+      RunPlacementNow();
       runExecuting_ = false;
       if (!ending_) {
         document_->RecordRun(std::move(before));
@@ -1026,10 +1014,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  switch (host_->ShowMessage("Save feature profile before closing Strewmark?", "STMK",
-                             MessageIcon::Question, MessageButtons::YesNoCancel)) {
+  switch (prompts_->Show(this, messages::SaveBeforeClosing())) {
     case MessageAnswer::Yes:
-      if (SaveProfile(profile_, *host_, true, true)) {
+      if (SaveProfileFile(true, true)) {
         EndProgram();
       }
       break;
@@ -1042,10 +1029,10 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::mnuFileNew_Click() {
-  if (host_->ShowMessage("Are you sure you want to clear all data from STMK?", "Strewmark",
-                         MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) {
-    ResetProfile(profile_, *host_);
-    RefreshMainWindow();
+  if (prompts_->AskYes(this, messages::ClearAllData())) {
+    // Shown again through the document's announcement.
+    document_->ReplaceProfile(Profile{});
+    ProfileWasReset();
   }
 }
 

@@ -62,7 +62,22 @@ class frmMain : public QMainWindow {
   void DrawHeightmapPreview();
   void PlaceAreaRectangle();
 
-  // The window's side of the core's host.
+  // File and map actions (MainWindowActions.cpp): the dialogs, questions
+  // and messages around the core's typed operations.
+  void mnuFileOpen_Click();
+  /// File > Save (inPlace) / Save As... / the close prompt (endAfter), with
+  /// the dialog, the overwrite question and the failure message.
+  bool SaveProfileFile(bool inPlace, bool endAfter);
+  void cmdHeightmapLoad_Click();
+  void cmdHeightmapUnload_Click();
+  void cmdMappedExportTNT_Click();
+  void cmdMappedExportTXT_Click();
+  void cmdMappedEmpty_Click();
+  /// The run of a Start click: start checks with their messages, editing
+  /// lock, the run itself, and the buttons set back.
+  void RunPlacementNow();
+
+  // The window's side of the run and of File > New / Open.
   void AppendProgress(std::string_view text);
   void SetStartButton(bool enabled, std::string_view caption);
   void SetStopButtonEnabled(bool enabled);
@@ -75,6 +90,7 @@ class frmMain : public QMainWindow {
   Profile& profile() { return profile_; }
   RunState runState() const { return runState_; }
   QtHost& host() { return *host_; }
+  Prompts& prompts() { return *prompts_; }
   Random& random() { return random_; }
   /// The progress log as entries joined with CR LF.
   const std::string& ProgressText() const { return progress_; }

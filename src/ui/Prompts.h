@@ -4,11 +4,36 @@
 #include <string>
 #include <string_view>
 
-#include "model/Host.h"
-
 class QWidget;
 
 namespace stmk {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+/// A message box as the program shows it: text, title, icon and buttons.
+struct Message {
+  std::string Text;
+  std::string Title;
+  MessageIcon Icon = MessageIcon::None;
+  MessageButtons Buttons = MessageButtons::Ok;
+};
+
+/// What the program hands to a file dialog.
+struct FileDialogRequest {
+  bool Save = false;            ///< Save dialog, else Open dialog
+  std::string DefaultExtension; ///< without the dot, e.g. "stmk"
+  std::string Filter;           ///< "Description (*.ext)|*.ext|..." pairs
+  std::string InitialFolder;    ///< the program's folder
+  std::string FileName;         ///< proposed name; empty to offer the last one used
+};
+
+/// What a file dialog returns: the full path and the file title (name only).
+struct ChosenFile {
+  std::string Path;
+  std::string Title;
+};
 
 /// Message boxes and file dialogs of the program. The window asks through
 /// this interface so that tests can answer from a script.
@@ -20,6 +45,14 @@ class Prompts {
   /// Empty when the user cancels or picks an empty name.
   virtual std::optional<ChosenFile> ChooseFile(QWidget* owner,
                                                const FileDialogRequest& request) = 0;
+
+  MessageAnswer Show(QWidget* owner, const Message& message) {
+    return ShowMessage(owner, message.Text, message.Title, message.Icon, message.Buttons);
+  }
+  /// A Yes/No question: true for Yes.
+  bool AskYes(QWidget* owner, const Message& question) {
+    return Show(owner, question) == MessageAnswer::Yes;
+  }
 };
 
 /// The real QMessageBox and QFileDialog. The last file name chosen is kept in

@@ -5,18 +5,8 @@
 #include <QTimer>
 
 #include "ui/MainWindow.h"
-#include "ui/Prompts.h"
 
 namespace stmk {
-
-MessageAnswer QtHost::ShowMessage(std::string_view text, std::string_view title, MessageIcon icon,
-                                  MessageButtons buttons) {
-  return prompts_.ShowMessage(&window_, text, title, icon, buttons);
-}
-
-std::optional<ChosenFile> QtHost::ChooseFile(const FileDialogRequest& request) {
-  return prompts_.ChooseFile(&window_, request);
-}
 
 std::string QtHost::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
@@ -37,16 +27,5 @@ void QtHost::WaitForInput() {
   loop.exec();
   ProcessPendingInput();
 }
-
-void QtHost::SetEditingEnabled(bool on) { window_.SetEditingEnabled(on); }
-void QtHost::RefreshMainWindow() { window_.RefreshMainWindow(); }
-void QtHost::UpdateWindowTitle() { window_.UpdateWindowTitle(); }
-void QtHost::SetStartButton(bool enabled, std::string_view caption) {
-  window_.SetStartButton(enabled, caption);
-}
-void QtHost::SetStopButtonEnabled(bool enabled) { window_.SetStopButtonEnabled(enabled); }
-void QtHost::UpdateExportButtons() { window_.UpdateExportButtons(); }
-void QtHost::ProfileWasReset() { window_.ProfileWasReset(); }
-void QtHost::EndProgram() { window_.EndProgram(); }
 
 }  // namespace stmk

@@ -9,32 +9,25 @@
 namespace stmk {
 
 class frmMain;
-class Prompts;
 
-/// The core's host in the desktop program: questions and file dialogs go
-/// through the window's Prompts, the progress log into txtProgress, and the
-/// run's polls let Qt handle pending input on the GUI thread.
+/// The core's host in the desktop program: the progress log goes into
+/// txtProgress, and the run's polls let Qt handle pending input on the GUI
+/// thread.
 class QtHost : public Host {
  public:
-  QtHost(frmMain& window, Prompts& prompts) : window_(window), prompts_(prompts) {}
-
-  MessageAnswer ShowMessage(std::string_view text, std::string_view title, MessageIcon icon,
-                            MessageButtons buttons) override;
-  std::optional<ChosenFile> ChooseFile(const FileDialogRequest& request) override;
-  std::string ProgramFolder() override;
+  explicit QtHost(frmMain& window) : window_(window) {}
 
   void AppendProgress(std::string_view text) override;
   void ProcessPendingInput() override;
   void WaitForInput() override;
+  FileSystem& Files() override { return files_ != nullptr ? *files_ : Host::Files(); }
 
-  void SetEditingEnabled(bool on) override;
-  void RefreshMainWindow() override;
-  void UpdateWindowTitle() override;
-  void SetStartButton(bool enabled, std::string_view caption) override;
-  void SetStopButtonEnabled(bool enabled) override;
-  void UpdateExportButtons() override;
-  void ProfileWasReset() override;
-  void EndProgram() override;
+  /// Files go through `files` from now on (tests inject failures); null for
+  /// the disk.
+  void UseFiles(FileSystem* files) { files_ = files; }
+
+  /// Folder proposed by the file dialogs (the program's own folder).
+  static std::string ProgramFolder();
 
   /// Called at every poll of a run with the number of polls so far; tests
   /// click Pause, Resume and Stop from here.
@@ -42,7 +35,7 @@ class QtHost : public Host {
 
  private:
   frmMain& window_;
-  Prompts& prompts_;
+  FileSystem* files_ = nullptr;
   int polls_ = 0;
 };
 

@@ -69,6 +69,41 @@ TEST_F(CliInfoTest, Version6ShowsEveryRecordByItsFieldNames) {
                             {"GroupIndex":0,"FeatureIndex":-1,"TileY":0,"TileX":1}])"));
 }
 
+TEST_F(CliInfoTest, EveryFieldIsWrittenInFileOrder) {
+  Profile p = TreeProfile(7);
+  Height_Create(p);
+  Location_Create(p);
+  p.Groups[0].RestHeight[0] = {1, -2, 3, 1, 0, 5, -6, 2};
+  p.HeightRanges[0] = {1, 2, 3, 4, 5, 6, 7, 8};
+  p.Locations[0] = {4, -2, 1};
+  p.Area = {3, 2, -1, 0, 1};
+  p.PlacedFeatures = {{0, 1, 5, 7}};
+  WriteBytes(Path("p.stmk"), WriteProfileBytes(p));
+  const CliResult r = Run({"info", Path("p.stmk")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const Json j = Json::parse(r.Out);
+  EXPECT_EQ(j["Groups"][0]["RestHeight"].dump(),
+            R"([{"UseDistMin":1,"DistMin":-2,"DistMinFadeInset":3,"DistMinFadeGrad":1,)"
+            R"("UseDistMax":0,"DistMax":5,"DistMaxFadeInset":-6,"DistMaxFadeGrad":2}])");
+  std::vector<std::string> groupKeys;
+  for (const auto& item : j["Groups"][0].items()) groupKeys.push_back(item.key());
+  EXPECT_EQ(groupKeys,
+            (std::vector<std::string>{"Name", "Features", "FeatureCount", "DensityType",
+                                      "DensityRatio", "DensityAmount", "RestHeight", "RestSlope",
+                                      "RestGroup", "RestLocation", "RestEdgeUseDistMin",
+                                      "RestEdgeDistMin", "RestEdgeDistMinFadeInset",
+                                      "RestEdgeDistMinFadeGrad"}));
+  EXPECT_EQ(j["HeightRanges"].dump(),
+            R"([{"UseHeightMin":1,"HeightMin":2,"HeightMinFadeInset":3,"HeightMinFadeGrad":4,)"
+            R"("UseHeightMax":5,"HeightMax":6,"HeightMaxFadeInset":7,"HeightMaxFadeGrad":8}])");
+  EXPECT_EQ(j["SlopeRanges"].dump(), "[]");
+  EXPECT_EQ(j["Locations"].dump(), R"([{"X":4,"Y":-2,"AdjustHeight":1}])");
+  EXPECT_EQ(j["Area"].dump(),
+            R"({"Height":3,"Width":2,"OffsetTop":-1,"OffsetLeft":0,"UseHeightmap":1})");
+  EXPECT_EQ(j["PlacedFeatures"].dump(),
+            R"([{"GroupIndex":0,"FeatureIndex":1,"TileY":5,"TileX":7}])");
+}
+
 TEST_F(CliInfoTest, CellsAreListedOnlyWhenAskedFor) {
   WriteBytes(Path("rich.stmk"), WriteProfileBytes(RichProfile()));
   const CliResult r = Run({"info", Path("rich.stmk"), "--cells"});

@@ -104,30 +104,23 @@ TEST(HeightmapImport, LoadTakesHeightsAndResetsTheAreaToTheWholeMap) {
   Profile p;
   p.Area = PlacementArea{10, 20, 3, 4, 0};
   p.PlacedFeatures = {PlacedFeature{0, 0, 1, 1}};
-  host.Choose(path);
-  ASSERT_TRUE(LoadHeightmap(p, host));
-  ASSERT_EQ(host.Dialogs.size(), 1u);
-  EXPECT_FALSE(host.Dialogs[0].Save);
-  EXPECT_EQ(host.Dialogs[0].DefaultExtension, "tnt");
-  EXPECT_EQ(host.Dialogs[0].Filter, "TNT Files (*.tnt)|*.tnt");
-  EXPECT_EQ(host.Dialogs[0].InitialFolder, host.Folder);
+  std::string error;
+  ASSERT_TRUE(LoadHeightmapFromFile(p, host.Files(), path, error)) << error;
   EXPECT_EQ(p.Heightmap.Loaded, 1);
   EXPECT_EQ(p.Heightmap.Height, 2);
   EXPECT_EQ(p.Heightmap.Width, 4);
   EXPECT_EQ(p.Heightmap.Cells, (std::vector<std::uint8_t>{3, 10, 17, 24, 31, 38, 45, 52}));
   EXPECT_EQ(p.Area, (PlacementArea{2, 4, 0, 0, 1}));
   EXPECT_EQ(p.PlacedFeatures.size(), 1u);
-  EXPECT_EQ(host.Refreshes, 1);
 
   // Unloading keeps the area and UseHeightmap.
   p.Area.UseHeightmap = 0;
-  UnloadHeightmap(p, host);
+  UnloadHeightmap(p);
   EXPECT_EQ(p.Heightmap, Heightmap{});
   EXPECT_EQ(p.Area, (PlacementArea{2, 4, 0, 0, 0}));
-  EXPECT_EQ(host.Refreshes, 2);
 }
 
-TEST(HeightmapImport, BadFileOrCancelChangesNothing) {
+TEST(HeightmapImport, BadFileChangesNothing) {
   TempFolder folder;
   const std::string path = folder.File("bad.tnt");
   auto bytes = test::LayOut(test::MakeMap(4, 2));
@@ -152,20 +145,11 @@ TEST(HeightmapImport, BadFileOrCancelChangesNothing) {
     test::WriteBytes(path, file);
     Profile p = before;
     FileHost host;
-    host.Choose(path);
-    EXPECT_FALSE(LoadHeightmap(p, host));
+    std::string error;
+    EXPECT_FALSE(LoadHeightmapFromFile(p, host.Files(), path, error));
     EXPECT_TRUE(p.SameContent(before));
-    ASSERT_EQ(host.Messages.size(), 1u);
-    EXPECT_EQ(host.Messages[0].Title, "STMK");
-    EXPECT_EQ(host.Messages[0].Icon, MessageIcon::Error);
-    EXPECT_EQ(host.Refreshes, 0);
+    EXPECT_FALSE(error.empty());
   }
-
-  Profile p = before;
-  FileHost host;
-  EXPECT_FALSE(LoadHeightmap(p, host));  // cancelled
-  EXPECT_TRUE(p.SameContent(before));
-  EXPECT_TRUE(host.Messages.empty());
 }
 
 }  // namespace

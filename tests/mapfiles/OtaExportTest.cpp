@@ -45,44 +45,17 @@ TEST(OtaExport, SectionsAreNumberedWithoutGapsOverTheEntriesWritten) {
                                   Section(4, "B\xE4r", 8, 9));
 }
 
-TEST(OtaExport, SaveAsksBeforeReplacingAFile) {
+TEST(OtaExport, WriteReplacesAnOldFileCompletely) {
   TempFolder folder;
   const std::string path = folder.File("Features.txt");
+  test::WriteBytes(path, std::vector<std::uint8_t>(5000, 'x'));
   Profile p = Forest();
   p.PlacedFeatures = {At(0, 2, 3, 4)};
-
-  // A new file; then Cancel keeps it; then OK replaces it completely.
   FileHost host;
-  host.Choose(path);
-  ASSERT_TRUE(SaveOtaText(p, host));
-  ASSERT_EQ(host.Dialogs.size(), 1u);
-  const FileDialogRequest& r = host.Dialogs[0];
-  EXPECT_TRUE(r.Save);
-  EXPECT_EQ(r.DefaultExtension, "txt");
-  EXPECT_EQ(r.Filter, "Text Documents (*.txt)|*.txt");
-  EXPECT_EQ(r.InitialFolder, host.Folder);
-  EXPECT_EQ(r.FileName, "Features");
-  EXPECT_TRUE(host.Messages.empty());
-
-  test::WriteBytes(path, std::vector<std::uint8_t>(5000, 'x'));
-  host.Choose(path);
-  host.Answers = {MessageAnswer::Cancel};
-  EXPECT_FALSE(SaveOtaText(p, host));
-  ASSERT_EQ(host.Messages.size(), 1u);
-  EXPECT_EQ(host.Messages[0].Text, "A file with that name already exists. Overwrite?");
-  EXPECT_EQ(host.Messages[0].Title, "STMK");
-  EXPECT_EQ(host.Messages[0].Icon, MessageIcon::Question);
-  EXPECT_EQ(host.Messages[0].Buttons, MessageButtons::OkCancel);
-  EXPECT_EQ(test::ReadBytes(path).size(), 5000u);
-
-  host.Choose(path);
-  host.Answers = {MessageAnswer::Ok};
-  EXPECT_TRUE(SaveOtaText(p, host));
+  std::string error;
+  ASSERT_TRUE(WriteOtaTextFile(p, host.Files(), path, error)) << error;
   const auto text = Section(0, "rock", 3, 4);
   EXPECT_EQ(test::ReadBytes(path), std::vector<std::uint8_t>(text.begin(), text.end()));
-
-  // Cancelling the dialog writes nothing.
-  EXPECT_FALSE(SaveOtaText(p, host));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Features.txt"});
 }
 
@@ -91,7 +64,8 @@ TEST(OtaExport, EverythingSkippedGivesAnEmptyFile) {
   FileHost host;
   Profile p = Forest();
   p.PlacedFeatures = {At(0, 1, 0, 0), At(1, -1, 0, 0)};
-  ASSERT_TRUE(WriteOtaTextFile(p, host, folder.File("out.txt")));
+  std::string error;
+  ASSERT_TRUE(WriteOtaTextFile(p, host.Files(), folder.File("out.txt"), error));
   EXPECT_TRUE(test::ReadBytes(folder.File("out.txt")).empty());
 }
 
@@ -106,13 +80,11 @@ TEST(OtaExport, FailedWriteLeavesTheOldFileAndSaysSo) {
     FileHost host;
     host.Disk.FailWrite = !rename;
     host.Disk.FailRename = rename;
-    host.Choose(path);
-    EXPECT_FALSE(SaveOtaText(p, host));
+    std::string error;
+    EXPECT_FALSE(WriteOtaTextFile(p, host.Files(), path, error));
     EXPECT_EQ(test::ReadBytes(path), old);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Features.txt"});
-    ASSERT_EQ(host.Messages.size(), 2u);
-    EXPECT_EQ(host.Messages[1].Title, "STMK");
-    EXPECT_EQ(host.Messages[1].Icon, MessageIcon::Error);
+    EXPECT_FALSE(error.empty());
   }
 }
 

@@ -206,11 +206,6 @@ class FileHost : public ScriptedHost {
  public:
   FailingFiles Disk;
   FileSystem& Files() override { return Disk; }
-
-  void Choose(const std::string& path) {
-    ScriptedHost::Files.push_back(
-        ChosenFile{path, std::filesystem::path(path).filename().string()});
-  }
 };
 
 }  // namespace stmk::test

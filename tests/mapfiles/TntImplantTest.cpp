@@ -2,6 +2,7 @@
 
 #include "TntBuilder.h"
 #include "mapfiles/MapFileOperations.h"
+#include "support/ScriptedAnswers.h"
 
 namespace stmk {
 namespace {
@@ -9,19 +10,18 @@ namespace {
 using test::Block;
 using test::FileHost;
 using test::MakeMap;
+using test::ScriptedAnswers;
 using test::TempFolder;
 using test::Value;
 
-constexpr MessageAnswer Yes = MessageAnswer::Yes;
-constexpr MessageAnswer No = MessageAnswer::No;
+constexpr bool Yes = true;
+constexpr bool No = false;
 constexpr std::uint16_t None = 0xFFFF;
 constexpr std::uint16_t Void = 0xFFFC;
 
-const char* const kMergeQuestion = "Do you want to try to optimize the map graphics further?";
-const char* const kOverwriteQuestion =
-    "If they conflict, do you want new features/voids to overwrite old ones?";
-const char* const kCleanupQuestion = "Do you want to check for and remove excess feature names?";
-const char* const kFailure = "There was an error modifying the selected file! Oh, no!";
+const char* const kMergeQuestion = ScriptedAnswers::kMerge;
+const char* const kOverwriteQuestion = ScriptedAnswers::kOverwrite;
+const char* const kCleanupQuestion = ScriptedAnswers::kRemove;
 
 Profile WithGroups(std::vector<std::vector<std::string>> featuresPerGroup) {
   Profile p;
@@ -44,15 +44,17 @@ struct Implanted {
   bool ok = false;
   TntMap map;
   std::vector<std::uint8_t> bytes;
+  std::vector<std::string> asked;  ///< the questions, in order
 };
 
-Implanted ImplantInto(const TntMap& map, const Profile& profile, std::deque<MessageAnswer> answers,
+Implanted ImplantInto(const TntMap& map, const Profile& profile, std::initializer_list<bool> yes,
                       FileHost& host, const TempFolder& folder) {
   const std::string path = folder.File("map.tnt");
   test::WriteBytes(path, test::LayOut(map));
-  host.Answers = std::move(answers);
+  ScriptedAnswers answers(yes);
   Implanted out;
-  out.ok = ImplantIntoTntFile(profile, host, path, path);
+  out.ok = ImplantIntoTntFile(profile, host, answers, path, path) == ImplantOutcome::Written;
+  out.asked = answers.Asked;
   out.bytes = test::ReadBytes(path);
   std::string error;
   EXPECT_TRUE(ReadTntMap(out.bytes, out.map, error)) << error;
@@ -73,9 +75,9 @@ TEST(TntImplant, WrittenMapKeepsWhatTheImplantDoesNotChange) {
                                       9));
   Profile profile = WithGroups({{"tree"}});
   profile.PlacedFeatures = {At(0, 0, 1, 2)};
-  host.Answers = {No, Yes, No};
+  ScriptedAnswers answers{No, Yes, No};
 
-  ASSERT_TRUE(ImplantIntoTntFile(profile, host, path, path));
+  ASSERT_EQ(ImplantIntoTntFile(profile, host, answers, path, path), ImplantOutcome::Written);
 
   const auto bytes = test::ReadBytes(path);
   TntMap out;
@@ -108,14 +110,8 @@ TEST(TntImplant, WrittenMapKeepsWhatTheImplantDoesNotChange) {
             (std::vector<std::string>{"[Performing TNT functions]\r\n=> Loading TNT [" + path + "]",
                                       "=> Modifying tile attributes", "=> Reformatting data as TNT",
                                       "=> Writing TNT", "[Finished]\r\n"}));
-  ASSERT_EQ(host.Messages.size(), 3u);
-  EXPECT_EQ(host.MessageTexts(),
+  EXPECT_EQ(answers.Asked,
             (std::vector<std::string>{kMergeQuestion, kOverwriteQuestion, kCleanupQuestion}));
-  for (const auto& m : host.Messages) {
-    EXPECT_EQ(m.Title, "STMK");
-    EXPECT_EQ(m.Icon, MessageIcon::Question);
-    EXPECT_EQ(m.Buttons, MessageButtons::YesNo);
-  }
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"map.tnt"});
 }
 
@@ -133,7 +129,7 @@ TEST(TntImplant, MergesIdenticalGraphicsWhenAsked) {
   EXPECT_EQ(host.Entries[1], "=> Merging identical tile graphics");
   EXPECT_EQ(host.Entries[2], "  (1 tiles merged / KB saved)");
   // No names anywhere: the clean-up question is not asked.
-  EXPECT_EQ(host.MessageTexts(), (std::vector<std::string>{kMergeQuestion, kOverwriteQuestion}));
+  EXPECT_EQ(result.asked, (std::vector<std::string>{kMergeQuestion, kOverwriteQuestion}));
 }
 
 TEST(TntImplant, NamesMatchIgnoringCaseAndMissingOnesAreAdded) {
@@ -162,7 +158,7 @@ TEST(TntImplant, WithoutPlacedFeaturesNamesAreStillAdded) {
   EXPECT_EQ(test::Names(result.map), std::vector<std::string>{"oak"});
   for (const auto& e : host.Entries) EXPECT_NE(e, "=> Modifying tile attributes");
   // Declining the clean-up keeps the unused name that was just added.
-  EXPECT_EQ(host.MessageTexts().back(), kCleanupQuestion);
+  EXPECT_EQ(result.asked.back(), kCleanupQuestion);
 }
 
 TEST(TntImplant, SpecialNamesAndTheConflictRule) {
@@ -294,30 +290,6 @@ TEST(TntImplant, EntriesOutsideTheMapOrTheProfileAreSkipped) {
   }
 }
 
-TEST(TntImplant, DialogIsShownAgainUntilAnExistingMapIsChosen) {
-  TempFolder folder;
-  FileHost host;
-  const std::string path = folder.File("map.tnt");
-  test::WriteBytes(path, test::LayOut(MakeMap(2, 2)));
-  host.Choose(folder.File("missing.tnt"));
-  host.Choose(path);
-  host.Answers = {No, No};
-  EXPECT_TRUE(ImplantIntoTnt(Profile{}, host));
-  ASSERT_EQ(host.Dialogs.size(), 2u);
-  const FileDialogRequest& r = host.Dialogs[0];
-  EXPECT_TRUE(r.Save);
-  EXPECT_EQ(r.DefaultExtension, "tnt");
-  EXPECT_EQ(r.Filter, "TNT Files (*.tnt)|*.tnt|All Files (*.*)|*.*");
-  EXPECT_EQ(r.InitialFolder, host.Folder);
-  EXPECT_EQ(r.FileName, "");
-  EXPECT_EQ(host.Entries.back(), "[Finished]\r\n");
-
-  FileHost cancelled;
-  EXPECT_FALSE(ImplantIntoTnt(Profile{}, cancelled));
-  EXPECT_TRUE(cancelled.Entries.empty());
-  EXPECT_TRUE(cancelled.Messages.empty());
-}
-
 TEST(TntImplant, FailureLeavesTheOriginalByteForByte) {
   TntMap good = MakeMap(4, 4);
   test::AddName(good, "rock");
@@ -328,19 +300,23 @@ TEST(TntImplant, FailureLeavesTheOriginalByteForByte) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> file;
+    ImplantOutcome outcome;
     bool failWrite = false;
     bool failRename = false;
   };
+  const ImplantOutcome unreadable = ImplantOutcome::MapUnreadable;
   std::vector<Case> cases;
-  cases.push_back({"truncated", std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.end() - 1)});
-  cases.push_back(
-      {"header only", std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.begin() + 64)});
+  cases.push_back({"truncated", std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.end() - 1),
+                   unreadable});
+  cases.push_back({"header only",
+                   std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.begin() + 64),
+                   unreadable});
   auto lying = goodBytes;
   lying[24] = 0x40;  // TileCount 64, far more graphics than the file holds
-  cases.push_back({"lying header", lying});
-  cases.push_back({"write fails", goodBytes, true, false});
-  cases.push_back({"rename fails", goodBytes, false, true});
-  cases.push_back({"name list full", test::LayOut(crowded)});
+  cases.push_back({"lying header", lying, unreadable});
+  cases.push_back({"write fails", goodBytes, ImplantOutcome::WriteFailed, true, false});
+  cases.push_back({"rename fails", goodBytes, ImplantOutcome::WriteFailed, false, true});
+  cases.push_back({"name list full", test::LayOut(crowded), ImplantOutcome::TooManyNames});
 
   for (const Case& c : cases) {
     TempFolder folder;
@@ -351,14 +327,10 @@ TEST(TntImplant, FailureLeavesTheOriginalByteForByte) {
     test::WriteBytes(path, c.file);
     Profile profile = WithGroups({{"brand new"}});
     profile.PlacedFeatures = {At(0, 0, 0, 0)};
-    EXPECT_FALSE(ImplantIntoTntFile(profile, host, path, path)) << c.what;
+    ScriptedAnswers answers;
+    EXPECT_EQ(ImplantIntoTntFile(profile, host, answers, path, path), c.outcome) << c.what;
     EXPECT_EQ(test::ReadBytes(path), c.file) << c.what;
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"map.tnt"}) << c.what;
-    ASSERT_FALSE(host.Messages.empty()) << c.what;
-    EXPECT_EQ(host.Messages.back().Text, kFailure) << c.what;
-    EXPECT_EQ(host.Messages.back().Title, "STMK");
-    EXPECT_EQ(host.Messages.back().Icon, MessageIcon::Error);
-    EXPECT_EQ(host.Messages.back().Buttons, MessageButtons::Ok);
     for (const auto& e : host.Entries) EXPECT_EQ(e.find("[Finished]"), std::string::npos);
   }
 }

@@ -105,6 +105,38 @@ TEST(ProfileFile, GroupRecordIsEightyThreeBytesFieldByField) {
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{6, 0, 0, 0, 1, 0, 0, 0}));
 }
 
+TEST(ProfileFile, EveryRecordFieldHasItsPlaceInTheFile) {
+  Profile p;
+  p.HeightRanges = {{1, 2, 3, 4, 5, 6, 7, 8}};
+  p.SlopeRanges = {{9, 10, 11, 12, 13, 14, 15, 16}};
+  p.Locations = {{0x0102, -2, 1}};
+  p.Area = {0x01020304, 5, -6, 7, 1};
+  p.Heightmap = {1, 1, 1, {9}};
+  p.PlacedFeatures = {{0x11, -1, 0x0203, -4}};
+  const Bytes expected = {
+      6,    0,    0,    0,    0,    0,    0, 0,                       // version, groups
+      1,    0,    0,    0,    1,    2,    3, 4, 5, 6, 7, 8,           // height ranges
+      1,    0,    0,    0,    9,    10,   11, 12, 13, 14, 15, 16,     // slope ranges
+      1,    0,    0,    0,    2,    1,    0xFE, 0xFF, 1,              // locations
+      4,    3,    2,    1,    5,    0,    0, 0, 0xFA, 0xFF, 7, 0, 1,  // area
+      1,    1,    0,    0,    0,    1,    0, 0, 0,                    // heightmap sizes
+      1,    0,    1,    0,    0,    0,    0, 0, 0, 0, 9,              // cells
+      1,    0,    0,    0,    0x11, 0,    0, 0,                       // placed features
+      0xFF, 0xFF, 0xFF, 0xFF, 3,    2,    0xFC, 0xFF};
+  EXPECT_EQ(WriteProfileBytes(p), expected);
+  const ProfileReadResult read = ReadProfileBytes(expected);
+  ASSERT_EQ(read.Status, ProfileReadStatus::Ok);
+  EXPECT_TRUE(read.Content.SameContent(p));
+}
+
+TEST(ProfileFile, PlacedFeaturesNamingNothingAreKeptAsRead) {
+  Profile p = SmallProfile();
+  p.PlacedFeatures = {{7, 0, 1, 1}, {0, 5, 2, 2}, {-1, -1, 3, 3}, {0, 0, 4, 4}};
+  const ProfileReadResult read = ReadProfileBytes(WriteProfileBytes(p));
+  ASSERT_EQ(read.Status, ProfileReadStatus::Ok);
+  EXPECT_EQ(read.Content.PlacedFeatures, p.PlacedFeatures);
+}
+
 TEST(ProfileFile, RichProfileSurvivesARoundTrip) {
   const Profile p = RichProfile();
   const ProfileReadResult read = ReadProfileBytes(WriteProfileBytes(p));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "model/ProfileOperations.h"
 
 namespace stmk {
@@ -118,13 +121,86 @@ TEST(ProfileOperations, FeatureNamesAreTrimmedAndNeverEmpty) {
   EXPECT_FALSE(DeleteFeature(p, 0, 0));
 }
 
-TEST(ProfileOperations, DeletingAGroupKeepsPlacedFeatures) {
+// What every placed feature names: "group/name", with "?" where the entry
+// names no group or no name of its group.
+std::vector<std::string> Named(const Profile& p) {
+  std::vector<std::string> named;
+  for (const PlacedFeature& f : p.PlacedFeatures) {
+    if (f.GroupIndex < 0 || f.GroupIndex >= p.GroupCount()) {
+      named.push_back("?" + std::to_string(f.GroupIndex) + "/" + std::to_string(f.FeatureIndex));
+      continue;
+    }
+    const Group& g = p.Groups[static_cast<std::size_t>(f.GroupIndex)];
+    named.push_back(g.Name + "/" +
+                    (f.FeatureIndex >= 0 && f.FeatureIndex < g.FeatureCount()
+                         ? g.Features[static_cast<std::size_t>(f.FeatureIndex)]
+                         : "?" + std::to_string(f.FeatureIndex)));
+  }
+  return named;
+}
+
+// Groups A (a0 a1 a2), B (b0 b1) and C (c0), features of each placed, and
+// entries naming nothing as a file can hold them. Those keep their numbers
+// (so the entry of group 3 names a fourth group once there is one).
+Profile PlacedProfile() {
   Profile p;
-  AddGroup(p, "a", -1);
-  p.PlacedFeatures.push_back({0, 0, 1, 2});
-  DeleteGroup(p, 0);
-  ASSERT_EQ(p.PlacedFeatureCount(), 1);
-  EXPECT_EQ(p.PlacedFeatures[0].GroupIndex, 0);
+  for (const char* name : {"A", "B", "C"}) AddGroup(p, name, -1);
+  for (const char* name : {"a0", "a1", "a2"}) AddFeature(p, 0, name);
+  for (const char* name : {"b0", "b1"}) AddFeature(p, 1, name);
+  AddFeature(p, 2, "c0");
+  p.PlacedFeatures = {{0, 0, 1, 1}, {0, 2, 1, 2}, {1, 1, 1, 3}, {2, 0, 1, 4}, {0, 1, 1, 5},
+                      {1, 0, 1, 6}, {7, 0, 1, 7}, {1, 5, 1, 8}, {2, -1, 1, 9}, {-1, 0, 2, 0},
+                      {3, 0, 2, 1}};
+  return p;
+}
+
+TEST(ProfileOperations, PlacedFeaturesFollowGroupAndFeatureEdits) {
+  struct Case {
+    const char* edit;
+    void (*apply)(Profile&);
+    std::vector<std::string> named;
+  };
+  // Before any edit: A/a0 A/a2 B/b1 C/c0 A/a1 B/b0 ?7/0 B/?5 C/?-1 ?-1/0 ?3/0
+  const std::vector<Case> cases = {
+      {"delete the first group", [](Profile& p) { DeleteGroup(p, 0); },
+       {"B/b1", "C/c0", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0", "?3/0"}},
+      {"delete the middle group", [](Profile& p) { DeleteGroup(p, 1); },
+       {"A/a0", "A/a2", "C/c0", "A/a1", "?7/0", "C/?-1", "?-1/0", "?3/0"}},
+      {"insert a group first", [](Profile& p) { AddGroup(p, "N", 0); },
+       {"A/a0", "A/a2", "B/b1", "C/c0", "A/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0",
+        "C/c0"}},
+      {"insert a group in the middle", [](Profile& p) { AddGroup(p, "N", 2); },
+       {"A/a0", "A/a2", "B/b1", "C/c0", "A/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0",
+        "C/c0"}},
+      {"move the first group last", [](Profile& p) { MoveGroup(p, 0, 2); },
+       {"A/a0", "A/a2", "B/b1", "C/c0", "A/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0",
+        "?3/0"}},
+      {"move the last group first", [](Profile& p) { MoveGroup(p, 2, 0); },
+       {"A/a0", "A/a2", "B/b1", "C/c0", "A/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0",
+        "?3/0"}},
+      {"rename a group", [](Profile& p) { RenameGroup(p, 0, "Z"); },
+       {"Z/a0", "Z/a2", "B/b1", "C/c0", "Z/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0",
+        "?3/0"}},
+      {"delete a feature name", [](Profile& p) { DeleteFeature(p, 0, 1); },
+       {"A/a0", "A/a2", "B/b1", "C/c0", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0", "?3/0"}},
+      {"delete the last name of a group", [](Profile& p) { DeleteFeature(p, 2, 0); },
+       {"A/a0", "A/a2", "B/b1", "A/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0", "?3/0"}},
+      {"move a feature name down", [](Profile& p) { MoveFeature(p, 0, 0, 2); },
+       {"A/a0", "A/a2", "B/b1", "C/c0", "A/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0",
+        "?3/0"}},
+      {"move a feature name up", [](Profile& p) { MoveFeature(p, 1, 1, 0); },
+       {"A/a0", "A/a2", "B/b1", "C/c0", "A/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0",
+        "?3/0"}},
+      {"rename a feature name", [](Profile& p) { RenameFeature(p, 1, 1, "x"); },
+       {"A/a0", "A/a2", "B/x", "C/c0", "A/a1", "B/b0", "?7/0", "B/?5", "C/?-1", "?-1/0",
+        "?3/0"}},
+  };
+  for (const Case& c : cases) {
+    Profile p = PlacedProfile();
+    c.apply(p);
+    EXPECT_EQ(Named(p), c.named) << c.edit;
+    ExpectInvariants(p);
+  }
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST(BadInput, RunsEndNormally) {
       Profile p = Base();
       c.spoil(p);
       ScriptedHost host;
-      RunSeeded(p, host, 3, engine);
+      ScriptedAnswers answers{true};  // go on without the heightmap
+      RunSeeded(p, host, answers, 3, engine);
       EXPECT_NE(host.Log.find("[Finished: "), std::string::npos) << c.name;
     }
   }

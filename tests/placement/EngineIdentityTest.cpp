@@ -30,11 +30,13 @@ TEST(EngineIdentity, FastAndReferencePlaceTheSameFeaturesWithTheSameLog) {
     Profile reference = generated;
     ScriptedHost fastHost;
     ScriptedHost referenceHost;
-    RunSeeded(fast, fastHost, seed * 7919U, EngineKind::Fast);
-    RunSeeded(reference, referenceHost, seed * 7919U, EngineKind::Reference);
+    ScriptedAnswers fastAnswers;
+    ScriptedAnswers referenceAnswers;
+    RunSeeded(fast, fastHost, fastAnswers, seed * 7919U, EngineKind::Fast);
+    RunSeeded(reference, referenceHost, referenceAnswers, seed * 7919U, EngineKind::Reference);
     ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures) << "profile " << seed;
     ASSERT_EQ(fastHost.Log, referenceHost.Log) << "profile " << seed;
-    ASSERT_EQ(fastHost.MessageTexts(), referenceHost.MessageTexts()) << "profile " << seed;
+    ASSERT_EQ(fastAnswers.NoHeightData, referenceAnswers.NoHeightData) << "profile " << seed;
 
     const std::string& log = fastHost.Log;
     ++seen.runs;

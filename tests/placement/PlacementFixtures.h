@@ -9,6 +9,7 @@
 #include "model/Profile.h"
 #include "model/Random.h"
 #include "placement/RunPlacement.h"
+#include "support/ScriptedAnswers.h"
 #include "support/ScriptedHost.h"
 
 namespace stmk::test {
@@ -64,12 +65,20 @@ inline DistanceRestriction MaxDistance(std::int32_t max, std::int32_t inset = 0,
   return r;
 }
 
-/// Runs a whole placement from Running to its end with a fixed seed.
-inline void RunSeeded(Profile& p, ScriptedHost& host, std::uint64_t seed,
-                      EngineKind engine = EngineKind::Fast) {
+/// Runs a whole placement from Running to its end with a fixed seed; the
+/// start checks' questions are answered from `answers`.
+inline RunOutcome RunSeeded(Profile& p, ScriptedHost& host, ScriptedAnswers& answers,
+                            std::uint64_t seed, EngineKind engine = EngineKind::Fast) {
   Random random(seed);
   RunState state = RunState::Running;
-  RunPlacement(p, host, random, state, engine);
+  return RunPlacement(p, host, answers, random, state, engine);
+}
+
+/// The same with every question left to the script's default.
+inline RunOutcome RunSeeded(Profile& p, ScriptedHost& host, std::uint64_t seed,
+                            EngineKind engine = EngineKind::Fast) {
+  ScriptedAnswers answers;
+  return RunSeeded(p, host, answers, seed, engine);
 }
 
 /// A random but reproducible profile over a small area, drawing every kind

@@ -1,4 +1,5 @@
-// Whole runs through a scripted host: checks, log, pause, resume and stop.
+// Whole runs through a scripted host: checks, outcomes, log, pause, resume
+// and stop.
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,6 @@ namespace stmk::test {
 namespace {
 
 const std::string kTime = runlog::FormatLogTime({});
-
-/// A host that also records the run-control buttons.
-class ButtonHost : public ScriptedHost {
- public:
-  void SetStartButton(bool enabled, std::string_view caption) override {
-    Buttons.push_back(std::string(enabled ? "+" : "-") + std::string(caption));
-  }
-  void SetStopButtonEnabled(bool enabled) override {
-    Buttons.push_back(enabled ? "+Stop" : "-Stop");
-  }
-  void UpdateExportButtons() override { ++ExportUpdates; }
-  std::vector<std::string> Buttons;
-  int ExportUpdates = 0;
-};
 
 /// Two groups (the second empty) on a 10 × 12 area with a heightmap, a
 /// height range, a slope range and a location.
@@ -48,8 +35,11 @@ Profile SmallProfile() {
 TEST(RunPlacement, LogsEveryStepOfACompleteRun) {
   Profile p = SmallProfile();
   p.PlacedFeatures.push_back({5, 5, 5, 5});  // emptied by the run
-  ButtonHost host;
-  RunSeeded(p, host, 1);
+  ScriptedHost host;
+  ScriptedAnswers answers;
+  const RunOutcome outcome = RunSeeded(p, host, answers, 1);
+  EXPECT_EQ(outcome.End, RunEnd::Finished);
+  EXPECT_EQ(outcome.Check, StartCheck::Passed);
   const std::vector<std::string> expected = {
       "[Started: " + kTime + "]",
       "=> Cycling height ranges [1]\r\n  => Determining tile height validity",
@@ -79,57 +69,57 @@ TEST(RunPlacement, LogsEveryStepOfACompleteRun) {
     EXPECT_GE(f.TileY, 1);
     EXPECT_GE(f.TileX, 2);
   }
-  EXPECT_EQ(host.EditingStates, (std::vector<bool>{false, true}));
-  EXPECT_EQ(host.Buttons, (std::vector<std::string>{"+Pause", "+Stop", "-Start", "-Stop"}));
-  EXPECT_GE(host.ExportUpdates, 1);
-  EXPECT_TRUE(host.Messages.empty());
+  EXPECT_TRUE(answers.Asked.empty());
+  EXPECT_TRUE(answers.NoHeightData.empty());
 }
 
 TEST(RunPlacement, NextRunFollowsAfterAnEmptyLine) {
   Profile p = SmallProfile();
-  ButtonHost host;
+  ScriptedHost host;
   RunSeeded(p, host, 1);
   RunSeeded(p, host, 2);
   EXPECT_NE(host.Log.find("features placed.\r\n\r\n[Started: "), std::string::npos);
 }
 
-TEST(RunPlacement, FailedChecksShowTheirBoxAndLeaveEverythingAsItWas) {
+TEST(RunPlacement, FailedChecksNameTheCheckAndLeaveEverythingAsItWas) {
   struct Case {
     const char* name;
     void (*spoil)(Profile&);
-    std::string text;
+    StartCheck check;
   };
   const std::vector<Case> cases = {
-      {"offset", [](Profile& p) { p.Area.OffsetTop = 32758; },
-       "The combined area and offset are too large. If you SERIOUSLY have a use for such large "
-       "values, contact me and I will include support for them."},
-      {"width 0", [](Profile& p) { p.Area.Width = 0; }, "The placement area contains zero tiles!"},
-      {"negative", [](Profile& p) { p.Area.Height = -3; },
-       "The placement area contains zero tiles!"},
+      {"offset", [](Profile& p) { p.Area.OffsetTop = 32758; }, StartCheck::AreaTooLarge},
+      // The first failing check is the one named.
+      {"offset and no tiles",
+       [](Profile& p) {
+         p.Area.OffsetTop = 32758;
+         p.Area.Width = 0;
+       },
+       StartCheck::AreaTooLarge},
+      {"width 0", [](Profile& p) { p.Area.Width = 0; }, StartCheck::NoTiles},
+      {"negative", [](Profile& p) { p.Area.Height = -3; }, StartCheck::NoTiles},
       {"no names",
        [](Profile& p) {
          for (Group& g : p.Groups) g.Features.clear();
        },
-       "You have not set up STMK to place any features!"},
+       StartCheck::NoFeatures},
   };
   for (const Case& c : cases) {
     Profile p = SmallProfile();
     p.PlacedFeatures.push_back({0, 0, 1, 1});
     c.spoil(p);
-    ButtonHost host;
+    const Profile before = p;
+    ScriptedHost host;
+    ScriptedAnswers answers;
     RunState state = RunState::Running;
     Random random(1);
-    RunPlacement(p, host, random, state);
-    ASSERT_EQ(host.Messages.size(), 1U) << c.name;
-    EXPECT_EQ(host.Messages[0].Text, c.text);
-    EXPECT_EQ(host.Messages[0].Title, "STMK");
-    EXPECT_EQ(host.Messages[0].Icon, MessageIcon::Warning);
-    EXPECT_EQ(host.Messages[0].Buttons, MessageButtons::Ok);
+    const RunOutcome outcome = RunPlacement(p, host, answers, random, state);
+    EXPECT_EQ(outcome.End, RunEnd::FailedCheck) << c.name;
+    EXPECT_EQ(outcome.Check, c.check) << c.name;
+    EXPECT_TRUE(answers.Asked.empty()) << c.name;
     EXPECT_TRUE(host.Entries.empty()) << c.name;
-    EXPECT_EQ(p.PlacedFeatureCount(), 1) << c.name;
+    EXPECT_TRUE(p.SameContent(before)) << c.name;
     EXPECT_EQ(state, RunState::Idle);
-    EXPECT_EQ(host.Buttons, (std::vector<std::string>{"-Start", "-Stop"}));
-    EXPECT_EQ(host.EditingStates, (std::vector<bool>{true}));
   }
 }
 
@@ -138,17 +128,12 @@ TEST(RunPlacement, LocationsWithoutHeightDataLoseAdjustHeightAndTheRunGoesOn) {
   p.Locations = {{3, 3, 1}, {30, 3, 1}, {4, 4, 0}, {3, -2, 1}};
   SizeRestrictions(p);
   ScriptedHost host;
-  RunSeeded(p, host, 1);
-  EXPECT_EQ(host.MessageTexts(),
-            (std::vector<std::string>{
-                "There is no height data for location #1. Adjust height has been turned off.",
-                "There is no height data for location #3. Adjust height has been turned off."}));
-  EXPECT_EQ(host.Messages[0].Icon, MessageIcon::None);
-  EXPECT_EQ(host.Messages[0].Buttons, MessageButtons::Ok);
+  ScriptedAnswers answers;
+  EXPECT_EQ(RunSeeded(p, host, answers, 1).End, RunEnd::Finished);
+  EXPECT_EQ(answers.NoHeightData, (std::vector<std::int32_t>{1, 3}));
   EXPECT_EQ(p.Locations[0].AdjustHeight, 1);
   EXPECT_EQ(p.Locations[1].AdjustHeight, 0);
   EXPECT_EQ(p.Locations[3].AdjustHeight, 0);
-  EXPECT_EQ(host.Refreshes, 2);
   EXPECT_NE(host.Log.find("[Finished: "), std::string::npos);
 
   // Without a heightmap every adjusted location loses the flag.
@@ -162,24 +147,25 @@ TEST(RunPlacement, LocationsWithoutHeightDataLoseAdjustHeightAndTheRunGoesOn) {
 }
 
 TEST(RunPlacement, OverlapQuestionEndsTheRunOrDropsTheHeightmap) {
-  const std::string question =
-      "The placement area overlaps the size of the Heightmap. If you continue the Heightmap will "
-      "be ignored. Continue with feature placement?";
   Profile p = SmallProfile();
   p.Area.OffsetLeft = 9;  // 9 + 12 > 20
+  p.Locations = {{3, 3, 1}, {30, 3, 1}};
+  SizeRestrictions(p);
   ScriptedHost no;
-  no.Answers.push_back(MessageAnswer::No);
-  RunSeeded(p, no, 1);
-  ASSERT_EQ(no.MessageTexts(), std::vector<std::string>{question});
-  EXPECT_EQ(no.Messages[0].Icon, MessageIcon::Question);
-  EXPECT_EQ(no.Messages[0].Buttons, MessageButtons::YesNo);
+  ScriptedAnswers unscripted;  // No
+  const RunOutcome stopped = RunSeeded(p, no, unscripted, 1);
+  EXPECT_EQ(stopped.End, RunEnd::FailedCheck);
+  EXPECT_EQ(stopped.Check, StartCheck::HeightmapOverlap);
+  // The notices come before the question.
+  EXPECT_EQ(unscripted.NoHeightData, std::vector<std::int32_t>{1});
+  EXPECT_EQ(unscripted.Asked, std::vector<std::string>{ScriptedAnswers::kOverlap});
   EXPECT_TRUE(no.Entries.empty());
   EXPECT_EQ(p.Area.UseHeightmap, 1);
 
   ScriptedHost yes;
-  RunSeeded(p, yes, 1);
+  ScriptedAnswers answers{true};
+  EXPECT_EQ(RunSeeded(p, yes, answers, 1).End, RunEnd::Finished);
   EXPECT_EQ(p.Area.UseHeightmap, 0);
-  EXPECT_EQ(yes.Refreshes, 1);
   EXPECT_EQ(yes.Log.find("Determining tile height"), std::string::npos);
   EXPECT_EQ(yes.Log.find("height restricted"), std::string::npos);
   EXPECT_NE(yes.Log.find("[Finished: "), std::string::npos);
@@ -203,7 +189,8 @@ TEST(RunPlacement, PauseThenResumeLogsBothAndPlacesTheSame) {
       state = RunState::Running;  // the Resume click
     }
   };
-  RunPlacement(p, host, random, state);
+  ScriptedAnswers answers;
+  EXPECT_EQ(RunPlacement(p, host, answers, random, state).End, RunEnd::Finished);
   EXPECT_EQ(p.PlacedFeatures, plain.PlacedFeatures);
   const auto paused = host.Log.find("[Paused: " + kTime + "]");
   const auto resumed = host.Log.find("[Resumed: " + kTime + "]");
@@ -226,14 +213,14 @@ TEST(RunPlacement, PauseThenStopAbortsKeepingWhatWasPlaced) {
         state = RunState::Idle;  // Stop while paused
       }
     };
-    RunPlacement(p, host, random, state, engine);
+    ScriptedAnswers answers;
+    EXPECT_EQ(RunPlacement(p, host, answers, random, state, engine).End, RunEnd::Stopped);
     EXPECT_EQ(p.PlacedFeatureCount(), 6);
     EXPECT_EQ(host.Entries.back(), "[Aborted:" + kTime + "]\r\n");
     EXPECT_EQ(host.Entries[host.Entries.size() - 2], "[Paused: " + kTime + "]");
     EXPECT_EQ(host.Log.find("[Resumed"), std::string::npos);
     EXPECT_EQ(host.Log.find("[Finished"), std::string::npos);
     EXPECT_EQ(state, RunState::Idle);
-    EXPECT_EQ(host.EditingStates.back(), true);
   }
 }
 
@@ -243,7 +230,8 @@ TEST(RunPlacement, StopDuringTileWeightsAbortsBeforeAnyGroup) {
   Random random(4);
   RunState state = RunState::Running;
   host.OnInput = [&](int) { state = RunState::Idle; };
-  RunPlacement(p, host, random, state);
+  ScriptedAnswers answers;
+  EXPECT_EQ(RunPlacement(p, host, answers, random, state).End, RunEnd::Stopped);
   EXPECT_EQ(host.Entries,
             (std::vector<std::string>{
                 "[Started: " + kTime + "]",

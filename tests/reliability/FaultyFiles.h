@@ -76,11 +76,6 @@ class FaultHost : public ScriptedHost {
  public:
   FaultyFiles Faulty;
   FileSystem& Files() override { return Faulty; }
-
-  void Choose(const std::string& path) {
-    ScriptedHost::Files.push_back(
-        ChosenFile{path, std::filesystem::path(path).filename().string()});
-  }
 };
 
 }  // namespace stmk::test

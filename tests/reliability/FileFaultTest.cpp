@@ -1,7 +1,8 @@
 // Saving a profile, implanting, exporting OTA text and importing a heightmap
 // under failing file calls: every existing file stays byte for byte, no
-// temporary file is left, the failure is shown with the program's message
-// and the profile in memory is untouched.
+// temporary file is left, the operation reports its failure and the profile
+// in memory is untouched. (The window's messages for these failures are
+// checked by the window tests.)
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
 #include "reliability/FaultyFiles.h"
+#include "support/ScriptedAnswers.h"
 
 namespace stmk::test {
 namespace {
@@ -44,44 +46,43 @@ Profile WorkProfile(const std::string& path) {
   return p;
 }
 
-// One file operation of the program as a user starts it, and its message.
+// One file operation of the program; false with `error` set on failure
+// (the implant says only that it failed).
 struct Operation {
   const char* Name;
-  std::function<bool(Profile&, FaultHost&, const TempFolder&)> Run;
-  const char* Message;  ///< start of the failure message
+  std::function<bool(Profile&, FaultHost&, const TempFolder&, std::string&)> Run;
+  bool SaysWhy;
 };
 
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {"save in place",
-       [](Profile& p, FaultHost& host, const TempFolder&) {
-         return SaveProfile(p, host, true, false);
+       [](Profile& p, FaultHost& host, const TempFolder&, std::string& error) {
+         return SaveProfileToFile(p, host.Files(), p.ProfilePath, error);
        },
-       "The profile could not be saved: "},
+       true},
       {"save as over an existing file",
-       [](Profile& p, FaultHost& host, const TempFolder& folder) {
-         host.Choose(folder.File("other.stmk"));
-         return SaveProfile(p, host, false, false);
+       [](Profile& p, FaultHost& host, const TempFolder& folder, std::string& error) {
+         return SaveProfileToFile(p, host.Files(), folder.File("other.stmk"), error);
        },
-       "The profile could not be saved: "},
+       true},
       {"implant",
-       [](Profile& p, FaultHost& host, const TempFolder& folder) {
-         host.Choose(folder.File("map.tnt"));
-         return ImplantIntoTnt(p, host);
+       [](Profile& p, FaultHost& host, const TempFolder& folder, std::string&) {
+         ScriptedAnswers answers{true, true, true};
+         return ImplantIntoTntFile(p, host, answers, folder.File("map.tnt"),
+                                   folder.File("map.tnt")) == ImplantOutcome::Written;
        },
-       "There was an error modifying the selected file! Oh, no!"},
+       false},
       {"OTA export over an existing file",
-       [](Profile& p, FaultHost& host, const TempFolder& folder) {
-         host.Choose(folder.File("features.txt"));
-         return SaveOtaText(p, host);
+       [](Profile& p, FaultHost& host, const TempFolder& folder, std::string& error) {
+         return WriteOtaTextFile(p, host.Files(), folder.File("features.txt"), error);
        },
-       "The OTA text file could not be written."},
+       true},
       {"heightmap import",
-       [](Profile& p, FaultHost& host, const TempFolder& folder) {
-         host.Choose(folder.File("map.tnt"));
-         return LoadHeightmap(p, host);
+       [](Profile& p, FaultHost& host, const TempFolder& folder, std::string& error) {
+         return LoadHeightmapFromFile(p, host.Files(), folder.File("map.tnt"), error);
        },
-       "The heightmap could not be loaded from the selected file."},
+       true},
   };
   return operations;
 }
@@ -99,17 +100,16 @@ void LayFiles(const TempFolder& folder) {
   WriteBytes(folder.File("features.txt"), {'o', 'l', 'd', '\r', '\n'});
 }
 
-void ExpectFailedCleanly(const Operation& op, bool result, FaultHost& host, const Profile& p,
-                         const Profile& before, const Snapshot& files, const TempFolder& folder,
+void ExpectFailedCleanly(const Operation& op, bool result, const std::string& error,
+                         FaultHost& host, const Profile& p, const Profile& before,
+                         const Snapshot& files, const TempFolder& folder,
                          const std::string& context) {
   SCOPED_TRACE(std::string(op.Name) + ", " + context);
   EXPECT_FALSE(result);
   EXPECT_EQ(TakeSnapshot(folder), files);  // nothing changed, nothing left behind
-  ASSERT_FALSE(host.Messages.empty());
-  const auto& message = host.Messages.back();
-  EXPECT_EQ(message.Text.rfind(op.Message, 0), 0U) << message.Text;
-  EXPECT_EQ(message.Title, "STMK");
-  EXPECT_EQ(message.Icon, MessageIcon::Error);
+  if (op.SaysWhy) {
+    EXPECT_FALSE(error.empty());
+  }
   EXPECT_TRUE(p.SameContent(before));
   EXPECT_EQ(p.ProfilePath, before.ProfilePath);
   EXPECT_EQ(p.ProfileTitle, before.ProfileTitle);
@@ -124,7 +124,8 @@ TEST(FileFaults, EveryFailingReadWriteOrRenameLeavesFilesAndProfile) {
       TempFolder folder;
       LayFiles(folder);
       Profile p = WorkProfile(folder.File("work.stmk"));
-      ASSERT_TRUE(op.Run(p, counting, folder)) << op.Name;
+      std::string error;
+      ASSERT_TRUE(op.Run(p, counting, folder, error)) << op.Name << ": " << error;
     }
     const std::map<FileCall, int> calls = {{FileCall::Read, counting.Faulty.Reads},
                                            {FileCall::Write, counting.Faulty.Writes},
@@ -139,8 +140,9 @@ TEST(FileFaults, EveryFailingReadWriteOrRenameLeavesFilesAndProfile) {
         const Snapshot files = TakeSnapshot(folder);
         FaultHost host;
         host.Faulty.Fault = InjectedFault{call, nth};
-        const bool result = op.Run(p, host, folder);
-        ExpectFailedCleanly(op, result, host, p, before, files, folder,
+        std::string error;
+        const bool result = op.Run(p, host, folder, error);
+        ExpectFailedCleanly(op, result, error, host, p, before, files, folder,
                             "call kind " + std::to_string(static_cast<int>(call)) + " number " +
                                 std::to_string(nth));
         ++faults;
@@ -156,10 +158,9 @@ TEST(FileFaults, FailedSaveNamesTheCauseAndKeepsTheOldProfileReadable) {
   Profile p = WorkProfile(folder.File("work.stmk"));
   FaultHost host;
   host.Faulty.Fault = InjectedFault{FileCall::Write, 1};
-  EXPECT_FALSE(SaveProfile(p, host, true, true));
-  EXPECT_FALSE(host.Ended);  // a save with end-after that fails keeps the program running
-  ASSERT_EQ(host.Messages.size(), 1U);
-  EXPECT_NE(host.Messages[0].Text.find("no space left"), std::string::npos);
+  std::string error;
+  EXPECT_FALSE(SaveProfileToFile(p, host.Files(), p.ProfilePath, error));
+  EXPECT_NE(error.find("no space left"), std::string::npos) << error;
   const ProfileReadResult old = ReadProfileBytes(ReadBytes(folder.File("work.stmk")));
   ASSERT_EQ(old.Status, ProfileReadStatus::Ok);
   ASSERT_EQ(old.Content.GroupCount(), 1);
@@ -178,9 +179,10 @@ TEST(FileFaults, MapVanishingBetweenDialogAndOpen) {
     files.erase("map.tnt");
     FaultHost host;
     host.Faulty.VanishBeforeRead = folder.File("map.tnt");
-    const bool result = op.Run(p, host, folder);
+    std::string error;
+    const bool result = op.Run(p, host, folder, error);
     // The map is gone and stays gone: nothing is written in its place.
-    ExpectFailedCleanly(op, result, host, p, before, files, folder, "map vanished");
+    ExpectFailedCleanly(op, result, error, host, p, before, files, folder, "map vanished");
   }
 }
 

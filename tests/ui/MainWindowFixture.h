@@ -23,23 +23,19 @@
 
 #include "FrmRestFixture.h"
 #include "model/Random.h"
+#include "support/ScriptedAnswers.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
 
 namespace stmk::test {
 
-/// Message boxes and file dialogs answered from queues; every question and
-/// dialog request is recorded.
-class ScriptedPrompts : public Prompts {
+/// Message boxes and file dialogs answered from queues (Answers: the next
+/// answers; a box the script leaves open gets Ok, Cancel, or No to a Yes/No
+/// question as everywhere in the tests); every question and dialog request
+/// is recorded.
+class ScriptedPrompts : public Prompts, public AnswerScript<MessageAnswer> {
  public:
-  struct Message {
-    std::string Text;
-    std::string Title;
-    MessageIcon Icon;
-    MessageButtons Buttons;
-  };
-  std::deque<MessageAnswer> Answers;            ///< next answers; Cancel/No/Ok when empty
   std::deque<std::optional<ChosenFile>> Files;  ///< next dialog results; cancel when empty
   std::vector<Message> Messages;
   std::vector<FileDialogRequest> Dialogs;
@@ -47,19 +43,27 @@ class ScriptedPrompts : public Prompts {
   MessageAnswer ShowMessage(QWidget* /*owner*/, std::string_view text, std::string_view title,
                             MessageIcon icon, MessageButtons buttons) override {
     Messages.push_back({std::string(text), std::string(title), icon, buttons});
-    if (!Answers.empty()) {
-      const MessageAnswer answer = Answers.front();
-      Answers.pop_front();
-      return answer;
-    }
+    return Next(Unscripted(buttons));
+  }
+
+  static MessageAnswer Unscripted(MessageButtons buttons) {
     switch (buttons) {
       case MessageButtons::Ok:
         return MessageAnswer::Ok;
       case MessageButtons::YesNo:
-        return MessageAnswer::No;
-      default:
-        return MessageAnswer::Cancel;
+        return kYesWhenUnscripted ? MessageAnswer::Yes : MessageAnswer::No;
+      case MessageButtons::OkCancel:
+      case MessageButtons::YesNoCancel:
+        break;
     }
+    return MessageAnswer::Cancel;
+  }
+
+  /// Texts of all messages shown so far.
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : Messages) texts.push_back(m.Text);
+    return texts;
   }
 
   std::optional<ChosenFile> ChooseFile(QWidget* /*owner*/,

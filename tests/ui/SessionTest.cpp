@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "FrmRestFixture.h"
+#include "MainWindowFixture.h"
 #include "mapfiles/TntMap.h"
 #include "model/Random.h"
 #include "ui/FrmRestGroup.h"
@@ -24,30 +25,6 @@
 
 namespace stmk::test {
 namespace {
-
-/// Message boxes answered Yes/Ok and file dialogs answered from a queue.
-class SessionPrompts : public Prompts {
- public:
-  std::deque<std::string> Paths;  ///< next files chosen; cancel when empty
-  std::vector<std::string> Messages;
-  std::vector<std::string> Errors;  ///< messages shown with the error or warning icon
-
-  MessageAnswer ShowMessage(QWidget* /*owner*/, std::string_view text, std::string_view /*title*/,
-                            MessageIcon icon, MessageButtons buttons) override {
-    Messages.emplace_back(text);
-    if (icon == MessageIcon::Error || icon == MessageIcon::Warning) Errors.emplace_back(text);
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
-               ? MessageAnswer::Ok
-               : MessageAnswer::Yes;
-  }
-  std::optional<ChosenFile> ChooseFile(QWidget* /*owner*/,
-                                       const FileDialogRequest& /*request*/) override {
-    if (Paths.empty()) return std::nullopt;
-    std::string path = Paths.front();
-    Paths.pop_front();
-    return ChosenFile{path, path.substr(path.find_last_of('/') + 1)};
-  }
-};
 
 /// A map of `width` × `height` cells, every cell free, heights rising from
 /// the left edge to the right.
@@ -84,7 +61,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 struct SessionTest : ::testing::Test {
   SessionTest() {
     TestApp();
-    auto scripted = std::make_unique<SessionPrompts>();
+    auto scripted = std::make_unique<ScriptedPrompts>();
     prompts = scripted.get();
     window = std::make_unique<frmMain>(random, std::move(scripted));
     window->show();
@@ -110,10 +87,21 @@ struct SessionTest : ::testing::Test {
     QTest::keyClick(window->txtFeatureAdd, Qt::Key_Return);
   }
   void MainSelects(int row) { ClickRow(window->lstGroup, row); }
+  void Choose(const std::string& path) {
+    prompts->Files.push_back(ChosenFile{path, path.substr(path.find_last_of('/') + 1)});
+  }
+  /// Messages shown with the error or warning icon.
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const auto& m : prompts->Messages) {
+      if (m.Icon == MessageIcon::Error || m.Icon == MessageIcon::Warning) errors.push_back(m.Text);
+    }
+    return errors;
+  }
   QListWidget* GroupDialogList() { return Child<QListWidget>(groups, "lstGroup"); }
 
   Random random{20261212};
-  SessionPrompts* prompts = nullptr;
+  ScriptedPrompts* prompts = nullptr;
   std::unique_ptr<frmMain> window;
   FrmRestHeight* height = nullptr;
   FrmRestSlope* slope = nullptr;
@@ -198,7 +186,7 @@ TEST_F(SessionTest, NothingCanBeEditedWhileARunIsGoing) {
   Child<QPushButton>(height, "cmdHeightNew")->click();
   Child<QPushButton>(slope, "cmdSlopeNew")->click();
   Child<QPushButton>(locations, "cmdLocationNew")->click();
-  prompts->Paths.push_back(mapPath);
+  Choose(mapPath);
   window->cmdHeightmapLoad->click();
   MainSelects(0);
   ClickRow(Child<QListWidget>(height, "lstHeight"), 0);
@@ -261,7 +249,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   EXPECT_EQ(profile().Groups[1].DensityRatio, 5000);
 
   // The heightmap: the whole map becomes the area.
-  prompts->Paths.push_back(mapPath);
+  Choose(mapPath);
   window->cmdHeightmapLoad->click();
   ASSERT_EQ(profile().Heightmap.Loaded, 1);
   EXPECT_EQ(profile().Area.Width, 24);
@@ -324,11 +312,12 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   EXPECT_NE(window->ProgressText().find("[Finished: "), std::string::npos)
       << window->ProgressText();
   ASSERT_GT(profile().PlacedFeatureCount(), 0);
-  EXPECT_EQ(prompts->Messages, std::vector<std::string>{});
+  EXPECT_EQ(prompts->MessageTexts(), std::vector<std::string>{});
 
   // The implant into a copy of the map: every placed feature stands on its
   // cell under its own name.
-  prompts->Paths.push_back(copyPath);
+  Choose(copyPath);
+  prompts->Answers = {MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes};
   window->cmdMappedExportTNT->click();
   TntMap implanted;
   std::string error;
@@ -345,18 +334,20 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   }
 
   // Save, start afresh, open again.
-  prompts->Paths.push_back(profilePath);
+  Choose(profilePath);
   window->mnuFileSaveAs->trigger();
   EXPECT_EQ(window->windowTitle(), "Strewmark v6 - forest.stmk");
   const Profile saved = profile();
+  prompts->Answers = {MessageAnswer::Yes};
   window->mnuFileNew->trigger();
   ASSERT_EQ(profile().GroupCount(), 0);
   EXPECT_EQ(Child<QListWidget>(height, "lstHeight")->count(), 0);
-  prompts->Paths.push_back(profilePath);
+  Choose(profilePath);
+  prompts->Answers = {MessageAnswer::Yes};
   window->mnuFileOpen->trigger();
 
   EXPECT_TRUE(profile().SameContent(saved));
-  EXPECT_EQ(prompts->Errors, std::vector<std::string>{});
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
 
   // Every value shows again in the dialogs.
   EXPECT_EQ(Lines(Child<QListWidget>(height, "lstHeight")), std::vector<std::string>{"< - 8w)60"});

@@ -1,20 +1,22 @@
+// File > Save, Save As and Open through the main window: dialogs, questions,
+// messages, and what happens to the profile and the files.
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <deque>
+#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "MainWindowFixture.h"
 #include "model/FileSystem.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
-#include "support/ScriptedHost.h"
 
-namespace stmk {
+namespace stmk::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,30 +47,25 @@ class FaultyFileSystem : public FileSystem {
   }
 };
 
-class Host : public test::ScriptedHost {
- public:
-  FaultyFileSystem Disk;
-  int TitleUpdates = 0;
-  FileSystem& Files() override { return Disk; }
-  /// The queue of dialog answers, which Files() above hides.
-  std::deque<std::optional<ChosenFile>>& Chosen() { return test::ScriptedHost::Files; }
-  void UpdateWindowTitle() override { ++TitleUpdates; }
-};
-
-class ProfileFileFlow : public ::testing::Test {
+class ProfileFileFlow : public MainWindowFixture {
  protected:
-  void SetUp() override {
+  ProfileFileFlow() {
     dir_ = fs::temp_directory_path() /
            ("stmk-flow-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    host_.Folder = dir_.string();
+    window->host().UseFiles(&disk_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  ~ProfileFileFlow() override {
+    window->host().UseFiles(nullptr);
+    fs::remove_all(dir_);
+  }
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-  void Choose(const std::string& name) { host_.Chosen().push_back(ChosenFile{PathOf(name), name}); }
+  void Choose(const std::string& name) {
+    prompts->Files.push_back(ChosenFile{PathOf(name), name});
+  }
 
   static Bytes Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,28 +88,34 @@ class ProfileFileFlow : public ::testing::Test {
     AddFeature(p, 0, "pine");
     return p;
   }
+  /// Puts `p` into the window as if it had been edited there.
+  void Show(const Profile& p) {
+    profile() = p;
+    window->RefreshMainWindow();
+  }
+  std::string Caption() const { return window->windowTitle().toStdString(); }
 
   fs::path dir_;
-  Host host_;
+  FaultyFileSystem disk_;
 };
 
 TEST_F(ProfileFileFlow, SaveAsShowsTheDialogAndAdoptsTheChosenName) {
-  Profile p = Sample();
+  Show(Sample());
   Choose("trees.stmk");
-  ASSERT_TRUE(SaveProfile(p, host_, false, false));
-  ASSERT_EQ(host_.Dialogs.size(), 1u);
-  const FileDialogRequest& d = host_.Dialogs[0];
+  ASSERT_TRUE(window->SaveProfileFile(false, false));
+  ASSERT_EQ(prompts->Dialogs.size(), 1u);
+  const FileDialogRequest& d = prompts->Dialogs[0];
   EXPECT_TRUE(d.Save);
   EXPECT_EQ(d.DefaultExtension, "stmk");
   EXPECT_EQ(d.Filter, "Strewmark Profiles (*.stmk)|*.stmk");
-  EXPECT_EQ(d.InitialFolder, dir_.string());
+  EXPECT_EQ(d.InitialFolder, QCoreApplication::applicationDirPath().toStdString());
   EXPECT_EQ(d.FileName, "Untitled");
-  EXPECT_TRUE(host_.Messages.empty());
-  EXPECT_EQ(p.ProfilePath, PathOf("trees.stmk"));
-  EXPECT_EQ(p.ProfileTitle, "trees.stmk");
-  EXPECT_EQ(host_.TitleUpdates, 1);
-  EXPECT_FALSE(host_.Ended);
-  EXPECT_EQ(Read(PathOf("trees.stmk")), WriteProfileBytes(p));
+  EXPECT_TRUE(prompts->Messages.empty());
+  EXPECT_EQ(profile().ProfilePath, PathOf("trees.stmk"));
+  EXPECT_EQ(profile().ProfileTitle, "trees.stmk");
+  EXPECT_EQ(Caption(), "Strewmark v6 - trees.stmk");
+  EXPECT_FALSE(window->ProgramEnded());
+  EXPECT_EQ(Read(PathOf("trees.stmk")), WriteProfileBytes(profile()));
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"trees.stmk"});
 }
 
@@ -120,132 +123,139 @@ TEST_F(ProfileFileFlow, SaveWritesInPlaceOnlyWhileTheFileExists) {
   Profile p = Sample();
   p.ProfilePath = PathOf("old.stmk");
   p.ProfileTitle = "old.stmk";
+  Show(p);
   Write(p.ProfilePath, {1, 2, 3});
-  ASSERT_TRUE(SaveProfile(p, host_, true, true));
-  EXPECT_TRUE(host_.Dialogs.empty());
+  ASSERT_TRUE(window->SaveProfileFile(true, false));
+  EXPECT_TRUE(prompts->Dialogs.empty());
   EXPECT_EQ(Read(p.ProfilePath), WriteProfileBytes(p));
-  EXPECT_TRUE(host_.Ended);
 
   // Deleted meanwhile: File > Save asks for a name, proposing the old one.
   fs::remove(p.ProfilePath);
   Choose("new.stmk");
-  ASSERT_TRUE(SaveProfile(p, host_, true, false));
-  ASSERT_EQ(host_.Dialogs.size(), 1u);
-  EXPECT_EQ(host_.Dialogs[0].FileName, "old.stmk");
-  EXPECT_EQ(p.ProfileTitle, "new.stmk");
+  ASSERT_TRUE(window->SaveProfileFile(true, false));
+  ASSERT_EQ(prompts->Dialogs.size(), 1u);
+  EXPECT_EQ(prompts->Dialogs[0].FileName, "old.stmk");
+  EXPECT_EQ(profile().ProfileTitle, "new.stmk");
+
+  // The close prompt's save ends the program once written.
+  ASSERT_TRUE(window->SaveProfileFile(true, true));
+  EXPECT_TRUE(window->ProgramEnded());
 }
 
 TEST_F(ProfileFileFlow, CancelledDialogWritesNothingAndDoesNotEnd) {
-  Profile p = Sample();
-  EXPECT_FALSE(SaveProfile(p, host_, true, true));  // no answer queued: cancel
-  host_.Chosen().push_back(ChosenFile{"", ""});
-  EXPECT_FALSE(SaveProfile(p, host_, false, true));
-  EXPECT_EQ(host_.Dialogs.size(), 2u);
-  EXPECT_FALSE(host_.Ended);
-  EXPECT_TRUE(p.ProfilePath.empty());
+  Show(Sample());
+  EXPECT_FALSE(window->SaveProfileFile(true, true));  // no answer queued: cancel
+  prompts->Files.push_back(ChosenFile{"", ""});
+  EXPECT_FALSE(window->SaveProfileFile(false, true));
+  EXPECT_EQ(prompts->Dialogs.size(), 2u);
+  EXPECT_FALSE(window->ProgramEnded());
+  EXPECT_TRUE(profile().ProfilePath.empty());
   EXPECT_TRUE(FolderNames().empty());
 }
 
 TEST_F(ProfileFileFlow, OverwriteIsAskedAndCancelKeepsEverything) {
-  Profile p = Sample();
+  Show(Sample());
   Write(PathOf("x.stmk"), {9, 9});
   Choose("x.stmk");
-  host_.Answers = {MessageAnswer::Cancel};
-  EXPECT_FALSE(SaveProfile(p, host_, false, true));
-  ASSERT_EQ(host_.Messages.size(), 1u);
-  const auto& m = host_.Messages[0];
+  prompts->Answers = {MessageAnswer::Cancel};
+  EXPECT_FALSE(window->SaveProfileFile(false, true));
+  ASSERT_EQ(prompts->Messages.size(), 1u);
+  const auto& m = prompts->Messages[0];
   EXPECT_EQ(m.Text, "A file with that name already exists. Overwrite?");
   EXPECT_EQ(m.Title, "STMK");
   EXPECT_EQ(m.Icon, MessageIcon::Question);
   EXPECT_EQ(m.Buttons, MessageButtons::OkCancel);
   EXPECT_EQ(Read(PathOf("x.stmk")), (Bytes{9, 9}));
-  EXPECT_TRUE(p.ProfilePath.empty());
-  EXPECT_FALSE(host_.Ended);
+  EXPECT_TRUE(profile().ProfilePath.empty());
+  EXPECT_FALSE(window->ProgramEnded());
 
   Choose("x.stmk");
-  host_.Answers = {MessageAnswer::Ok};
-  EXPECT_TRUE(SaveProfile(p, host_, false, false));
-  EXPECT_EQ(Read(PathOf("x.stmk")), WriteProfileBytes(p));
+  prompts->Answers = {MessageAnswer::Ok};
+  EXPECT_TRUE(window->SaveProfileFile(false, false));
+  EXPECT_EQ(Read(PathOf("x.stmk")), WriteProfileBytes(profile()));
 }
 
-TEST_F(ProfileFileFlow, FailedSaveKeepsTheOldFileAndTheProfile) {
+TEST_F(ProfileFileFlow, FailedSaveKeepsTheOldFileTheProfileAndTheProgram) {
   const Bytes old = WriteProfileBytes(Profile{});
   for (bool failWrite : {true, false}) {
-    Host host;
-    host.Disk.FailWrite = failWrite;
-    host.Disk.FailRename = !failWrite;
-    host.Answers = {MessageAnswer::Ok};  // overwrite
-    host.Chosen().push_back(ChosenFile{PathOf("keep.stmk"), "keep.stmk"});
+    disk_.FailWrite = failWrite;
+    disk_.FailRename = !failWrite;
+    prompts->Messages.clear();
+    prompts->Answers = {MessageAnswer::Ok};  // overwrite
+    Choose("keep.stmk");
     Write(PathOf("keep.stmk"), old);
     Profile p = Sample();
     p.ProfilePath = "/elsewhere/before.stmk";
     p.ProfileTitle = "before.stmk";
-    const Profile before = p;
+    Show(p);
 
-    EXPECT_FALSE(SaveProfile(p, host, false, true));
+    EXPECT_FALSE(window->SaveProfileFile(false, true));
     EXPECT_EQ(Read(PathOf("keep.stmk")), old) << failWrite;
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"keep.stmk"}) << "temporary file left";
-    ASSERT_EQ(host.Messages.size(), 2u);
-    const auto& m = host.Messages[1];
+    ASSERT_EQ(prompts->Messages.size(), 2u);
+    const auto& m = prompts->Messages[1];
     EXPECT_EQ(m.Text.rfind("The profile could not be saved: ", 0), 0u) << m.Text;
     EXPECT_NE(m.Text.find(failWrite ? "No space left" : "Permission denied"), std::string::npos);
     EXPECT_EQ(m.Title, "STMK");
     EXPECT_EQ(m.Icon, MessageIcon::Error);
     EXPECT_EQ(m.Buttons, MessageButtons::Ok);
-    EXPECT_TRUE(p.SameContent(before));
-    EXPECT_EQ(p.ProfilePath, before.ProfilePath);
-    EXPECT_EQ(p.ProfileTitle, before.ProfileTitle);
-    EXPECT_EQ(host.TitleUpdates, 0);
-    EXPECT_FALSE(host.Ended);
+    EXPECT_TRUE(profile().SameContent(p));
+    EXPECT_EQ(profile().ProfilePath, p.ProfilePath);
+    EXPECT_EQ(profile().ProfileTitle, p.ProfileTitle);
+    EXPECT_FALSE(window->ProgramEnded());  // a failed save with end-after keeps it running
   }
 }
 
 TEST_F(ProfileFileFlow, SaveRefusesWhatTheFileCannotHold) {
   Profile p = Sample();
   p.Groups[0].Features[0] = std::string(70000, 'x');
+  Show(p);
   Choose("long.stmk");
-  EXPECT_FALSE(SaveProfile(p, host_, false, false));
-  ASSERT_EQ(host_.Messages.size(), 1u);
-  EXPECT_EQ(host_.Messages[0].Icon, MessageIcon::Error);
-  EXPECT_NE(host_.Messages[0].Text.find("longer than 65535"), std::string::npos);
+  EXPECT_FALSE(window->SaveProfileFile(false, false));
+  ASSERT_EQ(prompts->Messages.size(), 1u);
+  EXPECT_EQ(prompts->Messages[0].Icon, MessageIcon::Error);
+  EXPECT_NE(prompts->Messages[0].Text.find("longer than 65535"), std::string::npos);
   EXPECT_TRUE(FolderNames().empty());
 }
 
 TEST_F(ProfileFileFlow, OpenReplacesTheProfileAfterConfirmation) {
   const Profile saved = Sample();
   Write(PathOf("in.stmk"), WriteProfileBytes(saved));
-  Profile p;
-  AddGroup(p, "Unsaved", -1);
+  AddGroupNamed("Unsaved");
+  window->AppendProgress("[Started: 10:00:00]");
 
   Choose("in.stmk");
-  host_.Answers = {MessageAnswer::No};
-  OpenProfile(p, host_);
-  EXPECT_EQ(p.Groups[0].Name, "Unsaved");
-  EXPECT_EQ(host_.Resets, 0);
-  ASSERT_EQ(host_.Messages.size(), 1u);
-  EXPECT_EQ(host_.Messages[0].Text,
+  prompts->Answers = {MessageAnswer::No};
+  window->mnuFileOpen_Click();
+  EXPECT_EQ(GroupNames(), std::vector<std::string>{"Unsaved"});
+  ASSERT_EQ(prompts->Messages.size(), 1u);
+  EXPECT_EQ(prompts->Messages[0].Text,
             "Are you sure you want to replace all entries with the selected file?");
-  EXPECT_EQ(host_.Messages[0].Title, "Strewmark");
-  EXPECT_EQ(host_.Messages[0].Buttons, MessageButtons::YesNo);
-  EXPECT_FALSE(host_.Dialogs[0].Save);
-  EXPECT_EQ(host_.Dialogs[0].Filter, "Strewmark Profiles (*.stmk)|*.stmk");
-  EXPECT_EQ(host_.Dialogs[0].DefaultExtension, "stmk");
+  EXPECT_EQ(prompts->Messages[0].Title, "Strewmark");
+  EXPECT_EQ(prompts->Messages[0].Icon, MessageIcon::None);
+  EXPECT_EQ(prompts->Messages[0].Buttons, MessageButtons::YesNo);
+  EXPECT_FALSE(prompts->Dialogs[0].Save);
+  EXPECT_EQ(prompts->Dialogs[0].Filter, "Strewmark Profiles (*.stmk)|*.stmk");
+  EXPECT_EQ(prompts->Dialogs[0].DefaultExtension, "stmk");
 
   Choose("in.stmk");
-  OpenProfile(p, host_);  // answered Yes
-  EXPECT_TRUE(p.SameContent(saved));
-  EXPECT_EQ(p.ProfilePath, PathOf("in.stmk"));
-  EXPECT_EQ(p.ProfileTitle, "in.stmk");
-  EXPECT_EQ(host_.Resets, 1);
-  EXPECT_EQ(host_.Refreshes, 1);
-  EXPECT_EQ(host_.Messages.size(), 2u);
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileOpen_Click();
+  EXPECT_TRUE(profile().SameContent(saved));
+  EXPECT_EQ(profile().ProfilePath, PathOf("in.stmk"));
+  EXPECT_EQ(profile().ProfileTitle, "in.stmk");
+  EXPECT_EQ(Caption(), "Strewmark v6 - in.stmk");
+  EXPECT_EQ(GroupNames(), std::vector<std::string>{"Trees"});
+  EXPECT_EQ(window->lstGroup->count(), 1);
+  EXPECT_TRUE(window->ProgressText().empty());
+  EXPECT_EQ(prompts->Messages.size(), 2u);
 
-  OpenProfile(p, host_);  // cancelled
-  EXPECT_EQ(p.ProfileTitle, "in.stmk");
-  EXPECT_EQ(host_.Messages.size(), 2u);
+  window->mnuFileOpen_Click();  // cancelled
+  EXPECT_EQ(profile().ProfileTitle, "in.stmk");
+  EXPECT_EQ(prompts->Messages.size(), 2u);
 }
 
-TEST_F(ProfileFileFlow, OpenFailuresLeaveAnEmptyProfileWithTheirMessages) {
+TEST_F(ProfileFileFlow, FailedOpenKeepsTheProfileThatWasThere) {
   const std::string kError = "There was an error loading the file! Oh, no!";
   const std::string kLater =
       "The selected file cannot be loaded. It was either created by a later version of STMK or "
@@ -274,8 +284,13 @@ TEST_F(ProfileFileFlow, OpenFailuresLeaveAnEmptyProfileWithTheirMessages) {
       {"missing file", {}, {kError}, {MessageIcon::Warning}},
       {"a folder", {}, {kError}, {MessageIcon::Warning}},
   };
+  Profile p = Sample();
+  p.ProfilePath = "/x.stmk";
+  p.ProfileTitle = "x.stmk";
+  Show(p);
+  window->UpdateWindowTitle();
+  window->AppendProgress("[Started: 10:00:00]");
   for (const Case& c : cases) {
-    Host host;
     fs::remove_all(PathOf("bad.stmk"));
     const std::string what = c.what;
     if (what == "a folder") {
@@ -283,20 +298,23 @@ TEST_F(ProfileFileFlow, OpenFailuresLeaveAnEmptyProfileWithTheirMessages) {
     } else if (what != "missing file") {
       Write(PathOf("bad.stmk"), c.bytes);
     }
-    host.Chosen().push_back(ChosenFile{PathOf("bad.stmk"), "bad.stmk"});
-    host.Answers = {MessageAnswer::Yes};
-    Profile p = Sample();
-    p.ProfilePath = "/x.stmk";
-    OpenProfile(p, host);
-    EXPECT_TRUE(p.SameContent(Profile{})) << c.what;
-    EXPECT_TRUE(p.ProfilePath.empty()) << c.what;
-    EXPECT_TRUE(p.ProfileTitle.empty()) << c.what;
-    EXPECT_GE(host.Refreshes, 1) << c.what;
-    ASSERT_EQ(host.Messages.size(), c.messages.size() + 1) << c.what;
+    prompts->Messages.clear();
+    Choose("bad.stmk");
+    prompts->Answers = {MessageAnswer::Yes};
+    window->mnuFileOpen_Click();
+    EXPECT_TRUE(profile().SameContent(p)) << c.what;
+    EXPECT_EQ(profile().ProfilePath, "/x.stmk") << c.what;
+    EXPECT_EQ(profile().ProfileTitle, "x.stmk") << c.what;
+    EXPECT_EQ(Caption(), "Strewmark v6 - x.stmk") << c.what;
+    EXPECT_EQ(GroupNames(), std::vector<std::string>{"Trees"}) << c.what;
+    EXPECT_EQ(window->lstGroup->count(), 1) << c.what;
+    EXPECT_EQ(window->ProgressText(), "[Started: 10:00:00]") << c.what;
+    ASSERT_EQ(prompts->Messages.size(), c.messages.size() + 1) << c.what;
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
-      EXPECT_EQ(host.Messages[i + 1].Text, c.messages[i]) << c.what;
-      EXPECT_EQ(host.Messages[i + 1].Title, "STMK") << c.what;
-      EXPECT_EQ(host.Messages[i + 1].Icon, c.icons[i]) << c.what;
+      EXPECT_EQ(prompts->Messages[i + 1].Text, c.messages[i]) << c.what;
+      EXPECT_EQ(prompts->Messages[i + 1].Title, "STMK") << c.what;
+      EXPECT_EQ(prompts->Messages[i + 1].Icon, c.icons[i]) << c.what;
+      EXPECT_EQ(prompts->Messages[i + 1].Buttons, MessageButtons::Ok) << c.what;
     }
   }
 }
@@ -314,15 +332,15 @@ TEST_F(ProfileFileFlow, OpeningVersion4WarnsAboutThePlacementMethod) {
                     0, 0, 0,   0, 0, 0, 0, 0, 0,   0,   0, 0};             // heightmap
   Write(PathOf("old.stmk"), v4);
   Choose("old.stmk");
-  Profile p;
-  OpenProfile(p, host_);
-  ASSERT_EQ(host_.Messages.size(), 2u);
-  EXPECT_EQ(host_.Messages[1].Icon, MessageIcon::Information);
-  EXPECT_NE(host_.Messages[1].Text.find("may not be fully supported"), std::string::npos);
-  ASSERT_EQ(p.GroupCount(), 1);
-  EXPECT_EQ(p.Groups[0].RestGroup[0].DistMin, 8);
-  EXPECT_EQ(p.ProfileTitle, "old.stmk");
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileOpen_Click();
+  ASSERT_EQ(prompts->Messages.size(), 2u);
+  EXPECT_EQ(prompts->Messages[1].Icon, MessageIcon::Information);
+  EXPECT_NE(prompts->Messages[1].Text.find("may not be fully supported"), std::string::npos);
+  ASSERT_EQ(profile().GroupCount(), 1);
+  EXPECT_EQ(profile().Groups[0].RestGroup[0].DistMin, 8);
+  EXPECT_EQ(profile().ProfileTitle, "old.stmk");
 }
 
 }  // namespace
-}  // namespace stmk
+}  // namespace stmk::test

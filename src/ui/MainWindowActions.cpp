@@ -1,0 +1,235 @@
+// The main window's file and map actions: each asks its questions and shows
+// its messages here, around one typed operation of the core.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "mapfiles/MapFileOperations.h"
+#include "model/FileSystem.h"
+#include "model/ProfileFile.h"
+#include "model/ProfileOperations.h"
+#include "placement/RunPlacement.h"
+#include "ui/MainWindow.h"
+#include "ui/Messages.h"
+#include "ui/Prompts.h"
+#include "ui/QtHost.h"
+
+namespace stmk {
+
+namespace {
+
+// The dialog's answer, or nothing when it was cancelled or came back empty.
+std::optional<ChosenFile> AskForFile(Prompts& prompts, QWidget* owner,
+                                     const FileDialogRequest& request) {
+  std::optional<ChosenFile> chosen = prompts.ChooseFile(owner, request);
+  if (!chosen || chosen->Path.empty()) {
+    return std::nullopt;
+  }
+  if (chosen->Title.empty()) {
+    chosen->Title = std::filesystem::path(chosen->Path).filename().string();
+  }
+  return chosen;
+}
+
+// The implant's three questions as message boxes.
+class PromptedImplantAnswers : public ImplantAnswers {
+ public:
+  PromptedImplantAnswers(Prompts& prompts, QWidget* owner) : prompts_(prompts), owner_(owner) {}
+  bool MergeTileGraphics() override {
+    return prompts_.AskYes(owner_, messages::MergeTileGraphics());
+  }
+  bool OverwriteOldFeatures() override {
+    return prompts_.AskYes(owner_, messages::OverwriteOldFeatures());
+  }
+  bool RemoveUnusedNames() override {
+    return prompts_.AskYes(owner_, messages::RemoveUnusedNames());
+  }
+
+ private:
+  Prompts& prompts_;
+  QWidget* owner_;
+};
+
+// The start checks' notice and question; the window shows each change first.
+class PromptedStartAnswers : public StartCheckAnswers {
+ public:
+  explicit PromptedStartAnswers(frmMain& window) : window_(window) {}
+  void HeightDataMissing(std::int32_t location) override {
+    window_.RefreshMainWindow();
+    window_.prompts().Show(&window_, messages::NoHeightData(location));
+  }
+  bool IgnoreHeightmapOverlap() override {
+    overlapIgnored_ = window_.prompts().AskYes(&window_, messages::HeightmapOverlap());
+    return overlapIgnored_;
+  }
+  [[nodiscard]] bool OverlapIgnored() const { return overlapIgnored_; }
+
+ private:
+  frmMain& window_;
+  bool overlapIgnored_ = false;
+};
+
+}  // namespace
+
+void frmMain::mnuFileOpen_Click() {
+  const std::optional<ChosenFile> chosen =
+      AskForFile(*prompts_, this, messages::ProfileDialog(false, QtHost::ProgramFolder()));
+  if (!chosen) {
+    return;
+  }
+  if (!prompts_->AskYes(this, messages::ReplaceAllEntries())) {
+    return;
+  }
+  // Whatever goes wrong, the profile shown stays as it was.
+  ProfileReadResult result = ReadProfileFile(host_->Files(), chosen->Path);
+  switch (result.Status) {
+    case ProfileReadStatus::Unreadable:
+      prompts_->Show(this, messages::ProfileLoadError());
+      return;
+    case ProfileReadStatus::LaterVersion:
+      prompts_->Show(this, messages::ProfileLaterVersion());
+      return;
+    case ProfileReadStatus::UnsupportedVersion:
+      prompts_->Show(this, messages::ProfileUnsupportedVersion(result.Version));
+      prompts_->Show(this, messages::ProfileLoadError());
+      return;
+    case ProfileReadStatus::Damaged:
+    case ProfileReadStatus::Ok:
+      break;
+  }
+  if (result.Version == 4) {
+    prompts_->Show(this, messages::ProfileVersion4());
+  }
+  if (result.Status != ProfileReadStatus::Ok) {
+    prompts_->Show(this, messages::ProfileLoadError());
+    return;
+  }
+  Profile opened = std::move(result.Content);
+  opened.ProfilePath = chosen->Path;
+  opened.ProfileTitle = chosen->Title;
+  // A fresh history; the windows show the profile through the document.
+  document_->ReplaceProfile(std::move(opened));
+  ProfileWasReset();
+}
+
+bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
+  FileSystem& files = host_->Files();
+  std::optional<ChosenFile> target;
+  const bool chosenInDialog =
+      !(inPlace && !profile_.ProfilePath.empty() && files.Exists(profile_.ProfilePath));
+  if (!chosenInDialog) {
+    target = ChosenFile{profile_.ProfilePath, profile_.ProfileTitle};
+  } else {
+    FileDialogRequest request = messages::ProfileDialog(true, QtHost::ProgramFolder());
+    request.FileName = profile_.ProfileTitle.empty() ? "Untitled" : profile_.ProfileTitle;
+    target = AskForFile(*prompts_, this, request);
+    if (!target) {
+      return false;
+    }
+    if (files.Exists(target->Path) &&
+        prompts_->Show(this, messages::OverwriteFile()) != MessageAnswer::Ok) {
+      return false;
+    }
+  }
+
+  // The old file is replaced only once the new one is complete; on failure
+  // it stays, and so do the profile's path and title.
+  std::string error;
+  if (!SaveProfileToFile(profile_, files, target->Path, error)) {
+    prompts_->Show(this, messages::ProfileSaveFailed(error));
+    return false;
+  }
+  if (chosenInDialog) {
+    // Not an edit: the history stays as it is.
+    document_->SetPathAndTitle(std::move(target->Path), std::move(target->Title));
+  }
+  if (endAfter) {
+    EndProgram();
+  }
+  return true;
+}
+
+void frmMain::cmdHeightmapLoad_Click() {
+  const std::optional<ChosenFile> chosen =
+      prompts_->ChooseFile(this, messages::HeightmapDialog(QtHost::ProgramFolder()));
+  if (!chosen || chosen->Path.empty()) {
+    return;
+  }
+  // Read into a scratch profile: the document swaps the heightmap and its
+  // area in as one undo step, and a refused file changes nothing.
+  Profile scratch;
+  scratch.Area = profile_.Area;
+  std::string error;
+  if (!LoadHeightmapFromFile(scratch, host_->Files(), chosen->Path, error)) {
+    prompts_->Show(this, messages::HeightmapLoadFailed(error));
+    return;
+  }
+  document_->LoadHeightmap(std::move(scratch.Heightmap), scratch.Area);
+}
+
+void frmMain::cmdHeightmapUnload_Click() { document_->UnloadHeightmap(); }
+
+void frmMain::cmdMappedExportTNT_Click() {
+  const FileDialogRequest request = messages::ImplantDialog(QtHost::ProgramFolder());
+  // Asked again until an existing map is chosen or the dialog is cancelled.
+  while (true) {
+    const std::optional<ChosenFile> chosen = prompts_->ChooseFile(this, request);
+    if (!chosen || chosen->Path.empty()) {
+      return;
+    }
+    if (host_->Files().Exists(chosen->Path)) {
+      PromptedImplantAnswers answers(*prompts_, this);
+      if (ImplantIntoTntFile(profile_, *host_, answers, chosen->Path, chosen->Path) !=
+          ImplantOutcome::Written) {
+        prompts_->Show(this, messages::ImplantFailed());
+      }
+      return;
+    }
+  }
+}
+
+void frmMain::cmdMappedExportTXT_Click() {
+  const std::optional<ChosenFile> chosen =
+      prompts_->ChooseFile(this, messages::OtaDialog(QtHost::ProgramFolder()));
+  if (!chosen || chosen->Path.empty()) {
+    return;
+  }
+  if (host_->Files().Exists(chosen->Path) &&
+      prompts_->Show(this, messages::OverwriteFile()) != MessageAnswer::Ok) {
+    return;
+  }
+  std::string error;
+  if (!WriteOtaTextFile(profile_, host_->Files(), chosen->Path, error)) {
+    prompts_->Show(this, messages::OtaWriteFailed(error));
+  }
+}
+
+void frmMain::cmdMappedEmpty_Click() { document_->EmptyPlacedFeatures(); }
+
+void frmMain::RunPlacementNow() {
+  PromptedStartAnswers answers(*this);
+  const StartCheck check = PassStartChecks(profile_, answers);
+  if (check == StartCheck::Passed) {
+    if (answers.OverlapIgnored()) {
+      RefreshMainWindow();  // "Use Heightmap" was turned off
+    }
+    SetEditingEnabled(false);
+    SetStartButton(true, "Pause");
+    SetStopButtonEnabled(true);
+    ClearPlacedFeatures(profile_);
+    UpdateExportButtons();
+    if (PlaceFeatures(profile_, *host_, random_, runState_).End == RunEnd::OutOfMemory) {
+      prompts_->Show(this, messages::NotEnoughMemory());
+    }
+  } else if (check != StartCheck::HeightmapOverlap) {
+    prompts_->Show(this, messages::StartCheckFailed(check));
+  }
+  SetStartButton(false, "Start");
+  document_->SetRunState(RunState::Idle);
+  SetStopButtonEnabled(false);
+  SetEditingEnabled(true);
+}
+
+}  // namespace stmk

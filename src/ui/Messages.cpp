@@ -1,0 +1,167 @@
+#include "ui/Messages.h"
+
+namespace stmk::messages {
+
+namespace {
+
+constexpr const char* kTitle = "STMK";
+constexpr const char* kProgramTitle = "Strewmark";
+
+Message Box(std::string text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
+            const char* title = kTitle) {
+  return Message{std::move(text), title, icon, buttons};
+}
+
+}  // namespace
+
+Message ClearAllData() {
+  return Box("Are you sure you want to clear all data from STMK?", MessageIcon::Question,
+             MessageButtons::YesNo, kProgramTitle);
+}
+
+Message ReplaceAllEntries() {
+  return Box("Are you sure you want to replace all entries with the selected file?",
+             MessageIcon::None, MessageButtons::YesNo, kProgramTitle);
+}
+
+Message SaveBeforeClosing() {
+  return Box("Save feature profile before closing Strewmark?", MessageIcon::Question,
+             MessageButtons::YesNoCancel);
+}
+
+Message OverwriteFile() {
+  return Box("A file with that name already exists. Overwrite?", MessageIcon::Question,
+             MessageButtons::OkCancel);
+}
+
+Message ProfileLoadError() {
+  return Box("There was an error loading the file! Oh, no!", MessageIcon::Warning);
+}
+
+Message ProfileLaterVersion() {
+  return Box(
+      "The selected file cannot be loaded. It was either created by a later version of STMK or "
+      "is not a valid STMK file.",
+      MessageIcon::Information);
+}
+
+Message ProfileUnsupportedVersion(std::int32_t version) {
+  return Box("The file was created using STMK version " + std::to_string(version) +
+                 ", which I haven't bothered to support in this version :), sorry! Open and save "
+                 "the file using STMK version 4 to update it, then try again... or complain to "
+                 "me until I fix it!",
+             MessageIcon::Information);
+}
+
+Message ProfileVersion4() {
+  return Box(
+      "The placement method used by this file may not be fully supported by this version of "
+      "STMK.",
+      MessageIcon::Information);
+}
+
+Message ProfileSaveFailed(const std::string& error) {
+  return Box("The profile could not be saved: " + error, MessageIcon::Error);
+}
+
+Message StartCheckFailed(StartCheck check) {
+  switch (check) {
+    case StartCheck::AreaTooLarge:
+      return Box(
+          "The combined area and offset are too large. If you SERIOUSLY have a use for such "
+          "large values, contact me and I will include support for them.",
+          MessageIcon::Warning);
+    case StartCheck::NoTiles:
+      return Box("The placement area contains zero tiles!", MessageIcon::Warning);
+    case StartCheck::NoFeatures:
+      return Box("You have not set up STMK to place any features!", MessageIcon::Warning);
+    case StartCheck::Passed:
+    case StartCheck::HeightmapOverlap:
+      break;
+  }
+  return {};
+}
+
+Message NoHeightData(std::int32_t location) {
+  return Box("There is no height data for location #" + std::to_string(location) +
+                 ". Adjust height has been turned off.",
+             MessageIcon::None);
+}
+
+Message HeightmapOverlap() {
+  return Box(
+      "The placement area overlaps the size of the Heightmap. If you continue the Heightmap "
+      "will be ignored. Continue with feature placement?",
+      MessageIcon::Question, MessageButtons::YesNo);
+}
+
+Message NotEnoughMemory() {
+  return Box("There is not enough memory for a placement area this large.", MessageIcon::Error);
+}
+
+Message MergeTileGraphics() {
+  return Box("Do you want to try to optimize the map graphics further?", MessageIcon::Question,
+             MessageButtons::YesNo);
+}
+
+Message OverwriteOldFeatures() {
+  return Box("If they conflict, do you want new features/voids to overwrite old ones?",
+             MessageIcon::Question, MessageButtons::YesNo);
+}
+
+Message RemoveUnusedNames() {
+  return Box("Do you want to check for and remove excess feature names?", MessageIcon::Question,
+             MessageButtons::YesNo);
+}
+
+Message ImplantFailed() {
+  return Box("There was an error modifying the selected file! Oh, no!", MessageIcon::Error);
+}
+
+Message OtaWriteFailed(const std::string& error) {
+  return Box("The OTA text file could not be written.\n" + error, MessageIcon::Error);
+}
+
+Message HeightmapLoadFailed(const std::string& error) {
+  return Box("The heightmap could not be loaded from the selected file.\n" + error,
+             MessageIcon::Error);
+}
+
+FileDialogRequest ProfileDialog(bool save, const std::string& folder) {
+  FileDialogRequest request;
+  request.Save = save;
+  request.DefaultExtension = "stmk";
+  request.Filter = "Strewmark Profiles (*.stmk)|*.stmk";
+  request.InitialFolder = folder;
+  return request;
+}
+
+FileDialogRequest ImplantDialog(const std::string& folder) {
+  FileDialogRequest request;
+  request.Save = true;
+  request.DefaultExtension = "tnt";
+  request.Filter = "TNT Files (*.tnt)|*.tnt|All Files (*.*)|*.*";
+  request.InitialFolder = folder;
+  return request;
+}
+
+FileDialogRequest OtaDialog(const std::string& folder) {
+  FileDialogRequest request;
+  request.Save = true;
+  request.DefaultExtension = "txt";
+  request.Filter = "Text Documents (*.txt)|*.txt";
+  request.InitialFolder = folder;
+  request.FileName = "Features";
+  return request;
+}
+
+FileDialogRequest HeightmapDialog(const std::string& folder) {
+  FileDialogRequest request;
+  request.Save = false;
+  request.DefaultExtension = "tnt";
+  request.Filter = "TNT Files (*.tnt)|*.tnt";
+  request.InitialFolder = folder;
+  return request;
+}
+
+}  // namespace stmk::messages

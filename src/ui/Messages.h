@@ -1,0 +1,47 @@
+#pragma once
+
+// Every message box, question and file dialog of the desktop program, with
+// its exact text, title, icon and buttons, in one place.
+
+#include <cstdint>
+#include <string>
+
+#include "placement/StartChecks.h"
+#include "ui/Prompts.h"
+
+namespace stmk::messages {
+
+// File > New, Open, Save and closing the window.
+Message ClearAllData();
+Message ReplaceAllEntries();
+Message SaveBeforeClosing();
+Message OverwriteFile();
+Message ProfileLoadError();
+Message ProfileLaterVersion();
+Message ProfileUnsupportedVersion(std::int32_t version);
+Message ProfileVersion4();
+Message ProfileSaveFailed(const std::string& error);
+
+// The placement run.
+/// The message of a failed start check (none for HeightmapOverlap, which
+/// ends the run on the user's own answer).
+Message StartCheckFailed(StartCheck check);
+Message NoHeightData(std::int32_t location);
+Message HeightmapOverlap();
+Message NotEnoughMemory();
+
+// The implant, OTA text and the heightmap.
+Message MergeTileGraphics();
+Message OverwriteOldFeatures();
+Message RemoveUnusedNames();
+Message ImplantFailed();
+Message OtaWriteFailed(const std::string& error);
+Message HeightmapLoadFailed(const std::string& error);
+
+// File dialogs; `folder` is the program's folder.
+FileDialogRequest ProfileDialog(bool save, const std::string& folder);
+FileDialogRequest ImplantDialog(const std::string& folder);
+FileDialogRequest OtaDialog(const std::string& folder);
+FileDialogRequest HeightmapDialog(const std::string& folder);
+
+}  // namespace stmk::messages
