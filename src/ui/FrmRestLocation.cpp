@@ -36,8 +36,8 @@ QLabel* AddLabel(QWidget* frame, const QString& text, int left, int width) {
 
 }  // namespace
 
-FrmRestLocation::FrmRestLocation(ProfileDocument& document,
-                                 std::function<int()> mainGroupSelection, QWidget* owner)
+FrmRestLocation::FrmRestLocation(ProfileDocument& document, std::function<int()> mainGroupSelection,
+                                 QWidget* owner)
     : QDialog(owner),
       document_(document),
       profile_(document.profile()),

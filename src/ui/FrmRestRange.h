@@ -30,7 +30,7 @@ struct RangeKind {
   std::function<void(Profile&)> Create;
   std::function<bool(Profile&, std::int32_t)> Delete;
   std::vector<DistanceRestriction> Group::*Restrictions = nullptr;
-  RangeList List = RangeList::Height;                   ///< the list in the document
+  RangeList List = RangeList::Height;                     ///< the list in the document
   RestrictionKind Restriction = RestrictionKind::Height;  ///< the groups' array
 };
 
@@ -48,8 +48,8 @@ class RangeDialogBody : public QObject {
   Q_OBJECT
 
  public:
-  RangeDialogBody(QDialog* form, ProfileDocument& document,
-                  std::function<int()> mainGroupSelection, RangeKind kind);
+  RangeDialogBody(QDialog* form, ProfileDocument& document, std::function<int()> mainGroupSelection,
+                  RangeKind kind);
 
   void List_Refresh(int Desired_ListIndex);
   void Range_Refresh();

@@ -328,8 +328,8 @@ void frmMain::BuildMenus() {
   mnuEditUndo->setShortcuts(QKeySequence::Undo);
   // Both redo keys everywhere, whichever of them the platform names.
   QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-  for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Y),
-                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+  for (const QKeySequence& key :
+       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
     if (!redoKeys.contains(key)) {
       redoKeys.append(key);
     }
@@ -813,13 +813,12 @@ void frmMain::AreaBox_Change(QLineEdit* box) {
 
 void frmMain::cmdPlacementStart_Click() {
   switch (runState_) {
-    case RunState::Idle:
+    case RunState::Idle: {
       if (runExecuting_) {
         // Stop was clicked and the run has not reached its next poll yet: a
         // second run must not start inside the first one.
         break;
       }
-    {
       document_->SetRunState(RunState::Running);
       cmdPlacementStart->setText("Pause");
       // What the run changes becomes one undo step when it ends.

@@ -11,8 +11,7 @@
 
 namespace stmk {
 
-ProfileDocument::ProfileDocument(QObject* parent)
-    : QObject(parent), stack_(new QUndoStack(this)) {}
+ProfileDocument::ProfileDocument(QObject* parent) : QObject(parent), stack_(new QUndoStack(this)) {}
 
 ProfileDocument::~ProfileDocument() = default;
 
@@ -102,8 +101,7 @@ void PushField(QUndoStack* stack, Command* command, int& typingStep, bool typing
 
 }  // namespace
 
-void ProfileDocument::SetGroupField(int group, GroupField field, std::int32_t value,
-                                    bool typing) {
+void ProfileDocument::SetGroupField(int group, GroupField field, std::int32_t value, bool typing) {
   if (group < 0 || group >= profile_.GroupCount()) {
     return;
   }
@@ -116,8 +114,7 @@ void ProfileDocument::SetRestrictionField(RestrictionKind kind, int group, int e
   if (SetRestrictionFieldCommand::Entry(profile_, kind, group, entry) == nullptr) {
     return;
   }
-  PushField(stack_,
-            new SetRestrictionFieldCommand(*this, kind, group, entry, field, value, typing),
+  PushField(stack_, new SetRestrictionFieldCommand(*this, kind, group, entry, field, value, typing),
             typingStep_, typing);
 }
 
@@ -128,8 +125,8 @@ void ProfileDocument::SetRangeField(RangeList list, int range, int field, std::u
   if (range < 0 || range >= count) {
     return;
   }
-  PushField(stack_, new SetRangeFieldCommand(*this, list, range, field, value, typing),
-            typingStep_, typing);
+  PushField(stack_, new SetRangeFieldCommand(*this, list, range, field, value, typing), typingStep_,
+            typing);
 }
 
 void ProfileDocument::SetLocationField(int location, LocationField field, std::int32_t value,
@@ -137,8 +134,8 @@ void ProfileDocument::SetLocationField(int location, LocationField field, std::i
   if (location < 0 || location >= profile_.LocationCount()) {
     return;
   }
-  PushField(stack_, new SetLocationFieldCommand(*this, location, field, value, typing),
-            typingStep_, typing);
+  PushField(stack_, new SetLocationFieldCommand(*this, location, field, value, typing), typingStep_,
+            typing);
 }
 
 void ProfileDocument::SetAreaField(AreaField field, std::int32_t value, bool typing) {

@@ -101,10 +101,8 @@ class ProfileDocument : public QObject {
   /// `entry` the lower index of the pair; both copies are written.
   void SetRestrictionField(RestrictionKind kind, int group, int entry, int field,
                            std::int32_t value, bool typing = false);
-  void SetRangeField(RangeList list, int range, int field, std::uint8_t value,
-                     bool typing = false);
-  void SetLocationField(int location, LocationField field, std::int32_t value,
-                        bool typing = false);
+  void SetRangeField(RangeList list, int range, int field, std::uint8_t value, bool typing = false);
+  void SetLocationField(int location, LocationField field, std::int32_t value, bool typing = false);
   void SetAreaField(AreaField field, std::int32_t value, bool typing = false);
 
   void CreateRange(RangeList list);
@@ -145,7 +143,9 @@ class ProfileDocument : public QObject {
 
   // ---- For the commands ----
 
-  void AnnounceGroupList(int select, bool indicesKept) { emit groupListChanged(select, indicesKept); }
+  void AnnounceGroupList(int select, bool indicesKept) {
+    emit groupListChanged(select, indicesKept);
+  }
   void AnnounceGroup(int group) { emit groupChanged(group); }
   void AnnounceFeatureNames(int group, int select) { emit featureNamesChanged(group, select); }
   void AnnounceRestriction(RestrictionKind kind, int group, int entry) {

@@ -265,7 +265,8 @@ const EditCase kEdits[] = {
      [](auto& t) { return t.Dialog(t.window->frmRestHeight); },
      [](auto& t) { t.template In<QPushButton>(t.window->frmRestHeight, "cmdHeightNew")->click(); },
      [](auto& t) {
-       return QString::number(t.template In<QListWidget>(t.window->frmRestHeight, "lstHeight")->count());
+       return QString::number(
+           t.template In<QListWidget>(t.window->frmRestHeight, "lstHeight")->count());
      }},
     {"DeleteHeightRange", "Delete Height Range",
      [](auto& t) {
@@ -410,9 +411,7 @@ const EditCase kEdits[] = {
        t.template In<QCheckBox>(t.window->frmRestLocation, "chkAdjustHeight")->click();
      },
      [](auto& t) {
-       return t.template In<QListWidget>(t.window->frmRestLocation, "lstLocation")
-           ->item(0)
-           ->text();
+       return t.template In<QListWidget>(t.window->frmRestLocation, "lstLocation")->item(0)->text();
      }},
     {"LocationRestrictionInset", "Edit Location Restriction",
      [](auto& t) {
@@ -460,8 +459,7 @@ const EditCase kEdits[] = {
      },
      [](auto& t) {
        return QString::number(
-           t.template In<QCheckBox>(t.window->frmRestGroup, "chkRestGroupUseDistMax")
-               ->isChecked());
+           t.template In<QCheckBox>(t.window->frmRestGroup, "chkRestGroupUseDistMax")->isChecked());
      },
      true},
 };

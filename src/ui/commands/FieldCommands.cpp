@@ -92,8 +92,8 @@ bool FieldCommand::mergeWith(const QUndoCommand* other) {
 
 // ---- Group fields ----
 
-SetGroupFieldCommand::SetGroupFieldCommand(ProfileDocument& document, int group,
-                                           GroupField field, std::int32_t value, bool typing)
+SetGroupFieldCommand::SetGroupFieldCommand(ProfileDocument& document, int group, GroupField field,
+                                           std::int32_t value, bool typing)
     : FieldCommand(document, GroupFieldText(field),
                    Read(document.profile().Groups[static_cast<std::size_t>(group)], field), value,
                    typing),

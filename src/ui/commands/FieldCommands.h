@@ -42,8 +42,8 @@ class FieldCommand : public QUndoCommand {
 /// Density, density type and the map-edge restriction of a group.
 class SetGroupFieldCommand : public FieldCommand {
  public:
-  SetGroupFieldCommand(ProfileDocument& document, int group, GroupField field,
-                       std::int32_t value, bool typing);
+  SetGroupFieldCommand(ProfileDocument& document, int group, GroupField field, std::int32_t value,
+                       bool typing);
   int id() const override { return 1; }
   static std::int32_t Read(const Group& group, GroupField field);
 
@@ -60,8 +60,8 @@ class SetGroupFieldCommand : public FieldCommand {
 /// between groups both copies.
 class SetRestrictionFieldCommand : public FieldCommand {
  public:
-  SetRestrictionFieldCommand(ProfileDocument& document, RestrictionKind kind, int group,
-                             int entry, int field, std::int32_t value, bool typing);
+  SetRestrictionFieldCommand(ProfileDocument& document, RestrictionKind kind, int group, int entry,
+                             int field, std::int32_t value, bool typing);
   int id() const override { return 2; }
   /// The entry, or nullptr when the indices do not name one.
   static DistanceRestriction* Entry(Profile& profile, RestrictionKind kind, int group, int entry);
@@ -115,8 +115,7 @@ class SetLocationFieldCommand : public FieldCommand {
 
 class SetAreaFieldCommand : public FieldCommand {
  public:
-  SetAreaFieldCommand(ProfileDocument& document, AreaField field, std::int32_t value,
-                      bool typing);
+  SetAreaFieldCommand(ProfileDocument& document, AreaField field, std::int32_t value, bool typing);
   int id() const override { return 5; }
   static std::int32_t Read(const PlacementArea& area, AreaField field);
 

@@ -200,9 +200,7 @@ bool DeleteFeatureCommand::DoOnNames(Profile& profile) {
   return stmk::DeleteFeature(profile, group_, feature_);
 }
 
-void DeleteFeatureCommand::AnnounceDone() {
-  document_.AnnounceFeatureNames(group_, feature_ - 1);
-}
+void DeleteFeatureCommand::AnnounceDone() { document_.AnnounceFeatureNames(group_, feature_ - 1); }
 void DeleteFeatureCommand::AnnounceUndone() { document_.AnnounceFeatureNames(group_, feature_); }
 
 MoveFeatureCommand::MoveFeatureCommand(ProfileDocument& document, int group, int from, int to,

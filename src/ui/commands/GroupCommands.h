@@ -83,7 +83,8 @@ class DeleteGroupCommand : public GroupListCommand {
 
   int group_;
   Group deleted_;
-  std::vector<std::optional<DistanceRestriction>> column_;  ///< RestGroup entry of every other group
+  std::vector<std::optional<DistanceRestriction>>
+      column_;  ///< RestGroup entry of every other group
 };
 
 class MoveGroupCommand : public GroupListCommand {
