@@ -9,10 +9,10 @@ namespace stmk::cli {
 void CliHost::Say(std::string_view text) { WriteLine(text); }
 
 void CliHost::AppendProgress(std::string_view text) {
-  if (!entries_.empty()) {
+  if (logStarted_) {
     Write("\r\n");
   }
-  entries_.emplace_back(text);
+  logStarted_ = true;
   Write(text);
   err_.flush();
 }

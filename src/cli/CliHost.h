@@ -3,7 +3,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/Host.h"
 
@@ -31,15 +30,12 @@ class CliHost : public Host {
   /// Ends the current line of the error stream if something is on it.
   void FinishLine();
 
-  /// Every entry appended to the progress log so far.
-  [[nodiscard]] const std::vector<std::string>& Entries() const { return entries_; }
-
  private:
   void WriteLine(std::string_view text);
   void Write(std::string_view text);
 
   std::ostream& err_;
-  std::vector<std::string> entries_;
+  bool logStarted_ = false;
   bool atLineStart_ = true;
 };
 
