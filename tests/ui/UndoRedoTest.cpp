@@ -601,6 +601,18 @@ TEST_F(HistoryTest, EditMenuSitsBetweenFileAndHelpAndIsLockedDuringARun) {
   EXPECT_EQ(window->mnuEditRedo->text(), "&Redo Placement run");
 }
 
+TEST_F(HistoryTest, UnloadingAndItsUndoMoveTheHeightmapWithoutCopyingIt) {
+  const std::uint8_t* cells = profile().Heightmap.Cells.data();
+  window->cmdHeightmapUnload->click();
+  ASSERT_EQ(profile().Heightmap.Loaded, 0);
+  window->mnuEditUndo->trigger();
+  EXPECT_EQ(profile().Heightmap.Loaded, 1);
+  EXPECT_EQ(profile().Heightmap.Cells.data(), cells);
+  window->mnuEditRedo->trigger();
+  window->mnuEditUndo->trigger();
+  EXPECT_EQ(profile().Heightmap.Cells.data(), cells);
+}
+
 TEST_F(HistoryTest, NewAndOpenClearTheHistoryAndSavingIsNoStep) {
   QTemporaryDir folder;
   const QString path = QDir(folder.path()).filePath("forest.stmk");
