@@ -2,7 +2,7 @@
 
 #include "TntBuilder.h"
 #include "mapfiles/MapFileOperations.h"
-#include "support/ScriptedAnswers.h"
+#include "support/ScriptedImplantAnswers.h"
 
 namespace stmk {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using test::Block;
 using test::FileHost;
 using test::MakeMap;
-using test::ScriptedAnswers;
+using test::ScriptedImplantAnswers;
 using test::TempFolder;
 using test::Value;
 
@@ -19,9 +19,9 @@ constexpr bool No = false;
 constexpr std::uint16_t None = 0xFFFF;
 constexpr std::uint16_t Void = 0xFFFC;
 
-const char* const kMergeQuestion = ScriptedAnswers::kMerge;
-const char* const kOverwriteQuestion = ScriptedAnswers::kOverwrite;
-const char* const kCleanupQuestion = ScriptedAnswers::kRemove;
+const char* const kMergeQuestion = ScriptedImplantAnswers::kMerge;
+const char* const kOverwriteQuestion = ScriptedImplantAnswers::kOverwrite;
+const char* const kCleanupQuestion = ScriptedImplantAnswers::kRemove;
 
 Profile WithGroups(std::vector<std::vector<std::string>> featuresPerGroup) {
   Profile p;
@@ -51,7 +51,7 @@ Implanted ImplantInto(const TntMap& map, const Profile& profile, std::initialize
                       FileHost& host, const TempFolder& folder) {
   const std::string path = folder.File("map.tnt");
   test::WriteBytes(path, test::LayOut(map));
-  ScriptedAnswers answers(yes);
+  ScriptedImplantAnswers answers(yes);
   Implanted out;
   out.ok = ImplantIntoTntFile(profile, host, answers, path, path) == ImplantOutcome::Written;
   out.asked = answers.Asked;
@@ -75,7 +75,7 @@ TEST(TntImplant, WrittenMapKeepsWhatTheImplantDoesNotChange) {
                                       9));
   Profile profile = WithGroups({{"tree"}});
   profile.PlacedFeatures = {At(0, 0, 1, 2)};
-  ScriptedAnswers answers{No, Yes, No};
+  ScriptedImplantAnswers answers{No, Yes, No};
 
   ASSERT_EQ(ImplantIntoTntFile(profile, host, answers, path, path), ImplantOutcome::Written);
 
@@ -327,7 +327,7 @@ TEST(TntImplant, FailureLeavesTheOriginalByteForByte) {
     test::WriteBytes(path, c.file);
     Profile profile = WithGroups({{"brand new"}});
     profile.PlacedFeatures = {At(0, 0, 0, 0)};
-    ScriptedAnswers answers;
+    ScriptedImplantAnswers answers;
     EXPECT_EQ(ImplantIntoTntFile(profile, host, answers, path, path), c.outcome) << c.what;
     EXPECT_EQ(test::ReadBytes(path), c.file) << c.what;
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"map.tnt"}) << c.what;

@@ -90,7 +90,7 @@ TEST(BadInput, RunsEndNormally) {
       Profile p = Base();
       c.spoil(p);
       ScriptedHost host;
-      ScriptedAnswers answers{true};  // go on without the heightmap
+      ScriptedStartAnswers answers{true};  // go on without the heightmap
       RunSeeded(p, host, answers, 3, engine);
       EXPECT_NE(host.Log.find("[Finished: "), std::string::npos) << c.name;
     }

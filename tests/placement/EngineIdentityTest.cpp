@@ -30,8 +30,8 @@ TEST(EngineIdentity, FastAndReferencePlaceTheSameFeaturesWithTheSameLog) {
     Profile reference = generated;
     ScriptedHost fastHost;
     ScriptedHost referenceHost;
-    ScriptedAnswers fastAnswers;
-    ScriptedAnswers referenceAnswers;
+    ScriptedStartAnswers fastAnswers;
+    ScriptedStartAnswers referenceAnswers;
     RunSeeded(fast, fastHost, fastAnswers, seed * 7919U, EngineKind::Fast);
     RunSeeded(reference, referenceHost, referenceAnswers, seed * 7919U, EngineKind::Reference);
     ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures) << "profile " << seed;

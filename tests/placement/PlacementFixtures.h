@@ -9,7 +9,7 @@
 #include "model/Profile.h"
 #include "model/Random.h"
 #include "placement/RunPlacement.h"
-#include "support/ScriptedAnswers.h"
+#include "support/ScriptedStartAnswers.h"
 #include "support/ScriptedHost.h"
 
 namespace stmk::test {
@@ -67,7 +67,7 @@ inline DistanceRestriction MaxDistance(std::int32_t max, std::int32_t inset = 0,
 
 /// Runs a whole placement from Running to its end with a fixed seed; the
 /// start checks' questions are answered from `answers`.
-inline RunOutcome RunSeeded(Profile& p, ScriptedHost& host, ScriptedAnswers& answers,
+inline RunOutcome RunSeeded(Profile& p, ScriptedHost& host, ScriptedStartAnswers& answers,
                             std::uint64_t seed, EngineKind engine = EngineKind::Fast) {
   Random random(seed);
   RunState state = RunState::Running;
@@ -77,7 +77,7 @@ inline RunOutcome RunSeeded(Profile& p, ScriptedHost& host, ScriptedAnswers& ans
 /// The same with every question left to the script's default.
 inline RunOutcome RunSeeded(Profile& p, ScriptedHost& host, std::uint64_t seed,
                             EngineKind engine = EngineKind::Fast) {
-  ScriptedAnswers answers;
+  ScriptedStartAnswers answers;
   return RunSeeded(p, host, answers, seed, engine);
 }
 

@@ -36,7 +36,7 @@ TEST(RunPlacement, LogsEveryStepOfACompleteRun) {
   Profile p = SmallProfile();
   p.PlacedFeatures.push_back({5, 5, 5, 5});  // emptied by the run
   ScriptedHost host;
-  ScriptedAnswers answers;
+  ScriptedStartAnswers answers;
   const RunOutcome outcome = RunSeeded(p, host, answers, 1);
   EXPECT_EQ(outcome.End, RunEnd::Finished);
   EXPECT_EQ(outcome.Check, StartCheck::Passed);
@@ -110,7 +110,7 @@ TEST(RunPlacement, FailedChecksNameTheCheckAndLeaveEverythingAsItWas) {
     c.spoil(p);
     const Profile before = p;
     ScriptedHost host;
-    ScriptedAnswers answers;
+    ScriptedStartAnswers answers;
     RunState state = RunState::Running;
     Random random(1);
     const RunOutcome outcome = RunPlacement(p, host, answers, random, state);
@@ -128,7 +128,7 @@ TEST(RunPlacement, LocationsWithoutHeightDataLoseAdjustHeightAndTheRunGoesOn) {
   p.Locations = {{3, 3, 1}, {30, 3, 1}, {4, 4, 0}, {3, -2, 1}};
   SizeRestrictions(p);
   ScriptedHost host;
-  ScriptedAnswers answers;
+  ScriptedStartAnswers answers;
   EXPECT_EQ(RunSeeded(p, host, answers, 1).End, RunEnd::Finished);
   EXPECT_EQ(answers.NoHeightData, (std::vector<std::int32_t>{1, 3}));
   EXPECT_EQ(p.Locations[0].AdjustHeight, 1);
@@ -152,18 +152,18 @@ TEST(RunPlacement, OverlapQuestionEndsTheRunOrDropsTheHeightmap) {
   p.Locations = {{3, 3, 1}, {30, 3, 1}};
   SizeRestrictions(p);
   ScriptedHost no;
-  ScriptedAnswers unscripted;  // No
+  ScriptedStartAnswers unscripted;  // No
   const RunOutcome stopped = RunSeeded(p, no, unscripted, 1);
   EXPECT_EQ(stopped.End, RunEnd::FailedCheck);
   EXPECT_EQ(stopped.Check, StartCheck::HeightmapOverlap);
   // The notices come before the question.
   EXPECT_EQ(unscripted.NoHeightData, std::vector<std::int32_t>{1});
-  EXPECT_EQ(unscripted.Asked, std::vector<std::string>{ScriptedAnswers::kOverlap});
+  EXPECT_EQ(unscripted.Asked, std::vector<std::string>{ScriptedStartAnswers::kOverlap});
   EXPECT_TRUE(no.Entries.empty());
   EXPECT_EQ(p.Area.UseHeightmap, 1);
 
   ScriptedHost yes;
-  ScriptedAnswers answers{true};
+  ScriptedStartAnswers answers{true};
   EXPECT_EQ(RunSeeded(p, yes, answers, 1).End, RunEnd::Finished);
   EXPECT_EQ(p.Area.UseHeightmap, 0);
   EXPECT_EQ(yes.Log.find("Determining tile height"), std::string::npos);
@@ -189,7 +189,7 @@ TEST(RunPlacement, PauseThenResumeLogsBothAndPlacesTheSame) {
       state = RunState::Running;  // the Resume click
     }
   };
-  ScriptedAnswers answers;
+  ScriptedStartAnswers answers;
   EXPECT_EQ(RunPlacement(p, host, answers, random, state).End, RunEnd::Finished);
   EXPECT_EQ(p.PlacedFeatures, plain.PlacedFeatures);
   const auto paused = host.Log.find("[Paused: " + kTime + "]");
@@ -213,7 +213,7 @@ TEST(RunPlacement, PauseThenStopAbortsKeepingWhatWasPlaced) {
         state = RunState::Idle;  // Stop while paused
       }
     };
-    ScriptedAnswers answers;
+    ScriptedStartAnswers answers;
     EXPECT_EQ(RunPlacement(p, host, answers, random, state, engine).End, RunEnd::Stopped);
     EXPECT_EQ(p.PlacedFeatureCount(), 6);
     EXPECT_EQ(host.Entries.back(), "[Aborted:" + kTime + "]\r\n");
@@ -230,7 +230,7 @@ TEST(RunPlacement, StopDuringTileWeightsAbortsBeforeAnyGroup) {
   Random random(4);
   RunState state = RunState::Running;
   host.OnInput = [&](int) { state = RunState::Idle; };
-  ScriptedAnswers answers;
+  ScriptedStartAnswers answers;
   EXPECT_EQ(RunPlacement(p, host, answers, random, state).End, RunEnd::Stopped);
   EXPECT_EQ(host.Entries,
             (std::vector<std::string>{

@@ -16,7 +16,7 @@
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
 #include "reliability/FaultyFiles.h"
-#include "support/ScriptedAnswers.h"
+#include "support/ScriptedImplantAnswers.h"
 
 namespace stmk::test {
 namespace {
@@ -68,7 +68,7 @@ const std::vector<Operation>& Operations() {
        true},
       {"implant",
        [](Profile& p, FaultHost& host, const TempFolder& folder, std::string&) {
-         ScriptedAnswers answers{true, true, true};
+         ScriptedImplantAnswers answers{true, true, true};
          return ImplantIntoTntFile(p, host, answers, folder.File("map.tnt"),
                                    folder.File("map.tnt")) == ImplantOutcome::Written;
        },

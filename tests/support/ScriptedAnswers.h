@@ -3,15 +3,14 @@
 // The one scripted-answers helper of the tests. Every test double that is
 // asked something answers from a queue, and a question the script leaves
 // open gets the same answer everywhere: No to a Yes/No question (the answer
-// that changes nothing).
+// that changes nothing). ScriptedImplantAnswers.h and ScriptedStartAnswers.h
+// put it behind the core's question interfaces, ScriptedPrompts (the window
+// tests) behind the message boxes.
 
-#include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
-
-#include "mapfiles/MapFileOperations.h"
-#include "placement/StartChecks.h"
 
 namespace stmk::test {
 
@@ -35,29 +34,15 @@ class AnswerScript {
   }
 };
 
-/// The core's questions (the implant's three, the start checks' overlap
-/// question) answered from the script; every question and notice is
-/// recorded in order.
-class ScriptedAnswers : public AnswerScript<bool>, public ImplantAnswers, public StartCheckAnswers {
+/// Yes/No questions answered from the script (true: Yes), each recorded.
+class ScriptedYesNo : public AnswerScript<bool> {
  public:
-  static constexpr const char* kMerge = "merge tile graphics";
-  static constexpr const char* kOverwrite = "overwrite old features";
-  static constexpr const char* kRemove = "remove unused names";
-  static constexpr const char* kOverlap = "ignore heightmap overlap";
+  /// Scripts the answers: ScriptedYesNo answers{true, false}.
+  ScriptedYesNo(std::initializer_list<bool> answers = {}) { Answers = answers; }
 
-  /// Scripts the answers: ScriptedAnswers answers({true, false}).
-  ScriptedAnswers(std::initializer_list<bool> answers = {}) { Answers = answers; }
+  std::vector<std::string> Asked;  ///< the questions asked, in order
 
-  std::vector<std::string> Asked;             ///< the questions asked, in order
-  std::vector<std::int32_t> NoHeightData;      ///< locations told about
-
-  bool MergeTileGraphics() override { return Ask(kMerge); }
-  bool OverwriteOldFeatures() override { return Ask(kOverwrite); }
-  bool RemoveUnusedNames() override { return Ask(kRemove); }
-  void HeightDataMissing(std::int32_t location) override { NoHeightData.push_back(location); }
-  bool IgnoreHeightmapOverlap() override { return Ask(kOverlap); }
-
- private:
+ protected:
   bool Ask(const char* question) {
     Asked.emplace_back(question);
     return Next(kYesWhenUnscripted);
