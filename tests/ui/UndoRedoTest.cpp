@@ -102,6 +102,9 @@ struct EditCase {
   bool Wander = false;
 };
 
+/// Shown in the test's name and failures.
+void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.Tag; }
+
 struct UndoRedoTest : MainWindowFixture, ::testing::WithParamInterface<EditCase> {
   UndoRedoTest() {
     window->document().ReplaceProfile(StartingProfile());
