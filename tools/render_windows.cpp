@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
@@ -151,5 +152,14 @@ int main(int argc, char* argv[]) {
   Select(window.frmRestLocation, "lstLocation", 0);
   ok &= Save(window.frmRestLocation, folder, "dialog-locations.png");
   ok &= Save(window.frmAboutBox, folder, "about.png");
+
+  // The Edit menu after a group was renamed and deleted, and the deletion undone.
+  window.tabMain->setCurrentIndex(0);
+  window.document().RenameGroup(1, "Boulders");
+  window.document().DeleteGroup(1);
+  window.document().Undo();
+  window.mnuEdit->popup(window.mapToGlobal(QPoint(0, 0)));
+  ok &= Save(window.mnuEdit, folder, "menu-edit.png");
+  window.mnuEdit->hide();
   return ok ? 0 : 1;
 }

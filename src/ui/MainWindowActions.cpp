@@ -106,12 +106,12 @@ void frmMain::mnuFileOpen_Click() {
     prompts_->Show(this, messages::ProfileLoadError());
     return;
   }
-  profile_ = std::move(result.Content);
-  profile_.ProfilePath = chosen->Path;
-  profile_.ProfileTitle = chosen->Title;
+  Profile opened = std::move(result.Content);
+  opened.ProfilePath = chosen->Path;
+  opened.ProfileTitle = chosen->Title;
+  // A fresh history; the windows show the profile through the document.
+  document_->ReplaceProfile(std::move(opened));
   ProfileWasReset();
-  RefreshMainWindow();
-  UpdateWindowTitle();
 }
 
 bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
@@ -142,9 +142,8 @@ bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
     return false;
   }
   if (chosenInDialog) {
-    profile_.ProfilePath = std::move(target->Path);
-    profile_.ProfileTitle = std::move(target->Title);
-    UpdateWindowTitle();
+    // Not an edit: the history stays as it is.
+    document_->SetPathAndTitle(std::move(target->Path), std::move(target->Title));
   }
   if (endAfter) {
     EndProgram();
@@ -158,18 +157,19 @@ void frmMain::cmdHeightmapLoad_Click() {
   if (!chosen || chosen->Path.empty()) {
     return;
   }
+  // Read into a scratch profile: the document swaps the heightmap and its
+  // area in as one undo step, and a refused file changes nothing.
+  Profile scratch;
+  scratch.Area = profile_.Area;
   std::string error;
-  if (!LoadHeightmapFromFile(profile_, host_->Files(), chosen->Path, error)) {
+  if (!LoadHeightmapFromFile(scratch, host_->Files(), chosen->Path, error)) {
     prompts_->Show(this, messages::HeightmapLoadFailed(error));
     return;
   }
-  RefreshMainWindow();
+  document_->LoadHeightmap(std::move(scratch.Heightmap), scratch.Area);
 }
 
-void frmMain::cmdHeightmapUnload_Click() {
-  UnloadHeightmap(profile_);
-  RefreshMainWindow();
-}
+void frmMain::cmdHeightmapUnload_Click() { document_->UnloadHeightmap(); }
 
 void frmMain::cmdMappedExportTNT_Click() {
   // Beside the profile when it has a file, else in the program's folder.
@@ -208,10 +208,7 @@ void frmMain::cmdMappedExportTXT_Click() {
   }
 }
 
-void frmMain::cmdMappedEmpty_Click() {
-  ClearPlacedFeatures(profile_);
-  UpdateExportButtons();
-}
+void frmMain::cmdMappedEmpty_Click() { document_->EmptyPlacedFeatures(); }
 
 void frmMain::RunPlacementNow() {
   PromptedStartAnswers answers(*this);
@@ -232,7 +229,7 @@ void frmMain::RunPlacementNow() {
     prompts_->Show(this, messages::StartCheckFailed(check));
   }
   SetStartButton(false, "Start");
-  runState_ = RunState::Idle;
+  document_->SetRunState(RunState::Idle);
   SetStopButtonEnabled(false);
   SetEditingEnabled(true);
 }
