@@ -7,6 +7,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliHost.h"
+#include "cli/RenderCommand.h"
 
 namespace stmk::cli {
 
@@ -37,6 +38,13 @@ Usage:
                            itself, replaced safely)
   strewmark-cli export-ota PROFILE OUT.txt
       Saves the placed features as OTA text; an existing OUT.txt is replaced.
+  strewmark-cli render PROFILE -o OUT.png [--scale S] [--group G --layer features|mask|both]
+      Draws the map as PNG: heights, and the placed features in their groups' colours.
+      --scale S            S x S pixels a tile (1 to 64, default 1)
+      --group G            only group G (0 is the first group)
+      --layer KIND         features (default), mask (group G's chance of each area tile)
+                           or both
+      -o OUT.png           the picture to write
   strewmark-cli --help | --version
 
 The progress log and all messages go to stderr.
@@ -110,6 +118,17 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   exportCommand->add_option("PROFILE", exportOta.ProfilePath, "Profile file (.stmk)")->required();
   exportCommand->add_option("OUT", exportOta.OutputPath, "OTA text file")->required();
 
+  RenderOptions render;
+  std::string layerName = "features";
+  CLI::App* renderCommand = app.add_subcommand("render", "Draw the map as PNG");
+  renderCommand->add_option("PROFILE", render.ProfilePath, "Profile file (.stmk)")->required();
+  renderCommand->add_option("-o", render.OutputPath, "PNG file to write")->required();
+  renderCommand->add_option("--scale", render.Scale, "Pixels a tile")
+      ->check(CLI::Range(1, 64));
+  renderCommand->add_option("--group", render.Group, "Group index");
+  renderCommand->add_option("--layer", layerName, "features, mask or both")
+      ->check(CLI::IsMember({"features", "mask", "both"}));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -136,6 +155,16 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
     place.Engine = engineName == "reference" ? EngineKind::Reference : EngineKind::Fast;
     return RunPlace(place, host);
+  }
+  if (renderCommand->parsed()) {
+    render.Layer = layerName == "mask"   ? RenderLayer::Mask
+                   : layerName == "both" ? RenderLayer::Both
+                                         : RenderLayer::Features;
+    if (render.Layer != RenderLayer::Features && !render.Group) {
+      err << "strewmark-cli: --layer " << layerName << " needs --group (see strewmark-cli --help)\n";
+      return ExitUsage;
+    }
+    return RunRender(render, host);
   }
   if (implantCommand->parsed()) {
     return RunImplant(implant, host);
