@@ -230,13 +230,18 @@ void frmMain::BuildAreaTab(QWidget* page) {
 
 void frmMain::BuildPlacementTab(QWidget* page) {
   fraProgress = MakeFrame(page, "fraProgress", "Progress", QRect(6, 4, 337, 272));
-  txtProgress = Make<QPlainTextEdit>(fraProgress, "txtProgress", QRect(8, 18, 321, 216));
+  txtProgress = Make<QPlainTextEdit>(fraProgress, "txtProgress", QRect(8, 18, 321, 190));
   txtProgress->setReadOnly(true);
   txtProgress->setUndoRedoEnabled(false);
   txtProgress->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtProgress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtProgress->setFont(ProgramFont());
+  // The seed row sits between the log and the run buttons.
+  lblSeed = MakeLabel(fraProgress, "lblSeed", "Seed", QRect(8, 216, 30, 16));
+  txtSeed = Make<QLineEdit>(fraProgress, "txtSeed", QRect(40, 213, 150, kBoxHeight));
+  chkKeepSeed = Make<QCheckBox>(fraProgress, "chkKeepSeed", QRect(200, 214, 120, 18));
+  chkKeepSeed->setText("Keep seed");
   cmdPlacementStart =
       MakeButton(fraProgress, "cmdPlacementStart", "Start", QRect(8, 240, 80, kButtonHeight));
   cmdPlacementStop =
@@ -642,6 +647,11 @@ void frmMain::cmdPlacementStart_Click() {
       }
       runState_ = RunState::Running;
       cmdPlacementStart->setText("Pause");
+      {
+        const std::uint64_t seed = SeedForRun();
+        txtSeed->setText(QString::number(seed));
+        random_.Reseed(seed);  // as strewmark-cli place --seed does
+      }
       // The run stays on this thread; its polls let the window handle input.
       runExecuting_ = true;
       RunPlacement(profile_, *host_, random_, runState_);
@@ -656,6 +666,17 @@ void frmMain::cmdPlacementStart_Click() {
       cmdPlacementStart->setText("Pause");
       break;
   }
+}
+
+std::uint64_t frmMain::SeedForRun() {
+  if (chkKeepSeed->isChecked()) {
+    bool ok = false;
+    const qulonglong seed = txtSeed->text().trimmed().toULongLong(&ok, 10);
+    if (ok) {
+      return seed;
+    }
+  }
+  return Random::ClockSeed();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -125,6 +125,9 @@ class frmMain : public QMainWindow {
   QPlainTextEdit* txtProgress = nullptr;
   QPushButton* cmdPlacementStart = nullptr;
   QPushButton* cmdPlacementStop = nullptr;
+  QLabel* lblSeed = nullptr;
+  QLineEdit* txtSeed = nullptr;
+  QCheckBox* chkKeepSeed = nullptr;
   QGroupBox* fraMapped = nullptr;
   QPushButton* cmdMappedExportTNT = nullptr;
   QPushButton* cmdMappedExportTXT = nullptr;
@@ -168,6 +171,8 @@ class frmMain : public QMainWindow {
   void txtRestEdgeDistMin_LostFocus();
   void AreaBox_Change(QLineEdit* box);
   void cmdPlacementStart_Click();
+  /// The seed of the next run: the box's with "Keep seed", else a new one.
+  std::uint64_t SeedForRun();
   void HeightmapMouseMoved(long long colour);
 
   void mnuFileNew_Click();
