@@ -140,6 +140,11 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
       if (layers.OnlyGroup && f.GroupIndex != *layers.OnlyGroup) {
         continue;
       }
+      if (layers.ShownGroups != nullptr && f.GroupIndex >= 0 &&
+          static_cast<std::size_t>(f.GroupIndex) < layers.ShownGroups->size() &&
+          !(*layers.ShownGroups)[static_cast<std::size_t>(f.GroupIndex)]) {
+        continue;
+      }
       if (f.TileY < 0 || f.TileX < 0 || f.TileY >= extent.Height || f.TileX >= extent.Width) {
         continue;
       }

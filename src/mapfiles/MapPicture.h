@@ -48,6 +48,8 @@ struct PictureLayers {
   const std::vector<float>* Mask = nullptr;
   /// Only this group's features when set.
   std::optional<std::int32_t> OnlyGroup;
+  /// Per group whether its features are drawn, when set; later groups are.
+  const std::vector<bool>* ShownGroups = nullptr;
 };
 
 /// An RGB picture, row after row, three bytes a pixel.

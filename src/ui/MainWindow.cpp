@@ -28,6 +28,7 @@
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
 #include "placement/RunPlacement.h"
+#include "ui/mapview/MapViewWindow.h"
 #include "ui/AboutBox.h"
 #include "ui/ClampTextBox.h"
 #include "ui/DensityRatioEntry.h"
@@ -151,6 +152,7 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   frmRestLocation = new FrmRestLocation(
       profile_, [this] { return SelectedGroup(); }, this);
   frmAboutBox = new frmAbout(this);
+  frmMapView = new MapViewWindow(profile_, this);
   SetEditingEnabled(false);
   ResetProfile(profile_, *host_);
   RefreshMainWindow();
@@ -226,6 +228,8 @@ void frmMain::BuildAreaTab(QWidget* page) {
       MakeLabel(fraHeightmap, "lblHeightmapMouse", "Height:", QRect(176, 58, 44, 16));
   lblHeightmapMouseHeight =
       MakeLabel(fraHeightmap, "lblHeightmapMouseHeight", "", QRect(222, 58, 60, 16));
+  cmdMapView =
+      MakeButton(fraHeightmap, "cmdMapView", "Map View...", QRect(176, 80, 90, kButtonHeight));
 }
 
 void frmMain::BuildPlacementTab(QWidget* page) {
@@ -275,6 +279,12 @@ void frmMain::BuildMenus() {
   mnuFileExit = mnuFile->addAction("E&xit");
   mnuFileExit->setObjectName("mnuFileExit");
   fileActions_ = {mnuFileNew, mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFileExit};
+
+  mnuView = menuBar()->addMenu("&View");
+  mnuView->setObjectName("mnuView");
+  mnuViewMapView = mnuView->addAction("&Map View");
+  mnuViewMapView->setObjectName("mnuViewMapView");
+  mnuViewMapView->setShortcut(QKeySequence("Ctrl+M"));
 
   mnuHelp = menuBar()->addMenu("&Help");
   mnuHelp->setObjectName("mnuHelp");
@@ -365,6 +375,8 @@ void frmMain::ConnectHandlers() {
   connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
   connect(mnuHelpDocument, &QAction::triggered, this, &frmMain::mnuHelpDocument_Click);
   connect(mnuHelpAbout, &QAction::triggered, this, [this] { ShowModeless(frmAboutBox); });
+  connect(mnuViewMapView, &QAction::triggered, this, [this] { ShowModeless(frmMapView); });
+  connect(cmdMapView, &QPushButton::clicked, this, [this] { ShowModeless(frmMapView); });
 }
 
 // ---- Refresh procedures ----
@@ -393,6 +405,9 @@ void frmMain::RefreshMainWindow() {
   PlaceAreaRectangle();
   chkUseHeightmap->setChecked(profile_.Area.UseHeightmap != 0);
   UpdateExportButtons();
+  if (frmMapView != nullptr) {
+    frmMapView->RefreshAll();
+  }
 }
 
 void frmMain::RefreshGroupList(int select, int groupDialogSelection) {
@@ -410,6 +425,9 @@ void frmMain::RefreshGroupList(int select, int groupDialogSelection) {
 
 void frmMain::ShowSelectedGroup() {
   const int g = SelectedGroup();
+  if (frmMapView != nullptr) {
+    frmMapView->SetSelectedGroup(g);
+  }
   if (g < 0) {
     txtGroupAdd->setText("");
     txtFeatureAdd->setEnabled(false);
@@ -493,6 +511,9 @@ void frmMain::UpdateExportButtons() {
   const bool any = profile_.PlacedFeatureCount() != 0;
   cmdMappedExportTXT->setEnabled(any);
   cmdMappedEmpty->setEnabled(any);
+  if (frmMapView != nullptr) {
+    frmMapView->RefreshFeatures();
+  }
 }
 
 void frmMain::SetEditingEnabled(bool on) {
@@ -559,7 +580,12 @@ void frmMain::DrawHeightmapPreview() {
   picHeightmap->Draw(BuildHeightmapPreview(profile_.Heightmap));
 }
 
-void frmMain::PlaceAreaRectangle() { picHeightmap->PlaceArea(AreaRectangleGeometry(profile_)); }
+void frmMain::PlaceAreaRectangle() {
+  picHeightmap->PlaceArea(AreaRectangleGeometry(profile_));
+  if (frmMapView != nullptr) {
+    frmMapView->RefreshTerrain();
+  }
+}
 
 void frmMain::HeightmapMouseMoved(long long colour) {
   if (profile_.Heightmap.Loaded == 0) {
@@ -816,6 +842,10 @@ void frmMain::AppendProgress(std::string_view text) {
   txtProgress->ensureCursorVisible();
   txtProgress->horizontalScrollBar()->setValue(0);
   txtProgress->viewport()->repaint();
+  // During a run the map view shows the features placed so far.
+  if (frmMapView != nullptr && runExecuting_) {
+    frmMapView->RefreshFeatures();
+  }
 }
 
 void frmMain::SetStartButton(bool enabled, std::string_view caption) {

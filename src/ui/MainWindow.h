@@ -29,6 +29,7 @@ class FrmRestHeight;
 class FrmRestLocation;
 class FrmRestSlope;
 class HeightmapPicture;
+class MapViewWindow;
 class QtHost;
 class frmAbout;
 
@@ -120,6 +121,7 @@ class frmMain : public QMainWindow {
   HeightmapPicture* picHeightmap = nullptr;
   QLabel* lblHeightmapMouse = nullptr;
   QLabel* lblHeightmapMouseHeight = nullptr;
+  QPushButton* cmdMapView = nullptr;
 
   QGroupBox* fraProgress = nullptr;
   QPlainTextEdit* txtProgress = nullptr;
@@ -139,6 +141,8 @@ class frmMain : public QMainWindow {
   QAction* mnuFileSave = nullptr;
   QAction* mnuFileSaveAs = nullptr;
   QAction* mnuFileExit = nullptr;
+  QMenu* mnuView = nullptr;
+  QAction* mnuViewMapView = nullptr;
   QMenu* mnuHelp = nullptr;
   QAction* mnuHelpDocument = nullptr;
   QAction* mnuHelpAbout = nullptr;
@@ -148,6 +152,7 @@ class frmMain : public QMainWindow {
   FrmRestGroup* frmRestGroup = nullptr;
   FrmRestLocation* frmRestLocation = nullptr;
   frmAbout* frmAboutBox = nullptr;
+  MapViewWindow* frmMapView = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
