@@ -5,6 +5,7 @@
 #include "cli/CliHost.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileLoading.h"
+#include "cli/StopSignals.h"
 #include "mapfiles/MapFileOperations.h"
 #include "model/FileSystem.h"
 #include "model/ProfileFile.h"
@@ -79,7 +80,10 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
   host.SetAnswer(std::string(kOverlapQuestion), YesOrNo(options.IgnoreHeightmapOverlap), true);
   Random random = options.Seed ? Random(*options.Seed) : Random::FromClock();
   RunState state = RunState::Running;
-  RunPlacement(profile, host, random, state, options.Engine);
+  const StopSignals signals;
+  host.WatchRun(&state);
+  RunPlacement(profile, host, random, state, options.Engine, options.Threads);
+  host.WatchRun(nullptr);
   host.FinishLine();
 
   const RunOutcome outcome = OutcomeOf(host);
@@ -87,9 +91,9 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
     host.Report("the placement did not start; nothing was written");
     return ExitFailed;
   }
-  if (outcome.Aborted) {
+  if (outcome.Aborted || StopSignals::Received() != 0) {
     host.Report("the placement was stopped; nothing was written");
-    return ExitFailed;
+    return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : ExitFailed;
   }
 
   const std::string target = options.OutputPath.empty() ? options.ProfilePath : options.OutputPath;

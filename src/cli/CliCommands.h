@@ -28,6 +28,7 @@ struct PlaceOptions {
   std::string HeightmapPath;  ///< empty: keep the profile's heightmap and area
   std::optional<std::uint64_t> Seed;
   EngineKind Engine = EngineKind::Fast;
+  int Threads = 0;  ///< threads of the fast engine; 0: all cores
   bool IgnoreHeightmapOverlap = false;
   std::string OutputPath;  ///< empty: replace the profile itself
 };
@@ -48,7 +49,8 @@ struct ExportOtaOptions {
 
 /// Prints the profile as JSON on `out`.
 int RunInfo(const InfoOptions& options, CliHost& host, std::ostream& out);
-/// Takes the heightmap, runs the placement and saves the profile.
+/// Takes the heightmap, runs the placement and saves the profile. Ctrl+C or
+/// SIGTERM stop the run (nothing is written; status 128 + the signal).
 int RunPlace(const PlaceOptions& options, CliHost& host);
 /// Implants the placed features into a TNT map.
 int RunImplant(const ImplantOptions& options, CliHost& host);

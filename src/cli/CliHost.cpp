@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "cli/StopSignals.h"
 #include "model/FileSystem.h"
 
 namespace stmk::cli {
@@ -55,6 +56,12 @@ void CliHost::AppendProgress(std::string_view text) {
   entries_.emplace_back(text);
   Write(text);
   err_.flush();
+}
+
+void CliHost::ProcessPendingInput() {
+  if (run_ != nullptr && StopSignals::Received() != 0 && *run_ != RunState::Idle) {
+    *run_ = RunState::Idle;
+  }
 }
 
 bool CliHost::RequireFile(const std::string& path, std::string_view what) {

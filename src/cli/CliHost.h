@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Host.h"
+#include "model/Profile.h"
 
 namespace stmk::cli {
 
@@ -26,6 +27,11 @@ class CliHost : public Host {
   /// The tool has no file dialogs: every dialog counts as cancelled.
   std::optional<ChosenFile> ChooseFile(const FileDialogRequest& request) override;
   void AppendProgress(std::string_view text) override;
+  /// A stop signal (Ctrl+C, SIGTERM) turns the watched run's state to Idle,
+  /// as the Stop button does.
+  void ProcessPendingInput() override;
+  /// The run state that a stop signal changes (nullptr: none).
+  void WatchRun(RunState* state) { run_ = state; }
 
   /// True when `path` names a file; otherwise reports why `what` (e.g. "the
   /// map") cannot be opened.
@@ -53,6 +59,7 @@ class CliHost : public Host {
   std::vector<Answer> answers_;
   std::vector<std::string> entries_;
   bool atLineStart_ = true;
+  RunState* run_ = nullptr;
 };
 
 }  // namespace stmk::cli

@@ -19,12 +19,16 @@ Usage:
       The profile as JSON on stdout (older versions shown converted).
       --cells              also list the heightmap's cells
   strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]
-                        [--ignore-heightmap-overlap] [-o OUT.stmk]
+                        [--threads N] [--ignore-heightmap-overlap] [-o OUT.stmk]
       Runs the placement and saves the profile with its placed features.
+      Ctrl+C (or SIGTERM) stops the run and writes nothing; a second Ctrl+C
+      ends at once.
       --heightmap MAP.tnt  take the heightmap from MAP.tnt (area reset to the whole map)
       --seed N             seed of the generator (decimal, 0 to 18446744073709551615);
                            the clock when absent
       --engine KIND        fast (default) or reference; both place the same features
+      --threads N          threads of the fast engine, 1 or more (default: all cores);
+                           every count places the same features
       --ignore-heightmap-overlap
                            answer Yes when the area overlaps the heightmap (else the run ends)
       -o OUT.stmk          where to save (default: PROFILE itself, replaced safely)
@@ -49,12 +53,13 @@ Usage:
 
 The progress log and all messages go to stderr.
 Exit status: 0 done; 1 the operation failed or a start check ended the run;
-2 wrong usage.
+2 wrong usage; 130 (SIGINT) or 143 (SIGTERM) when a signal stopped the placement.
 )";
 
 namespace {
 
 constexpr const char* kVersionText = "strewmark-cli 6";
+constexpr int kMaxThreads = 4096;
 
 /// Reads a decimal unsigned 64-bit number: digits only, no sign, no prefix.
 std::string CheckDecimalSeed(const std::string& text) {
@@ -64,6 +69,20 @@ std::string CheckDecimalSeed(const std::string& text) {
   const bool digitsOnly = text.find_first_not_of("0123456789") == std::string::npos;
   if (text.empty() || !digitsOnly || ec != std::errc() || next != end) {
     return "a decimal number from 0 to 18446744073709551615 is needed, not '" + text + "'";
+  }
+  return {};
+}
+
+/// Reads a thread count: a decimal number from 1 to 4096.
+std::string CheckThreadCount(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [next, ec] = std::from_chars(text.data(), end, value);
+  const bool digitsOnly = text.find_first_not_of("0123456789") == std::string::npos;
+  if (text.empty() || !digitsOnly || ec != std::errc() || next != end || value < 1 ||
+      value > kMaxThreads) {
+    return "a number of threads from 1 to " + std::to_string(kMaxThreads) + " is needed, not '" +
+           text + "'";
   }
   return {};
 }
@@ -92,6 +111,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   PlaceOptions place;
   std::string seedText;
   std::string engineName = "fast";
+  std::string threadsText;
   CLI::App* placeCommand = app.add_subcommand("place", "Run the placement");
   placeCommand->add_option("PROFILE", place.ProfilePath, "Profile file (.stmk)")->required();
   placeCommand->add_option("--heightmap", place.HeightmapPath, "TNT map to take heights from");
@@ -99,6 +119,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       ->check(CLI::Validator(CheckDecimalSeed, "N"));
   placeCommand->add_option("--engine", engineName, "fast or reference")
       ->check(CLI::IsMember({"fast", "reference"}));
+  placeCommand->add_option("--threads", threadsText, "Threads of the fast engine")
+      ->check(CLI::Validator(CheckThreadCount, "N"));
   placeCommand->add_flag("--ignore-heightmap-overlap", place.IgnoreHeightmapOverlap,
                          "Go on when the area overlaps the heightmap");
   placeCommand->add_option("-o", place.OutputPath, "Where to save the profile");
@@ -154,6 +176,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       place.Seed = ParseSeed(seedText);
     }
     place.Engine = engineName == "reference" ? EngineKind::Reference : EngineKind::Fast;
+    if (!threadsText.empty()) {
+      place.Threads = std::stoi(threadsText);
+    }
     return RunPlace(place, host);
   }
   if (renderCommand->parsed()) {

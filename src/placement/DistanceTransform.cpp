@@ -5,45 +5,62 @@
 #include <limits>
 #include <vector>
 
+#include "placement/Parallel.h"
 #include "placement/RunControl.h"
 
 namespace stmk {
 
 namespace {
 
-constexpr std::int32_t kPollRows = 64;
+/// Rows per slab of the column pass, and columns per block of a slab: the
+/// column pass runs down (and up) a slab at a time, its columns shared out.
+constexpr std::int32_t kSlabRows = 128;
+constexpr std::size_t kColumnBlock = 512;
+/// Rows per block of the row pass.
+constexpr std::size_t kRowBlock = 4;
 /// Reach of the short window tried first on each row of a large-reach transform.
 constexpr std::uint32_t kNearbyReach = 16;
 
 /// Vertical distance (not squared) to the nearest source in the same column,
 /// capped at `cap`: a cell with no source within cap - 1 rows holds cap. The
-/// loops carry no branch and no aliasing, so the compiler vectorises them.
+/// inner loops carry no branch and no aliasing, so the compiler vectorises them.
 void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::uint32_t cap,
-                RunControl* control) {
+                RunControl& control, int threads) {
   const auto w = static_cast<std::size_t>(width);
-  for (std::size_t j = 0; j < w; ++j) {
-    g[j] = g[j] == 0 ? 0 : cap;
+  for (std::int32_t r0 = 0; r0 < height; r0 += kSlabRows) {
+    const std::int32_t r1 = std::min(height, r0 + kSlabRows);
+    ParallelBlocks(0, w, kColumnBlock, threads, control.CancelFlag(),
+                   [&](std::size_t c0, std::size_t c1) {
+                     for (std::int32_t i = r0; i < r1; ++i) {
+                       std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
+                       if (i == 0) {
+                         for (std::size_t j = c0; j < c1; ++j) {
+                           row[j] = row[j] == 0 ? 0 : cap;
+                         }
+                         continue;
+                       }
+                       const std::uint32_t* __restrict above = row - w;
+                       for (std::size_t j = c0; j < c1; ++j) {
+                         const std::uint32_t step = std::min(above[j] + 1, cap);
+                         row[j] = row[j] == 0 ? 0 : step;
+                       }
+                     }
+                   });
+    control.PollIfDue();
   }
-  for (std::int32_t i = 1; i < height; ++i) {
-    std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
-    const std::uint32_t* __restrict above = row - w;
-    for (std::size_t j = 0; j < w; ++j) {
-      const std::uint32_t step = std::min(above[j] + 1, cap);
-      row[j] = row[j] == 0 ? 0 : step;
-    }
-    if (control != nullptr && i % kPollRows == 0) {
-      control->PollIfDue();
-    }
-  }
-  for (std::int32_t i = height - 2; i >= 0; --i) {
-    std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
-    const std::uint32_t* __restrict below = row + w;
-    for (std::size_t j = 0; j < w; ++j) {
-      row[j] = std::min(row[j], below[j] + 1);
-    }
-    if (control != nullptr && i % kPollRows == 0) {
-      control->PollIfDue();
-    }
+  for (std::int32_t r1 = height - 2; r1 >= 0; r1 -= kSlabRows) {
+    const std::int32_t r0 = std::max(0, r1 - kSlabRows + 1);
+    ParallelBlocks(0, w, kColumnBlock, threads, control.CancelFlag(),
+                   [&](std::size_t c0, std::size_t c1) {
+                     for (std::int32_t i = r1; i >= r0; --i) {
+                       std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
+                       const std::uint32_t* __restrict below = row + w;
+                       for (std::size_t j = c0; j < c1; ++j) {
+                         row[j] = std::min(row[j], below[j] + 1);
+                       }
+                     }
+                   });
+    control.PollIfDue();
   }
 }
 
@@ -216,39 +233,45 @@ class RowPass {
 }  // namespace
 
 void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t height,
-                              std::int32_t width, RunControl* control, std::uint32_t reach) {
+                              std::int32_t width, RunControl* control, std::uint32_t reach,
+                              int threads) {
   if (height <= 0 || width <= 0) {
     return;
   }
+  threads = std::max(threads, 1);
+  RunControl unpolled(nullptr);
+  RunControl& polls = control != nullptr ? *control : unpolled;
   // No vertical distance reaches the cap of an unbounded transform.
   const std::uint32_t cap = reach < kNoSource - 1 ? reach + 1 : kNoSource - 1;
-  ColumnPass(grid.data(), height, width, cap, control);
-  const auto rowAt = [&](std::int32_t i) {
-    return grid.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
-  };
+  ColumnPass(grid.data(), height, width, cap, polls, threads);
+  const auto rowAt = [&](std::size_t i) { return grid.data() + i * static_cast<std::size_t>(width); };
+  const auto rows = static_cast<std::size_t>(height);
+  // Each thread keeps its own row buffers.
   if (reach <= WindowRowPass::kWindowReach) {
-    WindowRowPass rows(width, reach);
-    for (std::int32_t i = 0; i < height; ++i) {
-      rows.Run(rowAt(i), width);
-      if (control != nullptr && i % kPollRows == 0) {
-        control->PollIfDue();
+    std::vector<WindowRowPass> windows(static_cast<std::size_t>(threads),
+                                       WindowRowPass(width, reach));
+    ForEachBlock(polls, threads, rows, kRowBlock, [&](std::size_t first, std::size_t last) {
+      WindowRowPass& window = windows[static_cast<std::size_t>(ThreadIndex())];
+      for (std::size_t i = first; i < last; ++i) {
+        window.Run(rowAt(i), width);
       }
-    }
+    });
     return;
   }
   // A large reach: rows whose every cell has a source close by (dense
   // sources, the inside of sources' regions) are answered by a short window;
   // the others build the envelope.
-  WindowRowPass nearby(width, kNearbyReach);
-  RowPass rows(width);
-  for (std::int32_t i = 0; i < height; ++i) {
-    if (!nearby.Run(rowAt(i), width, true)) {
-      rows.Run(rowAt(i), width, cap);
+  std::vector<WindowRowPass> nearby(static_cast<std::size_t>(threads),
+                                    WindowRowPass(width, kNearbyReach));
+  std::vector<RowPass> envelopes(static_cast<std::size_t>(threads), RowPass(width));
+  ForEachBlock(polls, threads, rows, kRowBlock, [&](std::size_t first, std::size_t last) {
+    const auto thread = static_cast<std::size_t>(ThreadIndex());
+    for (std::size_t i = first; i < last; ++i) {
+      if (!nearby[thread].Run(rowAt(i), width, true)) {
+        envelopes[thread].Run(rowAt(i), width, cap);
+      }
     }
-    if (control != nullptr && i % kPollRows == 0) {
-      control->PollIfDue();
-    }
-  }
+  });
 }
 
 }  // namespace stmk

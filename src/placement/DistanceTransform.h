@@ -20,7 +20,8 @@ inline constexpr std::uint32_t kWindowTransformReach = 127;
 /// it holds the squared distance in cells to the nearest source (kNoSource
 /// when the grid holds no source). Linear time: nearest source per column,
 /// then the lower envelope of parabolas per row (Felzenszwalb–Huttenlocher).
-/// Takes a timed poll now and then when `control` is given.
+/// Takes a timed poll now and then when `control` is given. The columns,
+/// then the rows, are shared out among `threads` threads.
 ///
 /// With `reach` given, only sources within `reach` cells are looked for: a
 /// cell whose nearest source lies within `reach` cells gets its exact value,
@@ -28,6 +29,6 @@ inline constexpr std::uint32_t kWindowTransformReach = 127;
 /// ask whether a source lies within a radius save the work beyond it.
 void SquaredDistanceTransform(std::vector<std::uint32_t>& grid, std::int32_t height,
                               std::int32_t width, RunControl* control,
-                              std::uint32_t reach = kNoSource);
+                              std::uint32_t reach = kNoSource, int threads = 1);
 
 }  // namespace stmk

@@ -7,6 +7,7 @@
 #include "placement/CircleScan.h"
 #include "placement/DistanceRules.h"
 #include "placement/Fade.h"
+#include "placement/Parallel.h"
 #include "placement/RunContext.h"
 #include "placement/RunLog.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::int32_t kMissLimit = 1600;
 constexpr std::uint32_t kPollWork = 0x3FFF;
+constexpr std::size_t kCountBlock = std::size_t{1} << 16;
 
 /// ⌊r · n⌋ for a fresh random r, kept below n.
 std::int64_t DrawIndex(Random& random, std::int64_t n) {
@@ -37,10 +39,10 @@ class GroupPlacer {
         width_(run.AreaWidth()) {}
 
   void Run() {
-    const std::int64_t validTiles = std::count(valid_.begin(), valid_.end(), std::uint8_t{1});
+    const auto validTiles = static_cast<std::int64_t>(CountValid().back());
     const std::int64_t n =
         FeatureCountFor(group_.DensityType, group_.DensityRatio, group_.DensityAmount, validTiles);
-    grids_.Padding.assign(valid_.size(), 0.0F);
+    FillGrid(run_.control, run_.threads, grids_.Padding, valid_.size(), 0.0F);
     run_.host.AppendProgress(runlog::RandomPhase(n));
     std::int64_t placed = RandomPhase(n);
     run_.control.Poll();
@@ -74,15 +76,25 @@ class GroupPlacer {
     run_.host.AppendProgress(runlog::ListBuilding(run_.TileCount()));
     std::vector<std::uint32_t>& list = grids_.List;
     std::vector<std::int32_t>& index = grids_.ListIndex;
+    // Each block of tiles fills its part of the list, from the count of
+    // valid tiles before it.
+    const std::vector<std::uint64_t> before = CountValid();
     list.clear();
-    list.reserve(static_cast<std::size_t>(std::count(valid_.begin(), valid_.end(), 1)));
-    index.assign(valid_.size(), -1);
-    for (std::size_t t = 0; t < valid_.size(); ++t) {
-      if (valid_[t] != 0) {
-        index[t] = static_cast<std::int32_t>(list.size());
-        list.push_back(static_cast<std::uint32_t>(t));
-      }
-    }
+    list.resize(static_cast<std::size_t>(before.back()));
+    index.resize(valid_.size());
+    ForEachBlock(run_.control, run_.threads, valid_.size(), kCountBlock,
+                 [&](std::size_t first, std::size_t last) {
+                   auto position = static_cast<std::int32_t>(before[first / kCountBlock]);
+                   for (std::size_t t = first; t < last; ++t) {
+                     if (valid_[t] != 0) {
+                       index[t] = position;
+                       list[static_cast<std::size_t>(position)] = static_cast<std::uint32_t>(t);
+                       ++position;
+                     } else {
+                       index[t] = -1;
+                     }
+                   }
+                 });
     if (list.empty()) {
       return;
     }
@@ -147,6 +159,19 @@ class GroupPlacer {
         }
       }
     });
+  }
+
+  /// Valid tiles before each block of kCountBlock tiles, and in all (last).
+  std::vector<std::uint64_t> CountValid() {
+    const std::uint8_t* valid = valid_.data();
+    return BlockOffsets(run_.control, run_.threads, valid_.size(), kCountBlock,
+                        [valid](std::size_t first, std::size_t last) {
+                          std::uint64_t n = 0;
+                          for (std::size_t t = first; t < last; ++t) {
+                            n += valid[t] != 0 ? 1U : 0U;
+                          }
+                          return n;
+                        });
   }
 
   /// One draw or one padded tile: a timed poll now and then, since neither

@@ -7,6 +7,7 @@
 #include "placement/DistanceRules.h"
 #include "placement/Fade.h"
 #include "placement/GroupMaskStages.h"
+#include "placement/Parallel.h"
 #include "placement/RunContext.h"
 #include "placement/RunLog.h"
 #include "placement/TileMeasures.h"
@@ -17,7 +18,8 @@ void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g,
   const Profile& p = run.profile;
   const Group& group = p.Groups[static_cast<std::size_t>(g)];
   const bool reference = run.engine == EngineKind::Reference;
-  grids.Valid.assign(static_cast<std::size_t>(run.TileCount()), 1);
+  FillGrid(run.control, run.threads, grids.Valid, static_cast<std::size_t>(run.TileCount()),
+           std::uint8_t{1});
   if (p.Area.UseHeightmap == 1) {
     if (group.RestEdgeUseDistMin == 1) {
       ApplyEdgeStage(run, group, grids);
@@ -60,24 +62,56 @@ void RollValidTiles(RunContext& run, std::vector<std::uint8_t>& valid,
     }
     return;
   }
-  // Every valid tile takes the next number; weights of 0 and 1 decide
-  // without looking at it. Counting without a branch keeps the loop fast
-  // where valid and invalid tiles alternate at random.
+  // Every valid tile takes the next number: its counter is the count of
+  // valid tiles before it, so blocks roll apart once those counts are known.
+  // Weights of 0 and 1 decide without looking at the number. Counting
+  // without a branch keeps the loop fast where valid and invalid tiles
+  // alternate at random.
   const Random numbers = run.random;
-  std::uint8_t* __restrict keep = valid.data();
-  const float* __restrict w = weight.data();
-  std::uint64_t drawn = 0;
-  for (std::size_t t = 0; t < tiles; ++t) {
-    const bool live = keep[t] != 0;
-    if (live && !(w[t] >= 1.0F)) {  // NaN never keeps
-      keep[t] = w[t] > 0.0F && numbers.PeekBits(drawn) < KeepThreshold(w[t]) ? 1 : 0;
+  std::uint8_t* keep = valid.data();
+  const float* w = weight.data();
+  constexpr std::size_t kBlock = std::size_t{1} << 15;
+  const std::vector<std::uint64_t> before =
+      BlockOffsets(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
+        std::uint64_t live = 0;
+        for (std::size_t t = first; t < last; ++t) {
+          live += keep[t] != 0 ? 1U : 0U;
+        }
+        return live;
+      });
+  ForEachBlock(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
+    std::uint64_t drawn = before[first / kBlock];
+    for (std::size_t t = first; t < last; ++t) {
+      const bool live = keep[t] != 0;
+      if (live && !(w[t] >= 1.0F)) {  // NaN never keeps
+        keep[t] = w[t] > 0.0F && numbers.PeekBits(drawn) < KeepThreshold(w[t]) ? 1 : 0;
+      }
+      drawn += live ? 1U : 0U;
     }
-    drawn += live ? 1U : 0U;
-    if ((t & 0xFFFFU) == 0) {
-      run.control.PollIfDue();
-    }
+  });
+  run.random.Skip(before.back());
+}
+
+EdgeOutcome EdgeWeight(const Profile& p, const Group& group, std::int32_t i, std::int32_t j) {
+  const std::int64_t r = std::int64_t{i} + p.Area.OffsetTop;
+  const std::int64_t c = std::int64_t{j} + p.Area.OffsetLeft;
+  const std::int64_t lift = HasCell(p.Heightmap, r, c) ? HeightLift(CellAt(p.Heightmap, r, c)) : 0;
+  const std::int64_t top = 16 * r + 8 - lift;
+  const std::int64_t left = 16 * c + 8;
+  const std::int64_t bottom = 16 * (std::int64_t{p.Heightmap.Height} - 8 - r) - 8 + lift;
+  const std::int64_t right = 16 * (std::int64_t{p.Heightmap.Width} - 2 - c) - 8;
+  const std::int64_t e = std::min({top, left, bottom, right});
+  const std::int64_t min = group.RestEdgeDistMin;
+  const std::int64_t inset = group.RestEdgeDistMinFadeInset;
+  if (e < min) {
+    return {0.0, false};
   }
-  run.random.Skip(drawn);
+  if (e < min + inset) {
+    return {EdgeFadeIn(group.RestEdgeDistMinFadeGrad,
+                       static_cast<double>(e - min) / static_cast<double>(inset)),
+            true};
+  }
+  return {1.0, false};
 }
 
 void ApplyEdgeStage(RunContext& run, const Group& group, MaskGrids& grids) {
@@ -87,28 +121,16 @@ void ApplyEdgeStage(RunContext& run, const Group& group, MaskGrids& grids) {
   const std::int64_t mapWidth = p.Heightmap.Width;
   const std::int64_t min = group.RestEdgeDistMin;
   const std::int64_t inset = group.RestEdgeDistMinFadeInset;
-  // The start checks keep the area on the heightmap whenever this stage runs.
-  const bool inside = AreaInsideHeightmap(p);
   const auto visit = [&](std::int32_t i, std::int32_t j) {
-    const std::int64_t r = std::int64_t{i} + p.Area.OffsetTop;
-    const std::int64_t c = std::int64_t{j} + p.Area.OffsetLeft;
     const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(p.Area.Width) + j;
-    const std::int64_t lift =
-        inside || HasCell(p.Heightmap, r, c) ? HeightLift(CellAt(p.Heightmap, r, c)) : 0;
-    const std::int64_t top = 16 * r + 8 - lift;
-    const std::int64_t left = 16 * c + 8;
-    const std::int64_t bottom = 16 * (mapHeight - 8 - r) - 8 + lift;
-    const std::int64_t right = 16 * (mapWidth - 2 - c) - 8;
-    const std::int64_t e = std::min({top, left, bottom, right});
     if (grids.Valid[t] == 0) {
       return;
     }
-    if (e < min) {
+    const EdgeOutcome edge = EdgeWeight(p, group, i, j);
+    if (edge.Rolled) {
+      grids.Valid[t] = RollKeep(run.random, edge.Weight) ? 1 : 0;
+    } else if (edge.Weight == 0.0) {
       grids.Valid[t] = 0;
-    } else if (e < min + inset) {
-      const double w = EdgeFadeIn(group.RestEdgeDistMinFadeGrad,
-                                  static_cast<double>(e - min) / static_cast<double>(inset));
-      grids.Valid[t] = RollKeep(run.random, w) ? 1 : 0;
     }
   };
   // A tile at edge distance `affected` or more keeps its validity and draws
@@ -165,7 +187,7 @@ SourcePoint LocationPoint(const Profile& p, const Location& location) {
 /// scan's row range and polls after each; the fast engine walks only the
 /// area's rows and polls by time. Polls never change the outcome.
 template <typename Visit>
-void ScanLocation(RunContext& run, const SourcePoint& s, std::int64_t R, Visit&& visit) {
+void ScanLocation(RunContext& run, const SourcePoint& s, std::int64_t R, Visit visit) {
   const std::int32_t height = run.AreaHeight();
   const std::int32_t width = run.AreaWidth();
   // Beyond the largest radius the editors offer, a literal poll per row of
@@ -181,25 +203,44 @@ void ScanLocation(RunContext& run, const SourcePoint& s, std::int64_t R, Visit&&
         visit);
     return;
   }
-  std::int32_t lastRow = -1;
-  ScanCircleTiles(s.cy, s.cx, R, height, width, [&](std::int32_t i, std::int32_t j) {
-    if (i != lastRow) {
-      lastRow = i;
-      run.control.PollIfDue();
-    }
-    visit(i, j);
-  });
+  // The rows of the circle inside the area, shared out among the threads;
+  // every tile is visited once, so the visits of different rows never meet.
+  if (R < 0 || height <= 0 || width <= 0) {
+    return;
+  }
+  std::int64_t firstRow = 0;
+  std::int64_t lastRow = 0;
+  circle_scan_detail::RowRange(s.cy, R, firstRow, lastRow);
+  firstRow = std::max<std::int64_t>(firstRow, 0);
+  lastRow = std::min<std::int64_t>(lastRow, height - 1);
+  if (lastRow < firstRow) {
+    return;
+  }
+  const double r2 = static_cast<double>(R) * static_cast<double>(R);
+  const std::size_t rowsPerBlock = std::max<std::size_t>(1, (std::size_t{1} << 15) / width);
+  ForEachBlock(run.control, run.threads, static_cast<std::size_t>(lastRow - firstRow + 1),
+               rowsPerBlock, [&](std::size_t first, std::size_t last) {
+                 for (std::size_t k = first; k < last; ++k) {
+                   circle_scan_detail::VisitRow(firstRow + static_cast<std::int64_t>(k), s.cy,
+                                                s.cx, r2, width, visit);
+                 }
+               });
 }
 
 }  // namespace
 
 void ApplyLocationStage(RunContext& run, const Group& group, MaskGrids& grids) {
+  run.host.AppendProgress(runlog::LocationStage(run.profile.LocationCount()));
+  LocationStageWeights(run, group, grids);
+  RollValidTiles(run, grids.Valid, grids.Weight);
+}
+
+void LocationStageWeights(RunContext& run, const Group& group, MaskGrids& grids) {
   const Profile& p = run.profile;
-  run.host.AppendProgress(runlog::LocationStage(p.LocationCount()));
   const std::size_t tiles = static_cast<std::size_t>(run.TileCount());
   const std::int32_t width = run.AreaWidth();
   std::vector<std::uint8_t>& valid = grids.Valid;
-  grids.Weight.assign(tiles, 1.0F);
+  FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
   const auto squaredPixels = [](const SourcePoint& s, std::int32_t i, std::int32_t j) {
     const std::int64_t dy = 16 * std::int64_t{i} - s.cy;
     const std::int64_t dx = 16 * std::int64_t{j} - s.cx;
@@ -212,7 +253,7 @@ void ApplyLocationStage(RunContext& run, const Group& group, MaskGrids& grids) {
     }
     const SourcePoint s = LocationPoint(p, p.Locations[static_cast<std::size_t>(k)]);
     const MaxRule rule = MaxRule::Of(e);
-    grids.Reach.assign(tiles, 0.0F);
+    FillGrid(run.control, run.threads, grids.Reach, tiles, 0.0F);
     ScanLocation(run, s, rule.R, [&](std::int32_t i, std::int32_t j) {
       const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + j;
       if (valid[t] == 0) {
@@ -225,14 +266,21 @@ void ApplyLocationStage(RunContext& run, const Group& group, MaskGrids& grids) {
         grids.Reach[t] = static_cast<float>(w);
       }
     });
-    for (std::size_t t = 0; t < tiles; ++t) {
-      if (valid[t] != 0) {
-        if (grids.Reach[t] == 0.0F) {
-          valid[t] = 0;
-        } else {
-          grids.Weight[t] = std::min(grids.Weight[t], grids.Reach[t]);
+    const auto combine = [&](std::size_t first, std::size_t last) {
+      for (std::size_t t = first; t < last; ++t) {
+        if (valid[t] != 0) {
+          if (grids.Reach[t] == 0.0F) {
+            valid[t] = 0;
+          } else {
+            grids.Weight[t] = std::min(grids.Weight[t], grids.Reach[t]);
+          }
         }
       }
+    };
+    if (run.engine == EngineKind::Reference) {
+      combine(0, tiles);
+    } else {
+      ForEachBlock(run.control, run.threads, tiles, std::size_t{1} << 15, combine);
     }
   }
   for (std::int32_t k = 0; k < p.LocationCount(); ++k) {
@@ -255,7 +303,6 @@ void ApplyLocationStage(RunContext& run, const Group& group, MaskGrids& grids) {
       }
     });
   }
-  RollValidTiles(run, valid, grids.Weight);
 }
 
 }  // namespace stmk

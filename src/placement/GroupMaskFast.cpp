@@ -17,13 +17,15 @@
 #include "placement/DistanceTransform.h"
 #include "placement/Fade.h"
 #include "placement/GroupMaskStages.h"
+#include "placement/Parallel.h"
 #include "placement/RunContext.h"
 
 namespace stmk::fast {
 
 namespace {
 
-constexpr std::size_t kPollTiles = 0x3FFFF;
+/// Tiles per block of the parallel loops over the whole area.
+constexpr std::size_t kBlock = std::size_t{1} << 15;
 
 /// Entries of a per-distance table: every q inside radius R, at most 2^16.
 std::size_t TableSize(std::int64_t R) {
@@ -39,8 +41,8 @@ std::size_t TableSize(std::int64_t R) {
 /// generator's current number (tile t takes number t). A weight of 0 or 1
 /// decides without looking at its number. `store(t, member)`.
 template <typename Store>
-void RollMembers(const Random& random, const RangeWeights& w, std::int64_t m, std::size_t tiles,
-                 RunControl& control, Store&& store) {
+void RollMembers(RunContext& run, const Random& random, const RangeWeights& w, std::int64_t m,
+                 std::size_t tiles, Store&& store) {
   // Local copies: the stores below may alias anything reached by reference.
   const Random numbers = random;
   // No bits reach kAlwaysKeep and none is below 0, so one comparison decides
@@ -49,12 +51,11 @@ void RollMembers(const Random& random, const RangeWeights& w, std::int64_t m, st
     store(t, numbers.PeekBits(t) < threshold);
   };
   if (w.Grid != nullptr) {
-    for (std::size_t t = 0; t < tiles; ++t) {
-      roll(t, KeepThreshold(w.At(m, static_cast<std::int64_t>(t))));
-      if ((t & kPollTiles) == 0) {
-        control.PollIfDue();
+    ForEachBlock(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
+      for (std::size_t t = first; t < last; ++t) {
+        roll(t, KeepThreshold(w.At(m, static_cast<std::int64_t>(t))));
       }
-    }
+    });
     return;
   }
   // One threshold per height or slope byte.
@@ -63,12 +64,11 @@ void RollMembers(const Random& random, const RangeWeights& w, std::int64_t m, st
     thresholds[v] = KeepThreshold(w.Tables[m][v]);
   }
   const std::uint8_t* bytes = w.Bytes;
-  for (std::size_t t = 0; t < tiles; ++t) {
-    roll(t, thresholds[bytes[t]]);
-    if ((t & kPollTiles) == 0) {
-      control.PollIfDue();
+  ForEachBlock(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
+    for (std::size_t t = first; t < last; ++t) {
+      roll(t, thresholds[bytes[t]]);
     }
-  }
+  });
 }
 
 /// The membership rolls of all ranges of a stage, drawn in the literal order
@@ -83,7 +83,7 @@ class MembershipRolls {
                   std::vector<std::uint8_t>& bits)
       : input_(input), bits_(bits), bitOf_(used.size(), -1), replay_(used.size()) {
     const auto tiles = static_cast<std::size_t>(run.TileCount());
-    bits_.assign(tiles, 0);
+    FillGrid(run.control, run.threads, bits_, tiles, std::uint8_t{0});
     int nextBit = 0;
     for (std::size_t m = 0; m < used.size(); ++m) {
       const auto range = static_cast<std::int64_t>(m);
@@ -91,7 +91,7 @@ class MembershipRolls {
         bitOf_[m] = nextBit;
         const auto mask = static_cast<std::uint8_t>(1U << nextBit);
         ++nextBit;
-        RollMembers(run.random, input.Weights, range, tiles, run.control,
+        RollMembers(run, run.random, input.Weights, range, tiles,
                     [out = bits_.data(), mask](std::size_t t, bool member) {
                       out[t] |= member ? mask : std::uint8_t{0};
                     });
@@ -103,19 +103,24 @@ class MembershipRolls {
   }
 
   /// Sources of range m as a transform input: 0 for a member, kNoSource else.
-  void Load(std::int32_t m, std::vector<std::uint32_t>& grid, RunControl& control) const {
+  void Load(RunContext& run, std::int32_t m, std::vector<std::uint32_t>& grid) const {
     const auto tiles = bits_.size();
     grid.resize(tiles);
     const auto index = static_cast<std::size_t>(m);
     if (bitOf_[index] >= 0) {
       const auto mask = static_cast<std::uint8_t>(1U << bitOf_[index]);
-      for (std::size_t t = 0; t < tiles; ++t) {
-        grid[t] = (bits_[t] & mask) != 0 ? 0 : kNoSource;
-      }
+      const std::uint8_t* bits = bits_.data();
+      std::uint32_t* out = grid.data();
+      ForEachBlock(run.control, run.threads, tiles, kBlock,
+                   [&](std::size_t first, std::size_t last) {
+                     for (std::size_t t = first; t < last; ++t) {
+                       out[t] = (bits[t] & mask) != 0 ? 0 : kNoSource;
+                     }
+                   });
       return;
     }
     RollMembers(
-        *replay_[index], input_.Weights, m, tiles, control,
+        run, *replay_[index], input_.Weights, m, tiles,
         [out = grid.data()](std::size_t t, bool member) { out[t] = member ? 0 : kNoSource; });
   }
 
@@ -231,6 +236,27 @@ class RangeOutcome {
     return complete_ ? far_ : Compute(q);
   }
 
+  /// The mean weight (a barred tile counting 0) over the squared distances
+  /// first to last, each counted once; every distance beyond the table
+  /// counts once as the far weight. Ready after PrepareMeans().
+  void PrepareMeans() {
+    sums_.assign(table_.size() + 1, 0.0);
+    for (std::size_t q = 0; q < table_.size(); ++q) {
+      sums_[q + 1] = sums_[q] + std::max(table_[q], 0.0F);
+    }
+  }
+  [[nodiscard]] float MeanBetween(std::uint32_t first, std::uint32_t last) const {
+    if (!complete_) {
+      return 0.5F * (std::max((*this)(first), 0.0F) + std::max((*this)(last), 0.0F));
+    }
+    const std::size_t size = table_.size();
+    const std::size_t from = std::min<std::size_t>(first, size);
+    const std::size_t to = std::min<std::size_t>(last, size);  // `size` stands for every far one
+    const double inside = sums_[std::min(to + 1, size)] - sums_[from];
+    const double beyond = to == size ? std::max(far_, 0.0F) : 0.0;
+    return static_cast<float>((inside + beyond) / static_cast<double>(to - from + 1));
+  }
+
  private:
   [[nodiscard]] float Compute(std::uint32_t q) const {
     float value = 1.0F;
@@ -254,6 +280,7 @@ class RangeOutcome {
   MaxLookup reachAt_;
   MinLookup awayAt_;
   std::vector<float> table_;
+  std::vector<double> sums_;
   bool complete_ = false;
   float far_ = 1.0F;
 };
@@ -274,108 +301,179 @@ bool StampingIsCheaper(std::int64_t sources, std::uint32_t reach, std::size_t ti
 
 /// The same result as a distance transform with `reach` for the features of
 /// group h, from a disc stamped around each feature: exact within reach,
-/// kNoSource beyond.
-void StampDistances(RunContext& run, std::int32_t h, std::uint32_t reach,
-                    std::vector<std::uint32_t>& grid) {
+/// kNoSource beyond. Each thread takes a band of rows and stamps the rows of
+/// every disc that fall in it.
+void StampDistances(RunContext& run, const std::vector<PlacedFeature>& placed, std::int32_t h,
+                    std::uint32_t reach, std::vector<std::uint32_t>& grid) {
   const Profile& p = run.profile;
   const std::int64_t height = run.AreaHeight();
   const std::int64_t width = run.AreaWidth();
   const std::int64_t r = reach;
-  std::uint32_t stamped = 0;
-  for (const PlacedFeature& f : p.PlacedFeatures) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> sources;
+  for (const PlacedFeature& f : placed) {
     const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop;
     const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft;
-    if (f.GroupIndex != h || a < 0 || a >= height || b < 0 || b >= width) {
-      continue;
-    }
-    for (std::int64_t i = std::max<std::int64_t>(0, a - r); i <= std::min(height - 1, a + r); ++i) {
-      const std::int64_t di2 = (i - a) * (i - a);
-      // Half the disc's width on this row: the largest s with s² ≤ r² - di².
-      auto span = static_cast<std::int64_t>(std::sqrt(static_cast<double>(r * r - di2)));
-      while (span * span > r * r - di2) {
-        --span;
-      }
-      while ((span + 1) * (span + 1) <= r * r - di2) {
-        ++span;
-      }
-      const std::int64_t first = std::max<std::int64_t>(0, b - span);
-      const std::int64_t last = std::min(width - 1, b + span);
-      std::uint32_t* __restrict row = grid.data() + i * width;
-      const auto near = static_cast<std::uint32_t>(di2);
-      const auto column = static_cast<std::int32_t>(b);
-      for (auto j = static_cast<std::int32_t>(first); j <= static_cast<std::int32_t>(last); ++j) {
-        const auto dj = static_cast<std::uint32_t>(j > column ? j - column : column - j);
-        row[j] = std::min(row[j], near + dj * dj);
-      }
-    }
-    if ((++stamped & 0xFFU) == 0) {
-      run.control.PollIfDue();
+    if (f.GroupIndex == h && a >= 0 && a < height && b >= 0 && b < width) {
+      sources.emplace_back(a, b);
     }
   }
+  // Half the disc's width at each row offset: the largest s with s² ≤ r² - di².
+  std::vector<std::int64_t> spans(static_cast<std::size_t>(r) + 1);
+  for (std::int64_t di = 0; di <= r; ++di) {
+    auto span = static_cast<std::int64_t>(std::sqrt(static_cast<double>(r * r - di * di)));
+    while (span * span > r * r - di * di) {
+      --span;
+    }
+    while ((span + 1) * (span + 1) <= r * r - di * di) {
+      ++span;
+    }
+    spans[static_cast<std::size_t>(di)] = span;
+  }
+  constexpr std::size_t kBandRows = 32;
+  ForEachBlock(
+      run.control, run.threads, static_cast<std::size_t>(height), kBandRows,
+      [&](std::size_t first, std::size_t last) {
+        for (const auto& [a, b] : sources) {
+          const std::int64_t top = std::max(static_cast<std::int64_t>(first), a - r);
+          const std::int64_t bottom = std::min(static_cast<std::int64_t>(last) - 1, a + r);
+          for (std::int64_t i = top; i <= bottom; ++i) {
+            const std::int64_t di = i > a ? i - a : a - i;
+            const std::int64_t span = spans[static_cast<std::size_t>(di)];
+            const std::int64_t from = std::max<std::int64_t>(0, b - span);
+            const std::int64_t to = std::min(width - 1, b + span);
+            std::uint32_t* __restrict row = grid.data() + i * width;
+            const auto near = static_cast<std::uint32_t>(di * di);
+            const auto column = static_cast<std::int32_t>(b);
+            for (auto j = static_cast<std::int32_t>(from); j <= static_cast<std::int32_t>(to); ++j) {
+              const auto dj = static_cast<std::uint32_t>(j > column ? j - column : column - j);
+              row[j] = std::min(row[j], near + dj * dj);
+            }
+          }
+        }
+      });
+}
+
+/// How far a transform for this restriction must look, in tiles.
+std::uint32_t RestrictionReach(const DistanceRestriction& e) {
+  return std::max(e.UseDistMax == 1 ? ReachInTiles(e.DistMax) : 0U,
+                  e.UseDistMin == 1 ? ReachInTiles(MinRule::Of(e).Radius()) : 0U);
+}
+
+/// `body(first, last)` over the whole area in parallel blocks, with polls.
+template <typename Body>
+void ForEachTile(RunContext& run, Body&& body) {
+  ForEachBlock(run.control, run.threads, static_cast<std::size_t>(run.TileCount()), kBlock, body);
+}
+
+/// Which ranges of a stage the group uses at all.
+std::vector<bool> UsedRanges(const RangeStageInput& input) {
+  std::vector<bool> used(static_cast<std::size_t>(input.RangeCount));
+  for (std::int32_t m = 0; m < input.RangeCount; ++m) {
+    const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
+    used[static_cast<std::size_t>(m)] = e.UseDistMax == 1 || e.UseDistMin == 1;
+  }
+  return used;
 }
 
 }  // namespace
 
 void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& grids) {
   const auto tiles = static_cast<std::size_t>(run.TileCount());
-  std::vector<bool> used(static_cast<std::size_t>(input.RangeCount));
-  for (std::int32_t m = 0; m < input.RangeCount; ++m) {
-    const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
-    used[static_cast<std::size_t>(m)] = e.UseDistMax == 1 || e.UseDistMin == 1;
-  }
+  const std::vector<bool> used = UsedRanges(input);
   const MembershipRolls rolls(run, input, used, grids.Members);
-  grids.Weight.assign(tiles, 1.0F);
-  std::vector<std::uint8_t>& valid = grids.Valid;
-  std::vector<float>& weight = grids.Weight;
+  FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
   for (std::int32_t m = 0; m < input.RangeCount; ++m) {
     if (!used[static_cast<std::size_t>(m)]) {
       continue;
     }
     const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
-    const bool useMax = e.UseDistMax == 1;
-    const bool useMin = e.UseDistMin == 1;
-    rolls.Load(m, grids.Distance, run.control);
+    rolls.Load(run, m, grids.Distance);
     SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control,
-                             std::max(useMax ? ReachInTiles(e.DistMax) : 0U,
-                                      useMin ? ReachInTiles(MinRule::Of(e).Radius()) : 0U));
+                             RestrictionReach(e), run.threads);
     const RangeOutcome outcome(e);
     // Without branches on the tile's validity: an invalid or barred tile's
     // weight is never read again.
-    const std::uint32_t* __restrict distance = grids.Distance.data();
-    std::uint8_t* __restrict keep = valid.data();
-    float* __restrict lowest = weight.data();
-    for (std::size_t t = 0; t < tiles; ++t) {
-      if ((t & kPollTiles) == 0) {
-        run.control.PollIfDue();
+    const std::uint32_t* distance = grids.Distance.data();
+    std::uint8_t* keep = grids.Valid.data();
+    float* lowest = grids.Weight.data();
+    ForEachTile(run, [&](std::size_t first, std::size_t last) {
+      for (std::size_t t = first; t < last; ++t) {
+        const float w = outcome(distance[t]);
+        keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
+        lowest[t] = std::min(lowest[t], w);
       }
-      const float w = outcome(distance[t]);
-      keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
-      lowest[t] = std::min(lowest[t], w);
-    }
-    run.control.PollIfDue();
+    });
   }
-  RollValidTiles(run, valid, weight);
+  RollValidTiles(run, grids.Valid, grids.Weight);
 }
 
-void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
+void RangeStageChance(RunContext& run, const RangeStageInput& input, MaskGrids& grids) {
+  const auto tiles = static_cast<std::size_t>(run.TileCount());
+  const std::vector<bool> used = UsedRanges(input);
+  FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
+  const RangeWeights& weights = input.Weights;
+  std::vector<std::uint32_t>& sure = grids.Distance;
+  std::vector<std::uint32_t> possible;
+  for (std::int32_t m = 0; m < input.RangeCount; ++m) {
+    if (!used[static_cast<std::size_t>(m)]) {
+      continue;
+    }
+    const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
+    // Distances to the sure members (weight 1) and to the tiles whose
+    // membership is left to their roll.
+    sure.resize(tiles);
+    possible.resize(tiles);
+    ForEachTile(run, [&](std::size_t first, std::size_t last) {
+      for (std::size_t t = first; t < last; ++t) {
+        const float w = weights.At(m, static_cast<std::int64_t>(t));
+        sure[t] = w >= 1.0F ? 0 : kNoSource;
+        possible[t] = w > 0.0F && w < 1.0F ? 0 : kNoSource;
+      }
+    });
+    const std::uint32_t reach = RestrictionReach(e);
+    SquaredDistanceTransform(sure, run.AreaHeight(), run.AreaWidth(), &run.control, reach,
+                             run.threads);
+    SquaredDistanceTransform(possible, run.AreaHeight(), run.AreaWidth(), &run.control, reach,
+                             run.threads);
+    RangeOutcome outcome(e);
+    outcome.PrepareMeans();
+    const float asMember = std::max(outcome(0), 0.0F);
+    float* lowest = grids.Weight.data();
+    ForEachTile(run, [&](std::size_t first, std::size_t last) {
+      for (std::size_t t = first; t < last; ++t) {
+        const float chance = weights.At(m, static_cast<std::int64_t>(t));
+        // The nearest member other than the tile itself lies between the
+        // nearest possible one (another tile than this) and the nearest sure one.
+        const std::uint32_t nearest = chance > 0.0F ? std::max(possible[t], 1U) : possible[t];
+        const float rest = nearest < sure[t] ? outcome.MeanBetween(nearest, sure[t])
+                                             : std::max(outcome(sure[t]), 0.0F);
+        const float w = chance > 0.0F ? chance * asMember + (1.0F - chance) * rest : rest;
+        lowest[t] = std::min(lowest[t], w);
+      }
+    });
+  }
+}
+
+void GroupStageWeights(RunContext& run, const Group& group,
+                       const std::vector<PlacedFeature>& placed, MaskGrids& grids) {
   const Profile& p = run.profile;
   const auto tiles = static_cast<std::size_t>(run.TileCount());
   const std::int32_t height = run.AreaHeight();
   const std::int32_t width = run.AreaWidth();
-  std::vector<std::uint8_t>& valid = grids.Valid;
 
   // Source groups: those with at least one feature placed.
   std::vector<std::int64_t> featuresOf(static_cast<std::size_t>(p.GroupCount()), 0);
   bool anyMax = false;
-  for (const PlacedFeature& f : p.PlacedFeatures) {
+  for (const PlacedFeature& f : placed) {
     if (f.GroupIndex >= 0 && f.GroupIndex < p.GroupCount()) {
       ++featuresOf[static_cast<std::size_t>(f.GroupIndex)];
     }
     anyMax = anyMax || RestrictionAt(group.RestGroup, f.GroupIndex).UseDistMax == 1;
   }
   // Reach: best weight any maximum gives; Weight: lowest weight any minimum gives.
-  grids.Reach.assign(tiles, anyMax ? 0.0F : 1.0F);
-  grids.Weight.assign(tiles, 1.0F);
+  FillGrid(run.control, run.threads, grids.Reach, tiles, anyMax ? 0.0F : 1.0F);
+  FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
+  std::uint8_t* keep = grids.Valid.data();
   for (std::int32_t h = 0; h < p.GroupCount(); ++h) {
     const DistanceRestriction& e = RestrictionAt(group.RestGroup, h);
     const bool useMax = e.UseDistMax == 1;
@@ -383,14 +481,13 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
     if (featuresOf[static_cast<std::size_t>(h)] == 0 || (!useMax && !useMin)) {
       continue;
     }
-    grids.Distance.assign(tiles, kNoSource);
-    const std::uint32_t reach = std::max(useMax ? ReachInTiles(e.DistMax) : 0U,
-                                         useMin ? ReachInTiles(MinRule::Of(e).Radius()) : 0U);
+    FillGrid(run.control, run.threads, grids.Distance, tiles, kNoSource);
+    const std::uint32_t reach = RestrictionReach(e);
     const std::int64_t sources = featuresOf[static_cast<std::size_t>(h)];
     if (StampingIsCheaper(sources, reach, tiles)) {
-      StampDistances(run, h, reach, grids.Distance);
+      StampDistances(run, placed, h, reach, grids.Distance);
     } else {
-      for (const PlacedFeature& f : p.PlacedFeatures) {
+      for (const PlacedFeature& f : placed) {
         const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop;
         const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft;
         // A run's own features always lie inside its area.
@@ -398,44 +495,45 @@ void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
           grids.Distance[static_cast<std::size_t>(a * width + b)] = 0;
         }
       }
-      SquaredDistanceTransform(grids.Distance, height, width, &run.control, reach);
+      SquaredDistanceTransform(grids.Distance, height, width, &run.control, reach, run.threads);
     }
     // Without branches on the tile's validity: an invalid tile's weights are
     // never read again, and beyond the radii the lookups change nothing.
-    const std::uint32_t* __restrict distance = grids.Distance.data();
-    std::uint8_t* __restrict keep = valid.data();
+    const std::uint32_t* distance = grids.Distance.data();
     if (useMax) {
       const MaxLookup reachAt(MaxRule::Of(e));
-      float* __restrict best = grids.Reach.data();
-      for (std::size_t t = 0; t < tiles; ++t) {
-        if ((t & kPollTiles) == 0) {
-          run.control.PollIfDue();
+      float* best = grids.Reach.data();
+      ForEachTile(run, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+          best[t] = std::max(best[t], reachAt(distance[t]));
         }
-        best[t] = std::max(best[t], reachAt(distance[t]));
-      }
+      });
     }
     if (useMin) {
       const MinLookup awayAt(MinRule::Of(e));
-      float* __restrict lowest = grids.Weight.data();
-      for (std::size_t t = 0; t < tiles; ++t) {
-        if ((t & kPollTiles) == 0) {
-          run.control.PollIfDue();
+      float* lowest = grids.Weight.data();
+      ForEachTile(run, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+          const float w = awayAt(distance[t]);
+          keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
+          lowest[t] = std::min(lowest[t], w);
         }
-        const float w = awayAt(distance[t]);
-        keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
-        lowest[t] = std::min(lowest[t], w);
-      }
+      });
     }
-    run.control.PollIfDue();
   }
-  std::uint8_t* __restrict keep = valid.data();
-  const float* __restrict best = grids.Reach.data();
-  float* __restrict lowest = grids.Weight.data();
-  for (std::size_t t = 0; t < tiles; ++t) {
-    keep[t] &= static_cast<std::uint8_t>(best[t] != 0.0F);
-    lowest[t] = std::min(lowest[t], best[t]);
-  }
-  RollValidTiles(run, valid, grids.Weight);
+  const float* best = grids.Reach.data();
+  float* lowest = grids.Weight.data();
+  ForEachTile(run, [&](std::size_t first, std::size_t last) {
+    for (std::size_t t = first; t < last; ++t) {
+      keep[t] &= static_cast<std::uint8_t>(best[t] != 0.0F);
+      lowest[t] = std::min(lowest[t], best[t]);
+    }
+  });
+}
+
+void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
+  GroupStageWeights(run, group, run.profile.PlacedFeatures, grids);
+  RollValidTiles(run, grids.Valid, grids.Weight);
 }
 
 }  // namespace stmk::fast

@@ -18,6 +18,7 @@ struct RunContext {
   Random& random;
   RunControl& control;
   EngineKind engine = EngineKind::Fast;
+  int threads = 1;  ///< threads of the fast engine's parallel loops
 
   [[nodiscard]] std::int32_t AreaHeight() const { return profile.Area.Height; }
   [[nodiscard]] std::int32_t AreaWidth() const { return profile.Area.Width; }

@@ -30,7 +30,8 @@ bool PollRunControl(Host& host, RunState& state) {
 }
 
 void RunControl::Poll() {
-  const bool stop = PollRunControl(host_, state_);
+  const bool cancelled = cancel_ != nullptr && cancel_->load();
+  const bool stop = cancelled || (host_ != nullptr && PollRunControl(*host_, *state_));
   Restart();
   if (stop) {
     throw RunStopped{};

@@ -6,6 +6,7 @@
 #include "model/Host.h"
 #include "placement/FeaturePlacing.h"
 #include "placement/GroupMask.h"
+#include "placement/Parallel.h"
 #include "placement/RunContext.h"
 #include "placement/RunLog.h"
 #include "placement/StartChecks.h"
@@ -57,7 +58,7 @@ void ClearPlacedFeatures(Profile& profile, Host& host) {
 }
 
 void RunPlacement(Profile& profile, Host& host, Random& random, RunState& state,
-                  EngineKind engine) {
+                  EngineKind engine, int threads) {
   if (PassStartChecks(profile, host)) {
     host.SetEditingEnabled(false);
     host.SetStartButton(true, "Pause");
@@ -66,7 +67,8 @@ void RunPlacement(Profile& profile, Host& host, Random& random, RunState& state,
     const auto start = host.Now();
     host.AppendProgress(runlog::Started(runlog::FormatLogTime(start)));
     RunControl control(host, state);
-    RunContext run{profile, host, random, control, engine};
+    RunContext run{profile, host, random, control, engine,
+                   engine == EngineKind::Fast ? ThreadCount(threads) : 1};
     try {
       PlaceAllGroups(run);
       const auto end = host.Now();

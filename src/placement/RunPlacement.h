@@ -15,8 +15,10 @@ enum class EngineKind { Fast, Reference };
 /// The whole placement run: start checks, editing lock, placed features
 /// emptied, tile weights, groups in order, log, finish or abort. The caller
 /// has set `state` to Running (the Start click); the run ends with Idle.
+/// The fast engine shares its work among `threads` threads (0: all cores);
+/// the features and the log are the same for every thread count.
 void RunPlacement(Profile& profile, Host& host, Random& random, RunState& state,
-                  EngineKind engine = EngineKind::Fast);
+                  EngineKind engine = EngineKind::Fast, int threads = 0);
 
 /// Lets the window handle input, then answers whether the run must stop;
 /// while Paused it logs "[Paused: …]" and waits, then "[Resumed: …]".

@@ -4,6 +4,7 @@
 
 #include "model/Host.h"
 #include "placement/Fade.h"
+#include "placement/Parallel.h"
 #include "placement/RunContext.h"
 #include "placement/RunLog.h"
 #include "placement/TileMeasures.h"
@@ -55,23 +56,29 @@ void FillBytes(RunContext& run, TileWeights& weights) {
   const std::int32_t areaWidth = p.Area.Width;
   const std::int32_t offsetLeft = p.Area.OffsetLeft;
   const std::int32_t mapWidth = map.Width;
-  for (std::int32_t i = 0; i < p.Area.Height; ++i) {
-    const std::int32_t r = i + p.Area.OffsetTop;
-    const std::uint8_t* row = &map.Cells[static_cast<std::size_t>(r) * map.Width];
-    const std::uint8_t* rowBelow = r + 1 < map.Height ? row + map.Width : nullptr;
-    const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(areaWidth);
-    for (std::int32_t j = 0; j < areaWidth; ++j) {
-      const std::int32_t c = j + offsetLeft;
-      const BlockMeasure m =
-          rowBelow != nullptr && c + 1 < mapWidth
-              ? MeasureFullBlock(row + c, rowBelow + c, diagonal)
-              : MeasureBlock(row + c, rowBelow == nullptr ? nullptr : rowBelow + c,
-                             c + 1 < mapWidth);
-      heights[k + static_cast<std::size_t>(j)] = m.Height;
-      slopes[k + static_cast<std::size_t>(j)] = m.Slope;
-    }
-    run.control.Poll();
-  }
+  const std::int32_t offsetTop = p.Area.OffsetTop;
+  const std::size_t rowsPerBlock =
+      std::max<std::size_t>(1, (std::size_t{1} << 15) / std::max(areaWidth, 1));
+  ForEachBlock(run.control, run.threads, static_cast<std::size_t>(p.Area.Height), rowsPerBlock,
+               [&](std::size_t first, std::size_t last) {
+                 for (auto i = static_cast<std::int32_t>(first); i < static_cast<std::int32_t>(last); ++i) {
+                   const std::int32_t r = i + offsetTop;
+                   const std::uint8_t* row = &map.Cells[static_cast<std::size_t>(r) * map.Width];
+                   const std::uint8_t* rowBelow = r + 1 < map.Height ? row + map.Width : nullptr;
+                   const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(areaWidth);
+                   for (std::int32_t j = 0; j < areaWidth; ++j) {
+                     const std::int32_t c = j + offsetLeft;
+                     const BlockMeasure m =
+                         rowBelow != nullptr && c + 1 < mapWidth
+                             ? MeasureFullBlock(row + c, rowBelow + c, diagonal)
+                             : MeasureBlock(row + c, rowBelow == nullptr ? nullptr : rowBelow + c,
+                                            c + 1 < mapWidth);
+                     heights[k + static_cast<std::size_t>(j)] = m.Height;
+                     slopes[k + static_cast<std::size_t>(j)] = m.Slope;
+                   }
+                 }
+               },
+               true);
 }
 
 template <typename Range, typename WeightOf>

@@ -53,7 +53,7 @@ bool OnlyCrLf(const std::string& text) {
   return true;
 }
 
-TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
+TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEnginesAndAnyThreadCount) {
   WriteMap();
   const auto input = WriteProfileBytes(MixedProfile());
   WriteBytes(Path("p.stmk"), input);
@@ -62,9 +62,10 @@ TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
     const char* out;
     std::vector<std::string> extra;
   } runs[] = {{"a.stmk", {"--seed", seed}},
-              {"b.stmk", {"--seed", seed}},
+              {"b.stmk", {"--seed", seed, "--threads", "1"}},
               {"c.stmk", {"--seed", seed, "--engine", "reference"}},
-              {"d.stmk", {"--seed", "43", "--engine", "fast"}}};
+              {"d.stmk", {"--seed", "43", "--engine", "fast"}},
+              {"e.stmk", {"--threads", "3", "--seed", seed}}};
   for (const auto& run : runs) {
     std::vector<std::string> args{"place",         Path("p.stmk"), "--heightmap",
                                   Path("map.tnt"), "-o",           Path(run.out)};
@@ -83,6 +84,7 @@ TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
   }
   EXPECT_EQ(ReadBytes(Path("a.stmk")), ReadBytes(Path("b.stmk")));
   EXPECT_EQ(ReadBytes(Path("a.stmk")), ReadBytes(Path("c.stmk")));
+  EXPECT_EQ(ReadBytes(Path("a.stmk")), ReadBytes(Path("e.stmk")));
   EXPECT_EQ(ReadBytes(Path("p.stmk")), input);
 
   const Profile placed = ReadProfile("a.stmk");
@@ -92,8 +94,8 @@ TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEngines) {
   EXPECT_EQ(placed.Heightmap.Cells.at(17), 10);
   EXPECT_EQ(placed.Area, (PlacementArea{16, 16, 0, 0, 1}));  // the whole map
   EXPECT_NE(ReadProfile("d.stmk").PlacedFeatures, placed.PlacedFeatures);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.stmk", "b.stmk", "c.stmk", "d.stmk", "map.tnt",
-                                                 "p.stmk"}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.stmk", "b.stmk", "c.stmk", "d.stmk", "e.stmk",
+                                                 "map.tnt", "p.stmk"}));
 }
 
 TEST_F(CliPlaceTest, WithoutOutputTheProfileItselfIsReplacedAsVersion6) {

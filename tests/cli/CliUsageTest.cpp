@@ -23,6 +23,12 @@ TEST_F(CliUsageTest, WrongUsageGivesStatus2AndAOneLineHint) {
       {"place", "a.stmk", "--seed", "12abc"},
       {"place", "a.stmk", "--seed", "18446744073709551616"},
       {"place", "a.stmk", "-o"},
+      {"place", "a.stmk", "--threads"},
+      {"place", "a.stmk", "--threads", "0"},
+      {"place", "a.stmk", "--threads", "-2"},
+      {"place", "a.stmk", "--threads", "two"},
+      {"place", "a.stmk", "--threads", "4x"},
+      {"place", "a.stmk", "--threads", "99999999999"},
       {"implant", "a.stmk"},
       {"export-ota", "a.stmk"},
   };
@@ -43,6 +49,7 @@ TEST_F(CliUsageTest, LargestSeedIsAccepted) {
   // The usage check passes; the missing profile is an operation failure.
   const CliResult r = Run({"place", Path("a.stmk"), "--seed", "18446744073709551615"});
   EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_EQ(Run({"place", Path("a.stmk"), "--threads", "1"}).Status, 1);
 }
 
 TEST_F(CliUsageTest, HelpPrintsTheInterfaceAndVersionTheNumber) {

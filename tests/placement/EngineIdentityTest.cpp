@@ -1,8 +1,9 @@
 // The fast engine must place exactly what the literal circle-scan engine
-// places, with the same log, for any profile and seed.
+// places, with the same log, for any profile, seed and thread count.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "PlacementFixtures.h"
@@ -26,15 +27,20 @@ TEST(EngineIdentity, FastAndReferencePlaceTheSameFeaturesWithTheSameLog) {
   Coverage seen;
   for (std::uint32_t seed = 1; seed <= 160; ++seed) {
     const Profile generated = GenerateProfile(seed);
-    Profile fast = generated;
     Profile reference = generated;
-    ScriptedHost fastHost;
     ScriptedHost referenceHost;
-    RunSeeded(fast, fastHost, seed * 7919U, EngineKind::Fast);
     RunSeeded(reference, referenceHost, seed * 7919U, EngineKind::Reference);
-    ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures) << "profile " << seed;
-    ASSERT_EQ(fastHost.Log, referenceHost.Log) << "profile " << seed;
-    ASSERT_EQ(fastHost.MessageTexts(), referenceHost.MessageTexts()) << "profile " << seed;
+    Profile fast;
+    ScriptedHost fastHost;
+    for (int threads : {1, 2, 4}) {
+      fast = generated;
+      fastHost = ScriptedHost();
+      RunSeeded(fast, fastHost, seed * 7919U, EngineKind::Fast, threads);
+      ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures)
+          << "profile " << seed << ", " << threads << " threads";
+      ASSERT_EQ(fastHost.Log, referenceHost.Log) << "profile " << seed << ", " << threads << " threads";
+      ASSERT_EQ(fastHost.MessageTexts(), referenceHost.MessageTexts()) << "profile " << seed;
+    }
 
     const std::string& log = fastHost.Log;
     ++seen.runs;
@@ -88,17 +94,57 @@ TEST(EngineIdentity, ManyRangesBeyondTheKeptBitsAgree) {
       g.RestHeight[g.RestHeight.size() - 2] = MaxDistance(48, 32, 2);
       g.RestHeight.back() = MinDistance(16, 24, 1);
     }
-    Profile fast = p;
     Profile reference = p;
-    ScriptedHost fastHost;
     ScriptedHost referenceHost;
-    RunSeeded(fast, fastHost, seed, EngineKind::Fast);
     RunSeeded(reference, referenceHost, seed, EngineKind::Reference);
-    ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures) << seed;
-    ASSERT_EQ(fastHost.Log, referenceHost.Log) << seed;
-    placed += fast.PlacedFeatureCount();
+    for (int threads : {1, 2, 4}) {
+      Profile fast = p;
+      ScriptedHost fastHost;
+      RunSeeded(fast, fastHost, seed, EngineKind::Fast, threads);
+      ASSERT_EQ(fast.PlacedFeatures, reference.PlacedFeatures) << seed << ", " << threads;
+      ASSERT_EQ(fastHost.Log, referenceHost.Log) << seed << ", " << threads;
+    }
+    placed += reference.PlacedFeatureCount();
   }
   EXPECT_GT(placed, 10);
+}
+
+}  // namespace
+}  // namespace stmk::test
+
+namespace stmk::test {
+namespace {
+
+TEST(EngineIdentity, LargeAreasPlaceTheSameForEveryThreadCount) {
+  // Areas of many blocks, so that every parallel loop really splits its work.
+  int placed = 0;
+  for (std::uint32_t seed = 700; seed < 706; ++seed) {
+    Profile p = GenerateProfile(seed);
+    p.Area.Height = 260 + static_cast<std::int32_t>(seed % 3) * 20;
+    p.Area.Width = 610 - static_cast<std::int32_t>(seed % 2) * 50;
+    Heightmap& map = p.Heightmap;
+    map.Height = p.Area.Height + p.Area.OffsetTop + static_cast<std::int32_t>(seed % 2);
+    map.Width = p.Area.Width + p.Area.OffsetLeft;
+    map.Cells.resize(static_cast<std::size_t>(map.Height) * map.Width);
+    for (int r = 0; r < map.Height; ++r) {
+      for (int c = 0; c < map.Width; ++c) {
+        const double h = 120 + 90 * std::sin(r * 0.05) * std::cos(c * 0.03) + (r * 7 + c * 3) % 11;
+        map.Cells[static_cast<std::size_t>(r) * map.Width + c] = static_cast<std::uint8_t>(h);
+      }
+    }
+    Profile single = p;
+    ScriptedHost singleHost;
+    RunSeeded(single, singleHost, seed, EngineKind::Fast, 1);
+    for (int threads : {2, 4}) {
+      Profile parallel = p;
+      ScriptedHost parallelHost;
+      RunSeeded(parallel, parallelHost, seed, EngineKind::Fast, threads);
+      ASSERT_EQ(parallel.PlacedFeatures, single.PlacedFeatures) << seed << ", " << threads;
+      ASSERT_EQ(parallelHost.Log, singleHost.Log) << seed << ", " << threads;
+    }
+    placed += single.PlacedFeatureCount();
+  }
+  EXPECT_GT(placed, 1000);
 }
 
 }  // namespace

@@ -64,12 +64,13 @@ inline DistanceRestriction MaxDistance(std::int32_t max, std::int32_t inset = 0,
   return r;
 }
 
-/// Runs a whole placement from Running to its end with a fixed seed.
+/// Runs a whole placement from Running to its end with a fixed seed, the
+/// fast engine on `threads` threads (0: all cores).
 inline void RunSeeded(Profile& p, ScriptedHost& host, std::uint64_t seed,
-                      EngineKind engine = EngineKind::Fast) {
+                      EngineKind engine = EngineKind::Fast, int threads = 0) {
   Random random(seed);
   RunState state = RunState::Running;
-  RunPlacement(p, host, random, state, engine);
+  RunPlacement(p, host, random, state, engine, threads);
 }
 
 /// A random but reproducible profile over a small area, drawing every kind
