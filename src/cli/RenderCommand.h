@@ -24,7 +24,16 @@ struct RenderOptions {
 /// Why a group index given on the command line names no group.
 std::string GroupRangeText(const Profile& profile, std::int32_t group);
 
+struct WeightsOptions {
+  std::string ProfilePath;
+  std::string OutputPath;
+  std::int32_t Group = 0;
+  std::uint32_t Stages = 31;  ///< ChanceStage bits
+};
+
 /// Draws the map picture of the profile as PNG.
 int RunRender(const RenderOptions& options, CliHost& host);
+/// Writes group G's chance per area tile as a 16-bit PGM.
+int RunWeights(const WeightsOptions& options, CliHost& host);
 
 }  // namespace stmk::cli

@@ -2,6 +2,7 @@
 // panned offscreen on an 8192 x 8192 map, its layers, legend and readout.
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QWheelEvent>
@@ -9,6 +10,8 @@
 
 #include "MainWindowFixture.h"
 #include "mapfiles/MapPicture.h"
+#include "placement/GroupChance.h"
+#include "ui/mapview/MaskCalculator.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 
@@ -38,6 +41,26 @@ struct MapViewTest : MainWindowFixture {
   void OpenView() {
     window->mnuViewMapView->trigger();
     QApplication::processEvents();
+  }
+
+  /// Waits until the view shows a mask other than `old` with every stage
+  /// computed.
+  std::shared_ptr<const GroupMasks> WaitForMasks(
+      const std::shared_ptr<const GroupMasks>& old = nullptr) {
+    for (int i = 0; i < 400; ++i) {
+      const auto masks = view()->ShownMasks();
+      if (masks && masks != old && masks->StagesDone) return masks;
+      QTest::qWait(10);
+    }
+    ADD_FAILURE() << "no mask";
+    return nullptr;
+  }
+
+  static std::vector<float> Chance(const Profile& p, std::int32_t group, std::uint32_t stages) {
+    GroupChanceRequest request;
+    request.Group = group;
+    request.Stages = stages;
+    return ComputeGroupChance(p, request).value_or(std::vector<float>{});
   }
 
   void Wheel(QPointF at, int delta) {
@@ -162,6 +185,63 @@ TEST_F(MapViewTest, ShowsTheAreaBeyondTheHeightmapAndSavesTheWholeMap) {
   EXPECT_EQ(QImage(QString::fromStdString(shownPath.string())).size(), canvas()->size());
   std::filesystem::remove(shownPath);
   EXPECT_FALSE(view()->SaveImage("/no/such/folder/x.png", 1));
+}
+
+TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDecides) {
+  LoadMap(48);
+  Profile& p = profile();
+  p.Area = {40, 46, 0, 0, 1};
+  AddGroup(p, "Trees", 0);
+  AddGroup(p, "Rocks", 1);
+  Location_Create(p);
+  p.Locations[0] = {30, 10, 0};
+  Group& rocks = p.Groups[1];
+  rocks.RestEdgeUseDistMin = 1;
+  rocks.RestEdgeDistMin = 48;
+  rocks.RestEdgeDistMinFadeInset = 32;
+  rocks.RestGroup[0] = {1, 64, 32, FadeGradient::Linear, 0, 0, 0, 0};
+  rocks.RestLocation[0] = {0, 0, 0, 0, 1, 200, 64, FadeGradient::Wave};
+  p.PlacedFeatures = {{0, -1, 20, 20}};
+  window->RefreshMainWindow();
+  window->lstGroup->setCurrentRow(1);
+  OpenView();
+  view()->chkLayerMask->setChecked(true);
+
+  auto masks = WaitForMasks();
+  ASSERT_TRUE(masks);
+  EXPECT_EQ(masks->Group, 1);
+  EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceAll));
+  EXPECT_EQ(canvas()->Mask(), masks->Shown);
+  for (std::uint32_t s = 0; s < 5; ++s) {
+    EXPECT_EQ(masks->Stages[s], Chance(p, 1, 1U << s)) << "stage " << s;
+  }
+  EXPECT_TRUE(view()->lblMaskCaption->text().contains("group 1 'Rocks': all stages"));
+
+  // The readout: each stage's weight and the rule that decides it.
+  const std::string nearFeature = view()->ReadoutFor(20, 22).toStdString();
+  EXPECT_NE(nearFeature.find("groups 0.000 (within 64 px of a feature of group 0 'Trees')"),
+            std::string::npos)
+      << nearFeature;
+  const std::string nearEdge = view()->ReadoutFor(1, 20).toStdString();
+  EXPECT_NE(nearEdge.find("edge 0.000 (edge distance 24 below 48 px)"), std::string::npos)
+      << nearEdge;
+  const std::string farAway = view()->ReadoutFor(2, 44).toStdString();
+  EXPECT_NE(farAway.find("locations 0.000 (beyond 200 px of location 0)"), std::string::npos)
+      << farAway;
+
+  // One stage alone.
+  view()->cmbMaskStage->setCurrentIndex(4);  // earlier groups
+  masks = WaitForMasks(masks);
+  ASSERT_TRUE(masks);
+  EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceGroups));
+
+  // An edit: the mask follows.
+  p.Groups[1].RestGroup[0].DistMin = 128;
+  view()->RefreshRestrictions();
+  masks = WaitForMasks(masks);
+  ASSERT_TRUE(masks);
+  EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceGroups));
+  EXPECT_EQ(masks->Shown[static_cast<std::size_t>(20 * 46 + 26)], 0.0F);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "mapfiles/MapPicture.h"
+#include "placement/GroupChance.h"
 #include "placement/TileMeasures.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MaskCalculator.h"
@@ -340,9 +341,9 @@ void MapViewWindow::UpdateMaskCaption() {
 std::uint32_t MapViewWindow::StageBits(MaskStage stage) {
   switch (stage) {
     case MaskStage::All:
-      return 31;
+      return ChanceAll;
     default:
-      return 1U << (static_cast<unsigned>(stage) - 1U);
+      return 1U << (static_cast<unsigned>(stage) - 1U);  // ChanceEdge to ChanceLocations
   }
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <stdexcept>
 
 #include "placement/DistanceRules.h"
 #include "placement/Fade.h"
+#include "placement/GroupChance.h"
 #include "placement/TileMeasures.h"
 #include "placement/TileWeights.h"
 
@@ -286,6 +288,20 @@ QString StageReadout(const Profile& profile, const GroupMasks& masks, std::int32
   return parts.join(" | ");
 }
 
-ChanceFunction MaskChanceFunction() { return {}; }
+ChanceFunction MaskChanceFunction() {
+  return [](const Profile& profile, std::int32_t group, std::uint32_t stages,
+            const std::atomic<bool>* cancel) -> std::optional<std::vector<float>> {
+    GroupChanceRequest request;
+    request.Group = group;
+    request.Stages = stages;
+    request.Cancel = cancel;
+    try {
+      return ComputeGroupChance(profile, request);
+    } catch (const std::invalid_argument&) {
+      // An area off the heightmap: the run itself would ask first.
+      return std::nullopt;
+    }
+  };
+}
 
 }  // namespace stmk
