@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
@@ -164,6 +165,14 @@ int main(int argc, char* argv[]) {
   ok &= Save(window.frmRestLocation, folder, "dialog-locations.png");
   ok &= Save(window.frmAboutBox, folder, "about.png");
 
+  // The Edit menu after a group was renamed and deleted, and the deletion undone.
+  window.tabMain->setCurrentIndex(0);
+  window.document().RenameGroup(1, "Boulders");
+  window.document().DeleteGroup(1);
+  window.document().Undo();
+  window.mnuEdit->popup(window.mapToGlobal(QPoint(0, 0)));
+  ok &= Save(window.mnuEdit, folder, "menu-edit.png");
+  window.mnuEdit->hide();
   // The map view with the forest group selected: its features, then its mask
   // with the readout of a tile near the lake.
   window.lstGroup->setCurrentRow(0);

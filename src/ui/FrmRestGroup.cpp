@@ -21,9 +21,12 @@ QString PositionMark(int group, int mainSelection) {
 
 }  // namespace
 
-FrmRestGroup::FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelection,
+FrmRestGroup::FrmRestGroup(ProfileDocument& document, std::function<int()> mainGroupSelection,
                            QWidget* owner)
-    : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
+    : QDialog(owner),
+      document_(document),
+      profile_(document.profile()),
+      mainGroupSelection_(std::move(mainGroupSelection)) {
   SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"), 120 + 2895,
                          2160 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Groups"), this);
@@ -40,6 +43,10 @@ FrmRestGroup::FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelec
     if (lstGroup->isEnabled()) RestGroup_Refresh();
   });
   rest_->OnEdit = [this](int field, std::int32_t value) { EditPair(field, value); };
+  connect(&document_, &ProfileDocument::restrictionChanged, this,
+          [this](RestrictionKind kind, int group, int entry) {
+            if (kind == RestrictionKind::Group) ShowPair(group, entry);
+          });
 
   // No pair until the first refresh; the main window does not exist yet.
   PairGroupHigh = -1;
@@ -99,15 +106,27 @@ void FrmRestGroup::RestGroup_Refresh() {
 }
 
 void FrmRestGroup::EditPair(int field, std::int32_t value) {
-  DistanceRestriction* high = PairRestriction();
-  if (high == nullptr) {
+  if (PairRestriction() == nullptr) {
     return;
   }
-  StoreField(*high, field, value);
-  auto& lowEntries = profile_.Groups[static_cast<std::size_t>(PairGroupLow)].RestGroup;
-  if (PairGroupHigh < static_cast<int>(lowEntries.size())) {
-    StoreField(lowEntries[static_cast<std::size_t>(PairGroupHigh)], field, value);
+  // The document writes both copies of the pair's restriction.
+  document_.SetRestrictionField(RestrictionKind::Group, PairGroupHigh, PairGroupLow, field, value,
+                                BoundField::IsNumberBox(field));
+}
+
+void FrmRestGroup::ShowPair(int high, int low) {
+  if (PairGroupHigh == high && PairGroupLow == low) {
+    if (const DistanceRestriction* restriction = PairRestriction()) {
+      rest_->UpdateHalf(0, FieldsOf(*restriction));
+      if (high != low) {
+        rest_->UpdateHalf(1, FieldsOf(*restriction));
+      }
+      return;
+    }
   }
+  const int m = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  SelectFromCode(lstGroup, m == high ? low : high);
+  RestGroup_Refresh();
 }
 
 void FrmRestGroup::SetEditingEnabled(bool on) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "model/Profile.h"
+#include "ui/ProfileDocument.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -20,7 +21,8 @@ class FrmRestGroup : public QDialog {
   Q_OBJECT
 
  public:
-  FrmRestGroup(Profile& profile, std::function<int()> mainGroupSelection, QWidget* owner);
+  FrmRestGroup(ProfileDocument& document, std::function<int()> mainGroupSelection,
+               QWidget* owner);
 
   void lstGroup_Refresh(int Desired_ListIndex);
   void RestGroup_Refresh();
@@ -35,6 +37,7 @@ class FrmRestGroup : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  ProfileDocument& document_;
   Profile& profile_;
   std::function<int()> mainGroupSelection_;
   QListWidget* lstGroup = nullptr;
@@ -45,6 +48,10 @@ class FrmRestGroup : public QDialog {
   DistanceRestriction* PairRestriction();
   /// Writes one field into both copies of the pair's restriction.
   void EditPair(int field, std::int32_t value);
+  /// After a change of the restriction between groups `high` and `low`:
+  /// pairs them (the main window has selected one of them by now) and shows
+  /// the stored values.
+  void ShowPair(int high, int low);
 };
 
 }  // namespace stmk

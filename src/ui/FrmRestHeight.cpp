@@ -6,12 +6,11 @@
 
 namespace stmk {
 
-FrmRestHeight::FrmRestHeight(Profile& profile, std::function<int()> mainGroupSelection,
+FrmRestHeight::FrmRestHeight(ProfileDocument& document, std::function<int()> mainGroupSelection,
                              QWidget* owner)
     : QDialog(owner),
-      profile_(profile),
       mainGroupSelection_(std::move(mainGroupSelection)),
-      body_(new RangeDialogBody(this, profile_, mainGroupSelection_, HeightRangeKind())) {}
+      body_(new RangeDialogBody(this, document, mainGroupSelection_, HeightRangeKind())) {}
 
 void FrmRestHeight::lstHeight_Refresh(int Desired_ListIndex) {
   body_->List_Refresh(Desired_ListIndex);

@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "model/ProfileOperations.h"
 #include "ui/ClampTextBox.h"
 #include "ui/FrmRestShared.h"
 #include "ui/RestrictionEditor.h"
@@ -37,9 +36,12 @@ QLabel* AddLabel(QWidget* frame, const QString& text, int left, int width) {
 
 }  // namespace
 
-FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGroupSelection,
-                                 QWidget* owner)
-    : QDialog(owner), profile_(profile), mainGroupSelection_(std::move(mainGroupSelection)) {
+FrmRestLocation::FrmRestLocation(ProfileDocument& document,
+                                 std::function<int()> mainGroupSelection, QWidget* owner)
+    : QDialog(owner),
+      document_(document),
+      profile_(document.profile()),
+      mainGroupSelection_(std::move(mainGroupSelection)) {
   SetUpRestrictionDialog(this, "frmRestLocation", QStringLiteral("Location Restriction"),
                          120 + 2895, 3240 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Locations"), this);
@@ -87,23 +89,27 @@ FrmRestLocation::FrmRestLocation(Profile& profile, std::function<int()> mainGrou
   // a position outside the boxes' bounds from a file is shown as it is.
   connect(txtY, &QLineEdit::textEdited, this, [this] {
     if (ListSelection(lstLocation) < 0) return;
-    EditLocation([](Location& l, std::int32_t v) { l.Y = static_cast<std::int16_t>(v); },
-                 ClampTextBox(txtY, 0, kPositionUpper));
+    EditLocation(LocationField::Y, ClampTextBox(txtY, 0, kPositionUpper), true);
   });
   connect(txtX, &QLineEdit::textEdited, this, [this] {
     if (ListSelection(lstLocation) < 0) return;
-    EditLocation([](Location& l, std::int32_t v) { l.X = static_cast<std::int16_t>(v); },
-                 ClampTextBox(txtX, 0, kPositionUpper));
+    EditLocation(LocationField::X, ClampTextBox(txtX, 0, kPositionUpper), true);
   });
-  connect(chkAdjustHeight, &QCheckBox::clicked, this, [this](bool on) {
-    EditLocation([](Location& l, std::int32_t v) { l.AdjustHeight = static_cast<std::uint8_t>(v); },
-                 on ? 1 : 0);
-  });
+  connect(chkAdjustHeight, &QCheckBox::clicked, this,
+          [this](bool on) { EditLocation(LocationField::AdjustHeight, on ? 1 : 0, false); });
   rest_->OnEdit = [this](int field, std::int32_t value) {
-    if (DistanceRestriction* restriction = SelectedRestriction()) {
-      StoreField(*restriction, field, value);
+    if (SelectedRestriction() != nullptr) {
+      document_.SetRestrictionField(RestrictionKind::Location, mainGroupSelection_(),
+                                    ListSelection(lstLocation), field, value,
+                                    BoundField::IsNumberBox(field));
     }
   };
+  connect(&document_, &ProfileDocument::locationsChanged, this,
+          &FrmRestLocation::lstLocation_Refresh);
+  connect(&document_, &ProfileDocument::restrictionChanged, this,
+          [this](RestrictionKind kind, int group, int entry) {
+            if (kind == RestrictionKind::Location) ShowRestriction(group, entry);
+          });
 
   // The main window does not exist yet: start empty and let its first
   // reload of the profile fill the list.
@@ -179,28 +185,41 @@ void FrmRestLocation::CreateNew() {
   if (!cmdLocationNew->isEnabled()) {
     return;
   }
-  const std::int32_t n = profile_.LocationCount();
-  Location_Create(profile_);
-  lstLocation_Refresh(n);
+  // The new location is shown and selected through the document's signal.
+  document_.CreateLocation();
   // Unlike the range dialogs, the focus stays on the button.
   cmdLocationNew->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmRestLocation::DeleteSelected() {
   const int k = ListSelection(lstLocation);
-  if (k < 0 || !Location_Delete(profile_, k)) {
-    return;
+  if (k >= 0) {
+    document_.DeleteLocation(k);
   }
-  lstLocation_Refresh(k - 1);
 }
 
-void FrmRestLocation::EditLocation(void (*store)(Location&, std::int32_t), std::int32_t value) {
+void FrmRestLocation::EditLocation(LocationField field, std::int32_t value, bool typing) {
   const int k = ListSelection(lstLocation);
   if (k < 0 || k >= profile_.LocationCount()) {
     return;
   }
-  store(profile_.Locations[static_cast<std::size_t>(k)], value);
-  lstLocation_Refresh(k);
+  document_.SetLocationField(k, field, value, typing);
+}
+
+void FrmRestLocation::ShowRestriction(int group, int entry) {
+  if (ListSelection(lstLocation) != entry) {
+    SelectFromCode(lstLocation, entry);
+    Location_Refresh();
+    RestLocation_Refresh();
+    return;
+  }
+  const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const DistanceRestriction* restriction = SelectedRestriction();
+  if (g != group || restriction == nullptr) {
+    RestLocation_Refresh();
+  } else {
+    rest_->Update(FieldsOf(*restriction));
+  }
 }
 
 bool FrmRestLocation::eventFilter(QObject* watched, QEvent* event) {

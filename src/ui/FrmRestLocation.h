@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "model/Profile.h"
+#include "ui/ProfileDocument.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -22,7 +23,8 @@ class FrmRestLocation : public QDialog {
 
  public:
   /// `mainGroupSelection` answers the main window's group selection (-1 none).
-  FrmRestLocation(Profile& profile, std::function<int()> mainGroupSelection, QWidget* owner);
+  FrmRestLocation(ProfileDocument& document, std::function<int()> mainGroupSelection,
+                  QWidget* owner);
 
   void lstLocation_Refresh(int Desired_ListIndex);
   void Location_Refresh();
@@ -34,6 +36,7 @@ class FrmRestLocation : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  ProfileDocument& document_;
   Profile& profile_;
   std::function<int()> mainGroupSelection_;
   QListWidget* lstLocation = nullptr;
@@ -45,9 +48,11 @@ class FrmRestLocation : public QDialog {
 
   void CreateNew();
   void DeleteSelected();
-  /// Stores an edit of the selected location and shows it at once.
-  void EditLocation(void (*store)(Location&, std::int32_t), std::int32_t value);
+  /// Stores an edit of the selected location; the document's signal shows it.
+  void EditLocation(LocationField field, std::int32_t value, bool typing);
   DistanceRestriction* SelectedRestriction();
+  /// After a change of entry `entry` of `group`'s location restrictions.
+  void ShowRestriction(int group, int entry);
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

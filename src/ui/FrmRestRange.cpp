@@ -42,7 +42,8 @@ template <typename Range>
 RangeKind MakeKind(const QString& noun, const QString& editCaption,
                    std::vector<Range> Profile::*ranges, const ByteMembers<Range>& members,
                    void (*create)(Profile&), bool (*erase)(Profile&, std::int32_t),
-                   std::vector<DistanceRestriction> Group::*restrictions) {
+                   std::vector<DistanceRestriction> Group::*restrictions, RangeList list,
+                   RestrictionKind restriction) {
   RangeKind kind;
   kind.Noun = noun;
   kind.FormCaption = noun + QStringLiteral(" Restriction");
@@ -59,6 +60,8 @@ RangeKind MakeKind(const QString& noun, const QString& editCaption,
   kind.Create = create;
   kind.Delete = erase;
   kind.Restrictions = restrictions;
+  kind.List = list;
+  kind.Restriction = restriction;
   return kind;
 }
 
@@ -80,13 +83,14 @@ QString GradientLetter(std::int32_t grad) {
 RangeKind HeightRangeKind() {
   return MakeKind<HeightRange>(QStringLiteral("Height"), QStringLiteral("Edit Height Range"),
                                &Profile::HeightRanges, kHeightMembers, &Height_Create,
-                               &Height_Delete, &Group::RestHeight);
+                               &Height_Delete, &Group::RestHeight, RangeList::Height,
+                               RestrictionKind::Height);
 }
 
 RangeKind SlopeRangeKind() {
   return MakeKind<SlopeRange>(QStringLiteral("Slope"), QStringLiteral("Edit Slope Range"),
                               &Profile::SlopeRanges, kSlopeMembers, &Slope_Create, &Slope_Delete,
-                              &Group::RestSlope);
+                              &Group::RestSlope, RangeList::Slope, RestrictionKind::Slope);
 }
 
 QString RangeLine(const BoundFields& f) {
@@ -109,10 +113,11 @@ QString RangeLine(const BoundFields& f) {
   return line;
 }
 
-RangeDialogBody::RangeDialogBody(QDialog* form, Profile& profile,
+RangeDialogBody::RangeDialogBody(QDialog* form, ProfileDocument& document,
                                  std::function<int()> mainGroupSelection, RangeKind kind)
     : QObject(form),
-      profile_(profile),
+      document_(document),
+      profile_(document.profile()),
       mainGroupSelection_(std::move(mainGroupSelection)),
       kind_(std::move(kind)) {
   SetUpRestrictionDialog(form, QStringLiteral("frmRest%1").arg(kind_.Noun).toLatin1().constData(),
@@ -146,6 +151,15 @@ RangeDialogBody::RangeDialogBody(QDialog* form, Profile& profile,
   connect(cmdNew_, &QPushButton::clicked, this, [this] { CreateNew(); });
   edit_->OnEdit = [this](int field, std::int32_t value) { EditRange(field, value); };
   rest_->OnEdit = [this](int field, std::int32_t value) { EditRestriction(field, value); };
+
+  connect(&document_,
+          kind_.List == RangeList::Height ? &ProfileDocument::heightRangesChanged
+                                          : &ProfileDocument::slopeRangesChanged,
+          this, &RangeDialogBody::List_Refresh);
+  connect(&document_, &ProfileDocument::restrictionChanged, this,
+          [this](RestrictionKind kind, int group, int entry) {
+            if (kind == kind_.Restriction) ShowRestriction(group, entry);
+          });
 
   // The main window does not exist yet: start empty and let its first
   // reload of the profile fill the list.
@@ -215,18 +229,16 @@ void RangeDialogBody::CreateNew() {
   if (!cmdNew_->isEnabled()) {
     return;
   }
-  const std::int32_t n = kind_.Count(profile_);
-  kind_.Create(profile_);
-  List_Refresh(n);
+  // The new range is shown and selected through the document's signal.
+  document_.CreateRange(kind_.List);
   list_->setFocus(Qt::OtherFocusReason);
 }
 
 void RangeDialogBody::DeleteSelected() {
   const int k = ListSelection(list_);
-  if (k < 0 || !kind_.Delete(profile_, k)) {
-    return;
+  if (k >= 0) {
+    document_.DeleteRange(kind_.List, k);
   }
-  List_Refresh(k - 1);
 }
 
 bool RangeDialogBody::eventFilter(QObject* watched, QEvent* event) {
@@ -246,13 +258,31 @@ void RangeDialogBody::EditRange(int field, std::int32_t value) {
   if (r < 0 || r >= kind_.Count(profile_)) {
     return;
   }
-  kind_.Store(profile_, r, field, static_cast<std::uint8_t>(value));
-  List_Refresh(r);
+  // The line and both frames are shown again through the document's signal.
+  document_.SetRangeField(kind_.List, r, field, static_cast<std::uint8_t>(value),
+                          BoundField::IsNumberBox(field));
 }
 
 void RangeDialogBody::EditRestriction(int field, std::int32_t value) {
-  if (DistanceRestriction* restriction = SelectedRestriction()) {
-    StoreField(*restriction, field, value);
+  if (SelectedRestriction() != nullptr) {
+    document_.SetRestrictionField(kind_.Restriction, mainGroupSelection_(), ListSelection(list_),
+                                  field, value, BoundField::IsNumberBox(field));
+  }
+}
+
+void RangeDialogBody::ShowRestriction(int group, int entry) {
+  const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  if (ListSelection(list_) != entry) {
+    SelectFromCode(list_, entry);
+    Range_Refresh();
+    Rest_Refresh();
+    return;
+  }
+  const DistanceRestriction* restriction = SelectedRestriction();
+  if (g != group || restriction == nullptr) {
+    Rest_Refresh();
+  } else {
+    rest_->Update(FieldsOf(*restriction));
   }
 }
 

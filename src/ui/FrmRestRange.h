@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Profile.h"
+#include "ui/ProfileDocument.h"
 #include "ui/RestrictionEditor.h"
 
 class QDialog;
@@ -29,6 +30,8 @@ struct RangeKind {
   std::function<void(Profile&)> Create;
   std::function<bool(Profile&, std::int32_t)> Delete;
   std::vector<DistanceRestriction> Group::*Restrictions = nullptr;
+  RangeList List = RangeList::Height;                   ///< the list in the document
+  RestrictionKind Restriction = RestrictionKind::Height;  ///< the groups' array
 };
 
 RangeKind HeightRangeKind();
@@ -39,13 +42,14 @@ QString RangeLine(const BoundFields& fields);
 
 /// The contents and behaviour of a range dialog, built into `form`: the
 /// range list with "Create New", the range's edit frame and the
-/// "Selected Group Restriction" frame.
+/// "Selected Group Restriction" frame. Edits go to the document; the body
+/// refreshes itself from the document's signals.
 class RangeDialogBody : public QObject {
   Q_OBJECT
 
  public:
-  RangeDialogBody(QDialog* form, Profile& profile, std::function<int()> mainGroupSelection,
-                  RangeKind kind);
+  RangeDialogBody(QDialog* form, ProfileDocument& document,
+                  std::function<int()> mainGroupSelection, RangeKind kind);
 
   void List_Refresh(int Desired_ListIndex);
   void Range_Refresh();
@@ -62,7 +66,12 @@ class RangeDialogBody : public QObject {
   /// The restriction of the main window's group towards the selected range,
   /// or nullptr when either is unselected.
   DistanceRestriction* SelectedRestriction();
+  /// After a change of entry `entry` of `group`'s restrictions: selects the
+  /// range and shows the stored values (the main window has selected the
+  /// group by now).
+  void ShowRestriction(int group, int entry);
 
+  ProfileDocument& document_;
   Profile& profile_;
   std::function<int()> mainGroupSelection_;
   RangeKind kind_;

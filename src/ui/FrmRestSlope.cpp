@@ -6,12 +6,11 @@
 
 namespace stmk {
 
-FrmRestSlope::FrmRestSlope(Profile& profile, std::function<int()> mainGroupSelection,
+FrmRestSlope::FrmRestSlope(ProfileDocument& document, std::function<int()> mainGroupSelection,
                            QWidget* owner)
     : QDialog(owner),
-      profile_(profile),
       mainGroupSelection_(std::move(mainGroupSelection)),
-      body_(new RangeDialogBody(this, profile_, mainGroupSelection_, SlopeRangeKind())) {}
+      body_(new RangeDialogBody(this, document, mainGroupSelection_, SlopeRangeKind())) {}
 
 void FrmRestSlope::lstSlope_Refresh(int Desired_ListIndex) {
   body_->List_Refresh(Desired_ListIndex);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "model/Profile.h"
+#include "ui/ProfileDocument.h"
 
 namespace stmk {
 
@@ -17,7 +18,7 @@ class FrmRestSlope : public QDialog {
 
  public:
   /// `mainGroupSelection` answers the main window's group selection (-1 none).
-  FrmRestSlope(Profile& profile, std::function<int()> mainGroupSelection, QWidget* owner);
+  FrmRestSlope(ProfileDocument& document, std::function<int()> mainGroupSelection, QWidget* owner);
 
   void lstSlope_Refresh(int Desired_ListIndex);
   void Slope_Refresh();
@@ -29,7 +30,6 @@ class FrmRestSlope : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  Profile& profile_;
   std::function<int()> mainGroupSelection_;
   RangeDialogBody* body_;  ///< owned by this dialog as a child object
 };

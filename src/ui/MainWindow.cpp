@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "mapfiles/HeightmapPreview.h"
@@ -40,6 +42,7 @@
 #include "ui/ProgramLook.h"
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
+#include "ui/ShowStored.h"
 
 namespace stmk {
 
@@ -111,10 +114,50 @@ bool IsPlusKey(const QKeyEvent* key) {
 
 bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+bool IsUndoKey(const QKeyEvent* key) { return key->matches(QKeySequence::Undo); }
+
+bool IsRedoKey(const QKeyEvent* key) {
+  const QKeyCombination combination = key->keyCombination();
+  return key->matches(QKeySequence::Redo) ||
+         combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+         combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
+/// Lets the undo and redo keys reach the Edit menu from a text box that has
+/// no typing of its own to take back: a QLineEdit claims them otherwise,
+/// whether it can use them or not. Installed on the application, so that it
+/// sees the key before the box, in every window.
+class UndoKeysToEditMenu : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) {
+      return false;
+    }
+    const auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == nullptr || box->isReadOnly()) {
+      return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Filtered out, the override stays unaccepted and the shortcut fires.
+    if (IsUndoKey(key)) {
+      return !box->isUndoAvailable();
+    }
+    if (IsRedoKey(key)) {
+      return !box->isRedoAvailable();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
     : random_(random),
+      document_(new ProfileDocument(this)),
+      profile_(document_->profile()),
+      runState_(document_->runState()),
       prompts_(prompts ? std::move(prompts) : std::make_unique<QtPrompts>()),
       host_(std::make_unique<QtHost>(*this, *prompts_)) {
   setObjectName("frmMain");
@@ -138,21 +181,25 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   BuildPlacementTab(placement);
   BuildMenus();
   ConnectHandlers();
+  // The window's own slots run before those of the dialogs, which it creates
+  // below: a dialog that follows the window's group selection finds it set.
+  ConnectDocument();
   setFixedSize(kTabWidth + 8, menuBar()->sizeHint().height() + kTabHeight + 8);
 
   // Start-up: the dialogs and the About box exist hidden from now on; the
   // profile is reset and shown with the editing lock off, so that the
   // controls' own handlers ignore the values set here.
   frmRestHeight = new FrmRestHeight(
-      profile_, [this] { return SelectedGroup(); }, this);
+      *document_, [this] { return SelectedGroup(); }, this);
   frmRestSlope = new FrmRestSlope(
-      profile_, [this] { return SelectedGroup(); }, this);
+      *document_, [this] { return SelectedGroup(); }, this);
   frmRestGroup = new FrmRestGroup(
-      profile_, [this] { return SelectedGroup(); }, this);
+      *document_, [this] { return SelectedGroup(); }, this);
   frmRestLocation = new FrmRestLocation(
-      profile_, [this] { return SelectedGroup(); }, this);
+      *document_, [this] { return SelectedGroup(); }, this);
   frmAboutBox = new frmAbout(this);
   frmMapView = new MapViewWindow(profile_, this);
+  ConnectMapView();
   SetEditingEnabled(false);
   ResetProfile(profile_, *host_);
   RefreshMainWindow();
@@ -280,6 +327,26 @@ void frmMain::BuildMenus() {
   mnuFileExit->setObjectName("mnuFileExit");
   fileActions_ = {mnuFileNew, mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFileExit};
 
+  mnuEdit = menuBar()->addMenu("&Edit");
+  mnuEdit->setObjectName("mnuEdit");
+  mnuEditUndo = mnuEdit->addAction("&Undo");
+  mnuEditUndo->setObjectName("mnuEditUndo");
+  mnuEditRedo = mnuEdit->addAction("&Redo");
+  mnuEditRedo->setObjectName("mnuEditRedo");
+  mnuEditUndo->setShortcuts(QKeySequence::Undo);
+  // Both redo keys everywhere, whichever of them the platform names.
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+    if (!redoKeys.contains(key)) {
+      redoKeys.append(key);
+    }
+  }
+  mnuEditRedo->setShortcuts(redoKeys);
+  // The keys work in the restriction dialogs too.
+  mnuEditUndo->setShortcutContext(Qt::ApplicationShortcut);
+  mnuEditRedo->setShortcutContext(Qt::ApplicationShortcut);
+
   mnuView = menuBar()->addMenu("&View");
   mnuView->setObjectName("mnuView");
   mnuViewMapView = mnuView->addAction("&Map View");
@@ -311,8 +378,7 @@ void frmMain::ConnectHandlers() {
   connect(cmbDensityType, &QComboBox::activated, this, [this](int index) {
     const int g = SelectedGroup();
     if (cmbDensityType->isEnabled() && g >= 0 && index >= 0) {
-      profile_.Groups[g].DensityType = static_cast<std::uint8_t>(index);
-      ShowDensity();
+      document_->SetGroupField(g, GroupField::DensityType, index);
     }
   });
   connect(txtDensity, &QLineEdit::textEdited, this, &frmMain::txtDensity_Change);
@@ -320,20 +386,20 @@ void frmMain::ConnectHandlers() {
   connect(chkRestEdgeUseDistMin, &QCheckBox::clicked, this, [this](bool checked) {
     const int g = SelectedGroup();
     if (chkRestEdgeUseDistMin->isEnabled() && g >= 0) {
-      profile_.Groups[g].RestEdgeUseDistMin = checked ? 1 : 0;
+      document_->SetGroupField(g, GroupField::RestEdgeUseDistMin, checked ? 1 : 0);
     }
   });
   connect(txtRestEdgeDistMinFadeInset, &QLineEdit::textEdited, this, [this] {
     const int g = SelectedGroup();
     if (txtRestEdgeDistMinFadeInset->isEnabled() && g >= 0) {
-      profile_.Groups[g].RestEdgeDistMinFadeInset =
-          ClampTextBox(txtRestEdgeDistMinFadeInset, 0, 185364);
+      document_->SetGroupField(g, GroupField::RestEdgeDistMinFadeInset,
+                               ClampTextBox(txtRestEdgeDistMinFadeInset, 0, 185364), true);
     }
   });
   connect(cmbRestEdgeDistMinFadeGrad, &QComboBox::activated, this, [this](int index) {
     const int g = SelectedGroup();
     if (cmbRestEdgeDistMinFadeGrad->isEnabled() && g >= 0 && index >= 0) {
-      profile_.Groups[g].RestEdgeDistMinFadeGrad = static_cast<std::uint8_t>(index);
+      document_->SetGroupField(g, GroupField::RestEdgeDistMinFadeGrad, index);
     }
   });
 
@@ -347,24 +413,32 @@ void frmMain::ConnectHandlers() {
   }
   connect(chkUseHeightmap, &QCheckBox::clicked, this, [this](bool checked) {
     if (chkUseHeightmap->isEnabled()) {
-      profile_.Area.UseHeightmap = checked ? 1 : 0;
+      document_->SetAreaField(AreaField::UseHeightmap, checked ? 1 : 0);
     }
   });
-  connect(cmdHeightmapLoad, &QPushButton::clicked, this,
-          [this] { LoadHeightmap(profile_, *host_); });
+  connect(cmdHeightmapLoad, &QPushButton::clicked, this, [this] {
+    // Read into a scratch profile: the document swaps the heightmap in as
+    // one undo step, and a refused file changes nothing.
+    Profile scratch;
+    scratch.Area = profile_.Area;
+    if (LoadHeightmap(scratch, *host_)) {
+      document_->LoadHeightmap(std::move(scratch.Heightmap), scratch.Area);
+    }
+  });
   connect(cmdHeightmapUnload, &QPushButton::clicked, this,
-          [this] { UnloadHeightmap(profile_, *host_); });
+          [this] { document_->UnloadHeightmap(); });
   connect(picHeightmap->Surface(), &HeightmapSurface::MouseMovedOver, this,
           &frmMain::HeightmapMouseMoved);
 
   connect(cmdPlacementStart, &QPushButton::clicked, this, &frmMain::cmdPlacementStart_Click);
-  connect(cmdPlacementStop, &QPushButton::clicked, this, [this] { runState_ = RunState::Idle; });
+  connect(cmdPlacementStop, &QPushButton::clicked, this,
+          [this] { document_->SetRunState(RunState::Idle); });
   connect(cmdMappedExportTNT, &QPushButton::clicked, this,
           [this] { ImplantIntoTnt(profile_, *host_); });
   connect(cmdMappedExportTXT, &QPushButton::clicked, this,
           [this] { SaveOtaText(profile_, *host_); });
   connect(cmdMappedEmpty, &QPushButton::clicked, this,
-          [this] { ClearPlacedFeatures(profile_, *host_); });
+          [this] { document_->EmptyPlacedFeatures(); });
 
   connect(mnuFileNew, &QAction::triggered, this, &frmMain::mnuFileNew_Click);
   connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenProfile(profile_, *host_); });
@@ -373,10 +447,140 @@ void frmMain::ConnectHandlers() {
   connect(mnuFileSaveAs, &QAction::triggered, this,
           [this] { SaveProfile(profile_, *host_, false, false); });
   connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
+  connect(mnuEditUndo, &QAction::triggered, this, [this] {
+    if (editingEnabled_) document_->Undo();
+  });
+  connect(mnuEditRedo, &QAction::triggered, this, [this] {
+    if (editingEnabled_) document_->Redo();
+  });
   connect(mnuHelpDocument, &QAction::triggered, this, &frmMain::mnuHelpDocument_Click);
   connect(mnuHelpAbout, &QAction::triggered, this, [this] { ShowModeless(frmAboutBox); });
   connect(mnuViewMapView, &QAction::triggered, this, [this] { ShowModeless(frmMapView); });
   connect(cmdMapView, &QPushButton::clicked, this, [this] { ShowModeless(frmMapView); });
+}
+
+void frmMain::ConnectDocument() {
+  ProfileDocument* d = document_;
+  connect(d, &ProfileDocument::groupListChanged, this, &frmMain::GroupListChanged);
+  connect(d, &ProfileDocument::groupChanged, this, &frmMain::GroupChanged);
+  connect(d, &ProfileDocument::featureNamesChanged, this, &frmMain::FeatureNamesChanged);
+  connect(d, &ProfileDocument::restrictionChanged, this, &frmMain::RestrictionChanged);
+  connect(d, &ProfileDocument::areaChanged, this, &frmMain::ShowArea);
+  connect(d, &ProfileDocument::heightmapChanged, this, &frmMain::RefreshMainWindow);
+  connect(d, &ProfileDocument::placedFeaturesChanged, this, &frmMain::UpdateExportButtons);
+  connect(d, &ProfileDocument::pathChanged, this, &frmMain::UpdateWindowTitle);
+  connect(d, &ProfileDocument::profileReplaced, this, &frmMain::RefreshMainWindow);
+  QUndoStack* stack = d->undoStack();
+  connect(stack, &QUndoStack::canUndoChanged, this, &frmMain::UpdateEditActions);
+  connect(stack, &QUndoStack::canRedoChanged, this, &frmMain::UpdateEditActions);
+  connect(stack, &QUndoStack::undoTextChanged, this, &frmMain::UpdateEditActions);
+  connect(stack, &QUndoStack::redoTextChanged, this, &frmMain::UpdateEditActions);
+  // A step of typing ends when the focus leaves the box.
+  connect(qApp, &QApplication::focusChanged, d, [d] { d->EndTypingStep(); });
+  qApp->installEventFilter(new UndoKeysToEditMenu(this));
+  UpdateEditActions();
+}
+
+void frmMain::ConnectMapView() {
+  ProfileDocument* d = document_;
+  MapViewWindow* v = frmMapView;
+  connect(d, &ProfileDocument::groupListChanged, v, &MapViewWindow::RefreshGroups);
+  connect(d, &ProfileDocument::featureNamesChanged, v, &MapViewWindow::RefreshGroups);
+  connect(d, &ProfileDocument::groupChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::restrictionChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::heightRangesChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::slopeRangesChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::locationsChanged, v, &MapViewWindow::RefreshLocations);
+  connect(d, &ProfileDocument::areaChanged, v, &MapViewWindow::RefreshTerrain);
+  connect(d, &ProfileDocument::heightmapChanged, v, &MapViewWindow::RefreshTerrain);
+  connect(d, &ProfileDocument::placedFeaturesChanged, v, &MapViewWindow::RefreshFeatures);
+  connect(d, &ProfileDocument::profileReplaced, v, &MapViewWindow::RefreshAll);
+}
+
+void frmMain::UpdateEditActions() {
+  const QUndoStack* stack = document_->undoStack();
+  const bool canUndo = editingEnabled_ && stack->canUndo();
+  const bool canRedo = editingEnabled_ && stack->canRedo();
+  mnuEditUndo->setEnabled(canUndo);
+  mnuEditRedo->setEnabled(canRedo);
+  mnuEditUndo->setText(stack->canUndo() ? "&Undo " + stack->undoText() : QString("&Undo"));
+  mnuEditRedo->setText(stack->canRedo() ? "&Redo " + stack->redoText() : QString("&Redo"));
+}
+
+// ---- Slots of the document ----
+
+void frmMain::GroupListChanged(int select, bool indicesKept) {
+  // The group dialog keeps its selection while every group keeps its index.
+  RefreshGroupList(select, indicesKept ? frmRestGroup->CurrentSelection() : -1);
+}
+
+void frmMain::ShowGroup(int group) {
+  if (SelectedGroup() == group) {
+    return;
+  }
+  SelectListEntry(lstGroup, group);
+  ShowSelectedGroup();
+  frmRestGroup->lstGroup_Refresh(frmRestGroup->CurrentSelection());
+}
+
+void frmMain::GroupChanged(int group) {
+  if (SelectedGroup() != group) {
+    ShowGroup(group);
+    return;
+  }
+  ShowGroupFields();
+}
+
+void frmMain::ShowGroupFields() {
+  const int g = SelectedGroup();
+  if (g < 0) {
+    return;
+  }
+  const Group& group = profile_.Groups[g];
+  if (cmbDensityType->currentIndex() != group.DensityType) {
+    SelectComboEntry(cmbDensityType, group.DensityType);
+    ShowDensity();
+  } else if (densityShownType_ != group.DensityType) {
+    ShowDensity();
+  } else if (group.DensityType == DensityType::Amount) {
+    if (!BoxReadsAs(txtDensity, group.DensityAmount)) ShowDensity();
+  } else if (group.DensityType == DensityType::Ratio) {
+    const DensityRatioEntry shown = CleanDensityRatioText(AsciiText(txtDensity->text()), 0);
+    if (shown.Ratio != group.DensityRatio) ShowDensity();
+  }
+  if (chkRestEdgeUseDistMin->isChecked() != (group.RestEdgeUseDistMin != 0)) {
+    chkRestEdgeUseDistMin->setChecked(group.RestEdgeUseDistMin != 0);
+  }
+  ShowNumber(txtRestEdgeDistMin, group.RestEdgeDistMin);
+  ShowNumber(txtRestEdgeDistMinFadeInset, group.RestEdgeDistMinFadeInset);
+  if (cmbRestEdgeDistMinFadeGrad->currentIndex() != group.RestEdgeDistMinFadeGrad) {
+    SelectComboEntry(cmbRestEdgeDistMinFadeGrad, group.RestEdgeDistMinFadeGrad);
+  }
+}
+
+void frmMain::FeatureNamesChanged(int group, int select) {
+  ShowGroup(group);
+  RefreshFeatureList(select);
+}
+
+void frmMain::RestrictionChanged(RestrictionKind kind, int group, int entry) {
+  // Between groups either group of the pair may be the selected one.
+  if (kind == RestrictionKind::Group && SelectedGroup() == entry) {
+    return;
+  }
+  ShowGroup(group);
+}
+
+void frmMain::ShowArea() {
+  // Offsets are stored as 16-bit numbers; the boxes show what is stored.
+  ShowNumber(txtOffsetHeight, profile_.Area.OffsetTop);
+  ShowNumber(txtOffsetWidth, profile_.Area.OffsetLeft);
+  ShowNumber(txtHeight, profile_.Area.Height);
+  ShowNumber(txtWidth, profile_.Area.Width);
+  PlaceAreaRectangle();
+  if (chkUseHeightmap->isChecked() != (profile_.Area.UseHeightmap != 0)) {
+    chkUseHeightmap->setChecked(profile_.Area.UseHeightmap != 0);
+  }
 }
 
 // ---- Refresh procedures ----
@@ -405,9 +609,6 @@ void frmMain::RefreshMainWindow() {
   PlaceAreaRectangle();
   chkUseHeightmap->setChecked(profile_.Area.UseHeightmap != 0);
   UpdateExportButtons();
-  if (frmMapView != nullptr) {
-    frmMapView->RefreshAll();
-  }
 }
 
 void frmMain::RefreshGroupList(int select, int groupDialogSelection) {
@@ -493,6 +694,7 @@ void frmMain::RefreshFeatureList(int select) {
 void frmMain::ShowDensity() {
   const int type = cmbDensityType->currentIndex();
   const int g = SelectedGroup();
+  densityShownType_ = g < 0 ? -1 : type;
   if (type < 0 || g < 0) {
     txtDensity->setEnabled(false);
     txtDensity->setText("");
@@ -511,9 +713,6 @@ void frmMain::UpdateExportButtons() {
   const bool any = profile_.PlacedFeatureCount() != 0;
   cmdMappedExportTXT->setEnabled(any);
   cmdMappedEmpty->setEnabled(any);
-  if (frmMapView != nullptr) {
-    frmMapView->RefreshFeatures();
-  }
 }
 
 void frmMain::SetEditingEnabled(bool on) {
@@ -536,8 +735,13 @@ void frmMain::SetEditingEnabled(bool on) {
     for (QAction* action : fileActions_) {
       action->setEnabled(true);
     }
+    editingEnabled_ = true;
+    UpdateEditActions();
     return;
   }
+  // Undo and Redo are part of the lock: a run reads the profile throughout.
+  editingEnabled_ = false;
+  UpdateEditActions();
   lstGroup->setEnabled(false);
   SelectListEntry(lstGroup, -1);
   ShowSelectedGroup();
@@ -582,9 +786,6 @@ void frmMain::DrawHeightmapPreview() {
 
 void frmMain::PlaceAreaRectangle() {
   picHeightmap->PlaceArea(AreaRectangleGeometry(profile_));
-  if (frmMapView != nullptr) {
-    frmMapView->RefreshTerrain();
-  }
 }
 
 void frmMain::HeightmapMouseMoved(long long colour) {
@@ -619,19 +820,20 @@ void frmMain::txtDensity_Change() {
   if (!txtDensity->isEnabled() || g < 0) {
     return;
   }
-  Group& group = profile_.Groups[g];
+  const Group& group = profile_.Groups[g];
   if (group.DensityType == DensityType::Amount) {
-    group.DensityAmount = ClampTextBox(txtDensity, 0, 9999999);
+    document_->SetGroupField(g, GroupField::DensityAmount, ClampTextBox(txtDensity, 0, 9999999),
+                             true);
   } else if (group.DensityType == DensityType::Ratio) {
     const int caret =
         txtDensity->hasSelectedText() ? txtDensity->selectionEnd() : txtDensity->cursorPosition();
     const DensityRatioEntry entry = CleanDensityRatioText(AsciiText(txtDensity->text()), caret);
-    group.DensityRatio = entry.Ratio;
     const QString cleaned = QString::fromStdString(entry.Text);
     if (cleaned != txtDensity->text()) {
       txtDensity->setText(cleaned);
     }
     txtDensity->setCursorPosition(entry.Caret);
+    document_->SetGroupField(g, GroupField::DensityRatio, entry.Ratio, true);
   }
 }
 
@@ -640,8 +842,9 @@ void frmMain::txtRestEdgeDistMin_LostFocus() {
   // modified flag), so tabbing through keeps a value from a file as it is.
   const int g = SelectedGroup();
   if (txtRestEdgeDistMin->isEnabled() && txtRestEdgeDistMin->isModified() && g >= 0) {
-    profile_.Groups[g].RestEdgeDistMin = ClampTextBox(txtRestEdgeDistMin, -192, 185364);
+    const std::int32_t value = ClampTextBox(txtRestEdgeDistMin, -192, 185364);
     txtRestEdgeDistMin->setModified(false);
+    document_->SetGroupField(g, GroupField::RestEdgeDistMin, value);
   }
 }
 
@@ -650,17 +853,13 @@ void frmMain::AreaBox_Change(QLineEdit* box) {
     return;
   }
   const std::int32_t value = ClampTextBox(box, 0, 8192);
-  if (box == txtWidth) {
-    profile_.Area.Width = value;
-  } else if (box == txtHeight) {
-    // A choice of this program: the height box stores like the width box.
-    profile_.Area.Height = value;
-  } else if (box == txtOffsetHeight) {
-    profile_.Area.OffsetTop = static_cast<std::int16_t>(value);
-  } else {
-    profile_.Area.OffsetLeft = static_cast<std::int16_t>(value);
-  }
-  PlaceAreaRectangle();
+  // A choice of this program: the height box stores like the width box.
+  const AreaField field = box == txtWidth          ? AreaField::Width
+                          : box == txtHeight       ? AreaField::Height
+                          : box == txtOffsetHeight ? AreaField::OffsetTop
+                                                   : AreaField::OffsetLeft;
+  // The rectangle follows through the document's announcement.
+  document_->SetAreaField(field, value, true);
 }
 
 void frmMain::cmdPlacementStart_Click() {
@@ -671,24 +870,31 @@ void frmMain::cmdPlacementStart_Click() {
         // second run must not start inside the first one.
         break;
       }
-      runState_ = RunState::Running;
+    {
+      document_->SetRunState(RunState::Running);
       cmdPlacementStart->setText("Pause");
       {
         const std::uint64_t seed = SeedForRun();
         txtSeed->setText(QString::number(seed));
         random_.Reseed(seed);  // as strewmark-cli place --seed does
       }
+      // What the run changes becomes one undo step when it ends.
+      RunResult before = document_->CurrentRunResult();
       // The run stays on this thread; its polls let the window handle input.
       runExecuting_ = true;
       RunPlacement(profile_, *host_, random_, runState_);
       runExecuting_ = false;
+      if (!ending_) {
+        document_->RecordRun(std::move(before));
+      }
       break;
+    }
     case RunState::Running:
-      runState_ = RunState::Paused;
+      document_->SetRunState(RunState::Paused);
       cmdPlacementStart->setText("Resume");
       break;
     case RunState::Paused:
-      runState_ = RunState::Running;
+      document_->SetRunState(RunState::Running);
       cmdPlacementStart->setText("Pause");
       break;
   }
@@ -743,15 +949,14 @@ bool frmMain::GroupListKey(int key) {
   const int g = SelectedGroup();
   if (key == Qt::Key_Minus || key == Qt::Key_Equal) {
     const int to = key == Qt::Key_Minus ? g - 1 : g + 1;
-    if (g >= 0 && MoveGroup(profile_, g, to)) {
-      RefreshGroupList(to, -1);
+    if (g >= 0) {
+      document_->MoveGroup(g, to);
     }
     return true;
   }
   if (key == Qt::Key_Delete) {
     if (g >= 0) {
-      DeleteGroup(profile_, g);
-      RefreshGroupList(g - 1, -1);
+      document_->DeleteGroup(g);
     }
     return true;
   }
@@ -763,15 +968,14 @@ bool frmMain::FeatureListKey(int key) {
   const int f = SelectedFeature();
   if (key == Qt::Key_Minus || key == Qt::Key_Equal) {
     const int to = key == Qt::Key_Minus ? f - 1 : f + 1;
-    if (g >= 0 && f >= 0 && MoveFeature(profile_, g, f, to)) {
-      RefreshFeatureList(to);
+    if (g >= 0 && f >= 0) {
+      document_->MoveFeature(g, f, to);
     }
     return true;
   }
   if (key == Qt::Key_Delete) {
     if (g >= 0 && f >= 0) {
-      DeleteFeature(profile_, g, f);
-      RefreshFeatureList(f - 1);
+      document_->DeleteFeature(g, f);
     }
     return true;
   }
@@ -782,19 +986,13 @@ bool frmMain::GroupNameKey(int key) {
   const int g = SelectedGroup();
   const std::string text = txtGroupAdd->text().toStdString();
   if (IsEnterKey(key)) {
-    const bool appended = g + 1 == profile_.GroupCount();
-    if (AddGroup(profile_, text, g + 1)) {
-      if (!appended) {
-        // The move of the new group into place refreshes like every move.
-        RefreshGroupList(g + 1, -1);
-      }
-      RefreshGroupList(g + 1, frmRestGroup->CurrentSelection());
-    }
+    // Inserted right after the selected group, or first when none is.
+    document_->AddGroup(text, g + 1);
     return true;
   }
   if (key == Qt::Key_Insert) {
-    if (g >= 0 && !TrimSpaces(text).empty() && RenameGroup(profile_, g, text)) {
-      RefreshGroupList(g, frmRestGroup->CurrentSelection());
+    if (g >= 0 && !TrimSpaces(text).empty()) {
+      document_->RenameGroup(g, text);
     }
     return true;
   }
@@ -808,15 +1006,11 @@ bool frmMain::FeatureNameKey(int key) {
     return false;
   }
   if (IsEnterKey(key)) {
-    if (AddFeature(profile_, g, text)) {
-      RefreshFeatureList(profile_.Groups[g].FeatureCount() - 1);
-    }
+    document_->AddFeature(g, text);
     return true;
   }
   if (key == Qt::Key_Insert) {
-    const int f = SelectedFeature();
-    RenameFeature(profile_, g, f, text);
-    RefreshFeatureList(f);
+    document_->RenameFeature(g, SelectedFeature(), text);
     return true;
   }
   return false;
@@ -857,6 +1051,8 @@ void frmMain::SetStartButton(bool enabled, std::string_view caption) {
 void frmMain::SetStopButtonEnabled(bool enabled) { cmdPlacementStop->setEnabled(enabled); }
 
 void frmMain::ProfileWasReset() {
+  // The history belongs to the profile that was there.
+  document_->ClearHistory();
   UpdateWindowTitle();
   runState_ = RunState::Idle;
   cmdPlacementStart->setText("Start");

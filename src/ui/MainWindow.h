@@ -8,6 +8,7 @@
 
 #include "model/Profile.h"
 #include "model/Random.h"
+#include "ui/ProfileDocument.h"
 #include "ui/Prompts.h"
 
 class QAction;
@@ -33,10 +34,11 @@ class MapViewWindow;
 class QtHost;
 class frmAbout;
 
-/// The main window: owns the one profile and the run state, shows the
-/// profile on three tabs ("Features", "Area", "Placement"), drives runs,
-/// exports, the heightmap and the profile file, and keeps the four
-/// restriction dialogs in step.
+/// The main window: owns the profile document (the one profile, the run
+/// state and the edit history), shows the profile on three tabs ("Features",
+/// "Area", "Placement"), drives runs, exports, the heightmap and the profile
+/// file. Its handlers edit the profile through the document only; it and the
+/// four restriction dialogs refresh themselves from the document's signals.
 class frmMain : public QMainWindow {
   Q_OBJECT
 
@@ -70,6 +72,7 @@ class frmMain : public QMainWindow {
   /// poll, no further question is asked.
   void EndProgram();
 
+  ProfileDocument& document() { return *document_; }
   Profile& profile() { return profile_; }
   RunState runState() const { return runState_; }
   QtHost& host() { return *host_; }
@@ -141,6 +144,9 @@ class frmMain : public QMainWindow {
   QAction* mnuFileSave = nullptr;
   QAction* mnuFileSaveAs = nullptr;
   QAction* mnuFileExit = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QAction* mnuEditUndo = nullptr;
+  QAction* mnuEditRedo = nullptr;
   QMenu* mnuView = nullptr;
   QAction* mnuViewMapView = nullptr;
   QMenu* mnuHelp = nullptr;
@@ -164,6 +170,23 @@ class frmMain : public QMainWindow {
   void BuildPlacementTab(QWidget* page);
   void BuildMenus();
   void ConnectHandlers();
+  void ConnectDocument();
+  /// The map view follows the document's changes.
+  void ConnectMapView();
+
+  // Slots of the document's signals.
+  void GroupListChanged(int select, bool indicesKept);
+  void GroupChanged(int group);
+  void FeatureNamesChanged(int group, int select);
+  void RestrictionChanged(RestrictionKind kind, int group, int entry);
+  void ShowArea();
+  /// Selects group `group` in lstGroup as a click on it does.
+  void ShowGroup(int group);
+  /// The edit controls of the selected group that do not show its stored
+  /// values any more; a box whose text reads as the stored value is left as
+  /// the user typed it.
+  void ShowGroupFields();
+  void UpdateEditActions();
 
   bool GroupListKey(int key);
   bool FeatureListKey(int key);
@@ -185,8 +208,11 @@ class frmMain : public QMainWindow {
   void ShowModeless(QWidget* window);
 
   Random& random_;
-  Profile profile_;
-  RunState runState_ = RunState::Idle;
+  ProfileDocument* document_;  ///< child object of this window
+  Profile& profile_;           ///< the document's profile
+  RunState& runState_;         ///< the document's run state
+  bool editingEnabled_ = true;
+  int densityShownType_ = -1;  ///< the density type txtDensity was last filled for
   bool runExecuting_ = false;  ///< RunPlacement is on the stack
   std::unique_ptr<Prompts> prompts_;
   std::unique_ptr<QtHost> host_;

@@ -7,6 +7,7 @@
 
 #include "ui/ClampTextBox.h"
 #include "ui/FrmRestShared.h"
+#include "ui/ShowStored.h"
 
 namespace stmk {
 
@@ -183,6 +184,34 @@ void RestrictionEditor::Clear() {
 void RestrictionEditor::Load(const BoundFields& fields) {
   LoadHalf(0, fields);
   LoadHalf(1, fields);
+}
+
+}  // namespace stmk
+
+namespace stmk {
+
+void RestrictionEditor::UpdateHalf(int half, const BoundFields& fields) {
+  if (!use_[half]->isEnabled()) {
+    LoadHalf(half, fields);
+    return;
+  }
+  const int first = half * 4;
+  const bool use = fields[first + BoundField::UseMin] == 1;
+  if (use_[half]->isChecked() != use) {
+    use_[half]->setChecked(use);
+  }
+  ShowNumber(value_[half], fields[first + BoundField::Min]);
+  ShowNumber(inset_[half], fields[first + BoundField::MinFadeInset]);
+  const std::int32_t grad = fields[first + BoundField::MinFadeGrad];
+  const int entry = grad >= 0 && grad < grad_[half]->count() ? grad : -1;
+  if (grad_[half]->currentIndex() != entry) {
+    grad_[half]->setCurrentIndex(entry);
+  }
+}
+
+void RestrictionEditor::Update(const BoundFields& fields) {
+  UpdateHalf(0, fields);
+  UpdateHalf(1, fields);
 }
 
 }  // namespace stmk

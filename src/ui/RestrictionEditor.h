@@ -28,6 +28,9 @@ inline constexpr int UseMax = 4;
 inline constexpr int Max = 5;
 inline constexpr int MaxFadeInset = 6;
 inline constexpr int MaxFadeGrad = 7;
+
+/// True for the four number boxes, false for the check boxes and gradients.
+constexpr bool IsNumberBox(int field) { return field % 4 == Min || field % 4 == MinFadeInset; }
 }  // namespace BoundField
 
 /// Names, captions and number bounds of one eight-row frame.
@@ -70,6 +73,11 @@ class RestrictionEditor : public QGroupBox {
   void LoadHalf(int half, const BoundFields& fields);
   void Clear();
   void Load(const BoundFields& fields);
+  /// Shows stored values in a loaded half, changing only the controls that
+  /// show something else (a box whose text reads as its value keeps what the
+  /// user typed); a cleared half is loaded.
+  void UpdateHalf(int half, const BoundFields& fields);
+  void Update(const BoundFields& fields);
 
   /// Called with the field position and its new value: a check box's state
   /// (0 or 1), a list's entry index, or a typed number after ClampTextBox.

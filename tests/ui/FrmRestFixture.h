@@ -21,6 +21,7 @@
 
 #include "model/Profile.h"
 #include "model/ProfileOperations.h"
+#include "ui/ProfileDocument.h"
 
 namespace stmk::test {
 
@@ -83,8 +84,8 @@ inline int Selected(const QListWidget* list) {
   return items.isEmpty() ? -1 : list->row(items.first());
 }
 
-/// A profile with the named groups, and the main window's selection as a
-/// plain number the test sets.
+/// A profile document with the named groups, and the main window's selection
+/// as a plain number the test sets.
 struct DialogFixture : ::testing::Test {
   DialogFixture() { TestApp(); }
 
@@ -94,7 +95,8 @@ struct DialogFixture : ::testing::Test {
     }
   }
 
-  Profile profile;
+  ProfileDocument document;
+  Profile& profile = document.profile();
   int mainSelection = -1;
   std::function<int()> selection = [this] { return mainSelection; };
 };

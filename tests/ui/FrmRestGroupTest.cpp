@@ -18,7 +18,7 @@ struct GroupDialogTest : DialogFixture {
     dialog.lstGroup_Refresh(dialog.CurrentSelection());
   }
 
-  FrmRestGroup dialog{profile, selection, nullptr};
+  FrmRestGroup dialog{document, selection, nullptr};
   QListWidget* lst = nullptr;
 };
 

@@ -41,7 +41,7 @@ struct HeightDialogTest : DialogFixture {
     for (int i = 0; i < n; ++i) cmdNew->click();
   }
 
-  FrmRestHeight dialog{profile, selection, nullptr};
+  FrmRestHeight dialog{document, selection, nullptr};
   QListWidget* lst = nullptr;
   QPushButton* cmdNew = nullptr;
 };
@@ -304,7 +304,7 @@ TEST_F(HeightDialogTest, EditingLockLeavesNothingEditableAndReselectsNothing) {
 }
 
 struct SlopeDialogTest : DialogFixture {
-  FrmRestSlope dialog{profile, selection, nullptr};
+  FrmRestSlope dialog{document, selection, nullptr};
 };
 
 TEST_F(SlopeDialogTest, EditsSlopeRangesAndTheGroupsSlopeEntries) {

@@ -40,10 +40,10 @@ void ExpectNothingClipped(QDialog& dialog) {
 }
 
 TEST_F(FrmRestLayoutTest, EveryDialogShowsAllItsControlsWhole) {
-  FrmRestHeight height(profile, selection, nullptr);
-  FrmRestSlope slope(profile, selection, nullptr);
-  FrmRestLocation location(profile, selection, nullptr);
-  FrmRestGroup group(profile, selection, nullptr);
+  FrmRestHeight height(document, selection, nullptr);
+  FrmRestSlope slope(document, selection, nullptr);
+  FrmRestLocation location(document, selection, nullptr);
+  FrmRestGroup group(document, selection, nullptr);
   for (QDialog* dialog : std::initializer_list<QDialog*>{&height, &slope, &location, &group}) {
     ExpectNothingClipped(*dialog);
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::Tool));

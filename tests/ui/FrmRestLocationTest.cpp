@@ -19,7 +19,7 @@ struct LocationDialogTest : DialogFixture {
             txtX->isEnabled() ? "on" : "off",   chkAdjust->isEnabled() ? "on" : "off"};
   }
 
-  FrmRestLocation dialog{profile, selection, nullptr};
+  FrmRestLocation dialog{document, selection, nullptr};
   QListWidget* lst = nullptr;
   QPushButton* cmdNew = nullptr;
   QLineEdit* txtY = nullptr;

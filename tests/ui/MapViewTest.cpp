@@ -12,6 +12,7 @@
 #include "mapfiles/MapPicture.h"
 #include "placement/GroupChance.h"
 #include "ui/mapview/MaskCalculator.h"
+#include "ui/ProfileDocument.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 
@@ -235,13 +236,18 @@ TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDeci
   ASSERT_TRUE(masks);
   EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceGroups));
 
-  // An edit: the mask follows.
-  p.Groups[1].RestGroup[0].DistMin = 128;
-  view()->RefreshRestrictions();
+  // An edit through the document: the mask follows, and follows its undo.
+  const std::vector<float> before = masks->Shown;
+  window->document().SetRestrictionField(RestrictionKind::Group, 1, 0, 1, 128);
+  ASSERT_EQ(p.Groups[1].RestGroup[0].DistMin, 128);
   masks = WaitForMasks(masks);
   ASSERT_TRUE(masks);
   EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceGroups));
   EXPECT_EQ(masks->Shown[static_cast<std::size_t>(20 * 46 + 26)], 0.0F);
+  window->document().Undo();
+  masks = WaitForMasks(masks);
+  ASSERT_TRUE(masks);
+  EXPECT_EQ(masks->Shown, before);
 }
 
 }  // namespace

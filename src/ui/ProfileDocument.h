@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Profile.h"
+
+class QUndoCommand;
+class QUndoStack;
+
+namespace stmk {
+
+/// The group member arrays that hold one DistanceRestriction per range,
+/// group or location.
+enum class RestrictionKind { Height, Slope, Group, Location };
+
+/// The fields of a group that its own controls edit (the lists of names and
+/// restrictions aside).
+enum class GroupField {
+  DensityType,
+  DensityRatio,
+  DensityAmount,
+  RestEdgeUseDistMin,
+  RestEdgeDistMin,
+  RestEdgeDistMinFadeInset,
+  RestEdgeDistMinFadeGrad,
+};
+
+/// The two lists of ranges; their records have eight byte fields each, in
+/// the order of the range dialogs' edit frames.
+enum class RangeList { Height, Slope };
+
+enum class LocationField { X, Y, AdjustHeight };
+
+enum class AreaField { Height, Width, OffsetTop, OffsetLeft, UseHeightmap };
+
+/// What a placement run changes besides the log: its placed features and the
+/// switches its start checks may turn off.
+struct RunResult {
+  std::vector<PlacedFeature> PlacedFeatures;
+  std::uint8_t UseHeightmap = 0;
+  std::vector<std::uint8_t> AdjustHeight;  ///< one per location
+
+  bool operator==(const RunResult&) const = default;
+};
+
+/// The one profile of the program, its path and title (inside the Profile)
+/// and the run state, with the history of its edits.
+///
+/// Every change that a window makes goes through one of the edit functions
+/// below. Each is one command on the undo stack (when it changes anything)
+/// and, done, undone or redone, announces what changed through the signals,
+/// to which the windows refresh themselves. An edit that leaves the profile
+/// as it was is not recorded but still announced, so that the window that
+/// made it shows the stored value. Reading the profile is free; writing it
+/// directly bypasses history and signals (tests and the placement run's own
+/// writes aside, nothing does).
+///
+/// Signals carry a hint of what to show: the entry that changed, or the one to
+/// select afterwards (-1 for none). A change is announced after it is made.
+class ProfileDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ProfileDocument(QObject* parent = nullptr);
+  ~ProfileDocument() override;
+
+  Profile& profile() { return profile_; }
+  const Profile& profile() const { return profile_; }
+  /// The run state that Start, Pause, Resume and Stop change and the run polls.
+  RunState& runState() { return runState_; }
+  void SetRunState(RunState state);
+  QUndoStack* undoStack() const { return stack_; }
+
+  // ---- Edits: each is one undo step ----
+
+  /// Adds a group at `position` (the end when it is the group count). False
+  /// when the name is empty once trimmed.
+  bool AddGroup(std::string_view name, int position);
+  /// A rename to the name the entry has is no step, but is announced as a
+  /// rename (the window shows the trimmed name). RenameFeature is announced
+  /// whatever it was asked, as the feature list always shows the names again.
+  bool RenameGroup(int group, std::string_view name);
+  bool DeleteGroup(int group);
+  bool MoveGroup(int from, int to);
+
+  bool AddFeature(int group, std::string_view name);
+  bool RenameFeature(int group, int feature, std::string_view name);
+  bool DeleteFeature(int group, int feature);
+  bool MoveFeature(int group, int from, int to);
+
+  /// `typing`: the value comes from a text box as the user types; the steps of
+  /// one box merge until the typing step ends (EndTypingStep).
+  void SetGroupField(int group, GroupField field, std::int32_t value, bool typing = false);
+  /// Field positions as in BoundFields (use min, min, inset, gradient, then
+  /// the maximum). For RestrictionKind::Group `group` is the higher and
+  /// `entry` the lower index of the pair; both copies are written.
+  void SetRestrictionField(RestrictionKind kind, int group, int entry, int field,
+                           std::int32_t value, bool typing = false);
+  void SetRangeField(RangeList list, int range, int field, std::uint8_t value,
+                     bool typing = false);
+  void SetLocationField(int location, LocationField field, std::int32_t value,
+                        bool typing = false);
+  void SetAreaField(AreaField field, std::int32_t value, bool typing = false);
+
+  void CreateRange(RangeList list);
+  bool DeleteRange(RangeList list, int range);
+  void CreateLocation();
+  bool DeleteLocation(int location);
+
+  /// A heightmap read from a map, with the area it brings.
+  void LoadHeightmap(Heightmap heightmap, const PlacementArea& area);
+  void UnloadHeightmap();
+  /// "Empty": the placed features go.
+  void EmptyPlacedFeatures();
+
+  /// What a run may change, read before the run starts.
+  RunResult CurrentRunResult() const;
+  /// Records a run that has changed the profile since `before` was read as
+  /// one step ("Placement run"); nothing when it changed nothing.
+  void RecordRun(RunResult before);
+
+  // ---- Not edits ----
+
+  /// The profile is replaced as a whole (New, Open): history is cleared.
+  void ReplaceProfile(Profile profile);
+  /// The profile was replaced in place by other code: history is cleared and
+  /// the whole profile announced.
+  void ProfileWasReplaced();
+  /// Forgets every step; the profile stays as it is.
+  void ClearHistory();
+  /// Save gave the profile a new path and title.
+  void SetPathAndTitle(std::string path, std::string title);
+
+  /// Ends the current typing step: the next typed change starts a new step.
+  void EndTypingStep() { ++typingStep_; }
+  int TypingStep() const { return typingStep_; }
+
+  void Undo();
+  void Redo();
+
+  // ---- For the commands ----
+
+  void AnnounceGroupList(int select, bool indicesKept) { emit groupListChanged(select, indicesKept); }
+  void AnnounceGroup(int group) { emit groupChanged(group); }
+  void AnnounceFeatureNames(int group, int select) { emit featureNamesChanged(group, select); }
+  void AnnounceRestriction(RestrictionKind kind, int group, int entry) {
+    emit restrictionChanged(kind, group, entry);
+  }
+  void AnnounceRanges(RangeList list, int select);
+  void AnnounceLocations(int select) { emit locationsChanged(select); }
+  void AnnounceArea() { emit areaChanged(); }
+  void AnnounceHeightmap() { emit heightmapChanged(); }
+  void AnnouncePlacedFeatures() { emit placedFeaturesChanged(); }
+
+ signals:
+  /// Groups were added, removed, moved, renamed or reloaded. `select` is the
+  /// group to select; `indicesKept` is true when every group that was there
+  /// before keeps its index (a rename, a group added at the end).
+  void groupListChanged(int select, bool indicesKept);
+  /// A field of one group changed: density, density type or the map-edge
+  /// restriction.
+  void groupChanged(int group);
+  /// The feature names of `group` changed; `select` is the name to select.
+  void featureNamesChanged(int group, int select);
+  /// One restriction entry changed: entry `entry` of `group`'s array of
+  /// `kind` (for groups also the mirror entry `group` of group `entry`).
+  void restrictionChanged(stmk::RestrictionKind kind, int group, int entry);
+  /// Height ranges were created, deleted or edited (every group's RestHeight
+  /// follows); `select` is the range to select.
+  void heightRangesChanged(int select);
+  void slopeRangesChanged(int select);
+  void locationsChanged(int select);
+  /// The placement area changed (Area, UseHeightmap included).
+  void areaChanged();
+  /// The heightmap was loaded or unloaded; the area may have changed with it.
+  void heightmapChanged();
+  void placedFeaturesChanged();
+  void runStateChanged(stmk::RunState state);
+  /// ProfilePath and ProfileTitle changed.
+  void pathChanged();
+  /// Everything changed at once (New, Open).
+  void profileReplaced();
+
+ private:
+  /// Pushes `command`, which is done by the push.
+  void Push(QUndoCommand* command);
+
+  Profile profile_;
+  RunState runState_ = RunState::Idle;
+  QUndoStack* stack_;
+  int typingStep_ = 0;
+};
+
+}  // namespace stmk

@@ -1,0 +1,333 @@
+#include "ui/commands/FieldCommands.h"
+
+#include "ui/FrmRestRange.h"
+#include "ui/RestrictionEditor.h"
+#include "ui/commands/CommandTexts.h"
+
+namespace stmk {
+
+namespace {
+
+QString GroupFieldText(GroupField field) {
+  switch (field) {
+    case GroupField::DensityType:
+      return commandtext::ChangeDensityType();
+    case GroupField::DensityRatio:
+    case GroupField::DensityAmount:
+      return commandtext::ChangeDensity();
+    default:
+      return commandtext::EditEdgeRestriction();
+  }
+}
+
+QString RestrictionText(RestrictionKind kind) {
+  switch (kind) {
+    case RestrictionKind::Height:
+      return commandtext::EditHeightRestriction();
+    case RestrictionKind::Slope:
+      return commandtext::EditSlopeRestriction();
+    case RestrictionKind::Group:
+      return commandtext::EditGroupRestriction();
+    case RestrictionKind::Location:
+      return commandtext::EditLocationRestriction();
+  }
+  return {};
+}
+
+std::vector<DistanceRestriction> Group::*Member(RestrictionKind kind) {
+  switch (kind) {
+    case RestrictionKind::Height:
+      return &Group::RestHeight;
+    case RestrictionKind::Slope:
+      return &Group::RestSlope;
+    case RestrictionKind::Group:
+      return &Group::RestGroup;
+    case RestrictionKind::Location:
+      return &Group::RestLocation;
+  }
+  return &Group::RestHeight;
+}
+
+RangeKind KindOf(RangeList list) {
+  return list == RangeList::Height ? HeightRangeKind() : SlopeRangeKind();
+}
+
+std::int32_t ReadRestriction(Profile& profile, RestrictionKind kind, int group, int entry,
+                             int field) {
+  const DistanceRestriction* r = SetRestrictionFieldCommand::Entry(profile, kind, group, entry);
+  return r != nullptr ? FieldsOf(*r)[static_cast<std::size_t>(field)] : 0;
+}
+
+}  // namespace
+
+FieldCommand::FieldCommand(ProfileDocument& document, const QString& text, std::int32_t oldValue,
+                           std::int32_t newValue, bool typing)
+    : QUndoCommand(text),
+      document_(document),
+      old_(oldValue),
+      new_(newValue),
+      typing_(typing),
+      step_(document.TypingStep()) {}
+
+void FieldCommand::redo() {
+  Store(new_, false);
+  Announce();
+}
+
+void FieldCommand::undo() {
+  Store(old_, true);
+  Announce();
+}
+
+bool FieldCommand::mergeWith(const QUndoCommand* other) {
+  const auto* next = static_cast<const FieldCommand*>(other);
+  if (other->id() != id() || !typing_ || !next->typing_ || next->step_ != step_ ||
+      !SameField(*next)) {
+    return false;
+  }
+  new_ = next->new_;
+  setObsolete(Unchanged());
+  return true;
+}
+
+// ---- Group fields ----
+
+SetGroupFieldCommand::SetGroupFieldCommand(ProfileDocument& document, int group,
+                                           GroupField field, std::int32_t value, bool typing)
+    : FieldCommand(document, GroupFieldText(field),
+                   Read(document.profile().Groups[static_cast<std::size_t>(group)], field), value,
+                   typing),
+      group_(group),
+      field_(field) {}
+
+std::int32_t SetGroupFieldCommand::Read(const Group& group, GroupField field) {
+  switch (field) {
+    case GroupField::DensityType:
+      return group.DensityType;
+    case GroupField::DensityRatio:
+      return group.DensityRatio;
+    case GroupField::DensityAmount:
+      return group.DensityAmount;
+    case GroupField::RestEdgeUseDistMin:
+      return group.RestEdgeUseDistMin;
+    case GroupField::RestEdgeDistMin:
+      return group.RestEdgeDistMin;
+    case GroupField::RestEdgeDistMinFadeInset:
+      return group.RestEdgeDistMinFadeInset;
+    case GroupField::RestEdgeDistMinFadeGrad:
+      return group.RestEdgeDistMinFadeGrad;
+  }
+  return 0;
+}
+
+void SetGroupFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
+  Group& group = document_.profile().Groups[static_cast<std::size_t>(group_)];
+  const auto byte = static_cast<std::uint8_t>(value);
+  switch (field_) {
+    case GroupField::DensityType:
+      group.DensityType = byte;
+      break;
+    case GroupField::DensityRatio:
+      group.DensityRatio = value;
+      break;
+    case GroupField::DensityAmount:
+      group.DensityAmount = value;
+      break;
+    case GroupField::RestEdgeUseDistMin:
+      group.RestEdgeUseDistMin = byte;
+      break;
+    case GroupField::RestEdgeDistMin:
+      group.RestEdgeDistMin = value;
+      break;
+    case GroupField::RestEdgeDistMinFadeInset:
+      group.RestEdgeDistMinFadeInset = value;
+      break;
+    case GroupField::RestEdgeDistMinFadeGrad:
+      group.RestEdgeDistMinFadeGrad = byte;
+      break;
+  }
+}
+
+void SetGroupFieldCommand::Announce() { document_.AnnounceGroup(group_); }
+
+bool SetGroupFieldCommand::SameField(const FieldCommand& other) const {
+  const auto& o = static_cast<const SetGroupFieldCommand&>(other);
+  return o.group_ == group_ && o.field_ == field_;
+}
+
+// ---- Restrictions ----
+
+SetRestrictionFieldCommand::SetRestrictionFieldCommand(ProfileDocument& document,
+                                                       RestrictionKind kind, int group, int entry,
+                                                       int field, std::int32_t value, bool typing)
+    : FieldCommand(document, RestrictionText(kind),
+                   ReadRestriction(document.profile(), kind, group, entry, field), value, typing),
+      kind_(kind),
+      group_(group),
+      entry_(entry),
+      field_(field) {
+  if (kind_ == RestrictionKind::Group) {
+    oldMirror_ = ReadRestriction(document.profile(), kind, entry, group, field);
+  }
+}
+
+DistanceRestriction* SetRestrictionFieldCommand::Entry(Profile& profile, RestrictionKind kind,
+                                                       int group, int entry) {
+  if (group < 0 || group >= profile.GroupCount() || entry < 0) {
+    return nullptr;
+  }
+  auto& entries = profile.Groups[static_cast<std::size_t>(group)].*Member(kind);
+  return entry < static_cast<int>(entries.size()) ? &entries[static_cast<std::size_t>(entry)]
+                                                  : nullptr;
+}
+
+void SetRestrictionFieldCommand::Store(std::int32_t value, bool undoing) {
+  Profile& profile = document_.profile();
+  if (DistanceRestriction* r = Entry(profile, kind_, group_, entry_)) {
+    StoreField(*r, field_, value);
+  }
+  if (kind_ == RestrictionKind::Group) {
+    if (DistanceRestriction* mirror = Entry(profile, kind_, entry_, group_)) {
+      StoreField(*mirror, field_, undoing ? oldMirror_ : value);
+    }
+  }
+}
+
+void SetRestrictionFieldCommand::Announce() {
+  document_.AnnounceRestriction(kind_, group_, entry_);
+}
+
+bool SetRestrictionFieldCommand::SameField(const FieldCommand& other) const {
+  const auto& o = static_cast<const SetRestrictionFieldCommand&>(other);
+  return o.kind_ == kind_ && o.group_ == group_ && o.entry_ == entry_ && o.field_ == field_;
+}
+
+bool SetRestrictionFieldCommand::Unchanged() const {
+  return old_ == new_ && (kind_ != RestrictionKind::Group || oldMirror_ == new_);
+}
+
+// ---- Ranges ----
+
+SetRangeFieldCommand::SetRangeFieldCommand(ProfileDocument& document, RangeList list, int range,
+                                           int field, std::uint8_t value, bool typing)
+    : FieldCommand(document,
+                   list == RangeList::Height ? commandtext::EditHeightRange()
+                                             : commandtext::EditSlopeRange(),
+                   Read(document.profile(), list, range, field), value, typing),
+      list_(list),
+      range_(range),
+      field_(field) {}
+
+std::int32_t SetRangeFieldCommand::Read(const Profile& profile, RangeList list, int range,
+                                        int field) {
+  return KindOf(list).Fields(profile, range)[static_cast<std::size_t>(field)];
+}
+
+void SetRangeFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
+  KindOf(list_).Store(document_.profile(), range_, field_, static_cast<std::uint8_t>(value));
+}
+
+void SetRangeFieldCommand::Announce() { document_.AnnounceRanges(list_, range_); }
+
+bool SetRangeFieldCommand::SameField(const FieldCommand& other) const {
+  const auto& o = static_cast<const SetRangeFieldCommand&>(other);
+  return o.list_ == list_ && o.range_ == range_ && o.field_ == field_;
+}
+
+// ---- Locations ----
+
+SetLocationFieldCommand::SetLocationFieldCommand(ProfileDocument& document, int location,
+                                                 LocationField field, std::int32_t value,
+                                                 bool typing)
+    : FieldCommand(document, commandtext::EditLocation(),
+                   Read(document.profile().Locations[static_cast<std::size_t>(location)], field),
+                   value, typing),
+      location_(location),
+      field_(field) {}
+
+std::int32_t SetLocationFieldCommand::Read(const Location& location, LocationField field) {
+  switch (field) {
+    case LocationField::X:
+      return location.X;
+    case LocationField::Y:
+      return location.Y;
+    case LocationField::AdjustHeight:
+      return location.AdjustHeight;
+  }
+  return 0;
+}
+
+void SetLocationFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
+  Location& location = document_.profile().Locations[static_cast<std::size_t>(location_)];
+  switch (field_) {
+    case LocationField::X:
+      location.X = static_cast<std::int16_t>(value);
+      break;
+    case LocationField::Y:
+      location.Y = static_cast<std::int16_t>(value);
+      break;
+    case LocationField::AdjustHeight:
+      location.AdjustHeight = static_cast<std::uint8_t>(value);
+      break;
+  }
+}
+
+void SetLocationFieldCommand::Announce() { document_.AnnounceLocations(location_); }
+
+bool SetLocationFieldCommand::SameField(const FieldCommand& other) const {
+  const auto& o = static_cast<const SetLocationFieldCommand&>(other);
+  return o.location_ == location_ && o.field_ == field_;
+}
+
+// ---- Area ----
+
+SetAreaFieldCommand::SetAreaFieldCommand(ProfileDocument& document, AreaField field,
+                                         std::int32_t value, bool typing)
+    : FieldCommand(document, commandtext::EditArea(), Read(document.profile().Area, field), value,
+                   typing),
+      field_(field) {}
+
+std::int32_t SetAreaFieldCommand::Read(const PlacementArea& area, AreaField field) {
+  switch (field) {
+    case AreaField::Height:
+      return area.Height;
+    case AreaField::Width:
+      return area.Width;
+    case AreaField::OffsetTop:
+      return area.OffsetTop;
+    case AreaField::OffsetLeft:
+      return area.OffsetLeft;
+    case AreaField::UseHeightmap:
+      return area.UseHeightmap;
+  }
+  return 0;
+}
+
+void SetAreaFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
+  PlacementArea& area = document_.profile().Area;
+  switch (field_) {
+    case AreaField::Height:
+      area.Height = value;
+      break;
+    case AreaField::Width:
+      area.Width = value;
+      break;
+    case AreaField::OffsetTop:
+      area.OffsetTop = static_cast<std::int16_t>(value);
+      break;
+    case AreaField::OffsetLeft:
+      area.OffsetLeft = static_cast<std::int16_t>(value);
+      break;
+    case AreaField::UseHeightmap:
+      area.UseHeightmap = static_cast<std::uint8_t>(value);
+      break;
+  }
+}
+
+void SetAreaFieldCommand::Announce() { document_.AnnounceArea(); }
+
+bool SetAreaFieldCommand::SameField(const FieldCommand& other) const {
+  return static_cast<const SetAreaFieldCommand&>(other).field_ == field_;
+}
+
+}  // namespace stmk

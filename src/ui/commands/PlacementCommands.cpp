@@ -1,0 +1,54 @@
+#include "ui/commands/PlacementCommands.h"
+
+#include <algorithm>
+
+#include "ui/commands/CommandTexts.h"
+
+namespace stmk {
+
+void HeightmapCommand::Swap() {
+  Profile& profile = document_.profile();
+  std::swap(profile.Heightmap, other_);
+  std::swap(profile.Area, area_);
+  document_.AnnounceHeightmap();
+}
+
+EmptyPlacedFeaturesCommand::EmptyPlacedFeaturesCommand(ProfileDocument& document)
+    : QUndoCommand(commandtext::EmptyPlacedFeatures()), document_(document) {}
+
+void EmptyPlacedFeaturesCommand::Swap() {
+  std::swap(document_.profile().PlacedFeatures, other_);
+  document_.AnnouncePlacedFeatures();
+}
+
+PlacementRunCommand::PlacementRunCommand(ProfileDocument& document, RunResult before)
+    : QUndoCommand(commandtext::PlacementRun()), document_(document), other_(std::move(before)) {}
+
+void PlacementRunCommand::redo() {
+  if (first_) {
+    // The run itself made the change; it is only announced.
+    first_ = false;
+    Announce();
+    return;
+  }
+  Swap();
+}
+
+void PlacementRunCommand::Announce() {
+  document_.AnnounceArea();
+  document_.AnnounceLocations(-1);
+  document_.AnnouncePlacedFeatures();
+}
+
+void PlacementRunCommand::Swap() {
+  Profile& profile = document_.profile();
+  std::swap(profile.PlacedFeatures, other_.PlacedFeatures);
+  std::swap(profile.Area.UseHeightmap, other_.UseHeightmap);
+  const std::size_t n = std::min(profile.Locations.size(), other_.AdjustHeight.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    std::swap(profile.Locations[k].AdjustHeight, other_.AdjustHeight[k]);
+  }
+  Announce();
+}
+
+}  // namespace stmk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QUndoCommand>
+#include <vector>
+
+#include "model/Profile.h"
+#include "ui/ProfileDocument.h"
+
+namespace stmk {
+
+/// Loads or unloads the heightmap. The command holds the heightmap and area
+/// that are not in the profile and swaps them in on each undo and redo, so a
+/// heightmap is never copied.
+class HeightmapCommand : public QUndoCommand {
+ public:
+  HeightmapCommand(ProfileDocument& document, const QString& text, Heightmap heightmap,
+                   const PlacementArea& area)
+      : QUndoCommand(text), document_(document), other_(std::move(heightmap)), area_(area) {}
+  void redo() override { Swap(); }
+  void undo() override { Swap(); }
+
+ private:
+  void Swap();
+
+  ProfileDocument& document_;
+  Heightmap other_;
+  PlacementArea area_;
+};
+
+/// "Empty": the placed features go; the command keeps them for undo.
+class EmptyPlacedFeaturesCommand : public QUndoCommand {
+ public:
+  explicit EmptyPlacedFeaturesCommand(ProfileDocument& document);
+  void redo() override { Swap(); }
+  void undo() override { Swap(); }
+
+ private:
+  void Swap();
+
+  ProfileDocument& document_;
+  std::vector<PlacedFeature> other_;
+};
+
+/// A placement run that has already changed the profile: its placed features
+/// and the switches its start checks turned off. Pushed after the run; its
+/// first redo finds the run's result in place.
+class PlacementRunCommand : public QUndoCommand {
+ public:
+  PlacementRunCommand(ProfileDocument& document, RunResult before);
+  void redo() override;
+  void undo() override { Swap(); }
+
+ private:
+  void Swap();
+  void Announce();
+
+  ProfileDocument& document_;
+  RunResult other_;
+  bool first_ = true;
+};
+
+}  // namespace stmk

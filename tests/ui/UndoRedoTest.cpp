@@ -1,0 +1,631 @@
+// Undo and redo: every kind of edit, made through the real windows with keys
+// and clicks, is one step that Ctrl+Z takes back to the profile as it was,
+// byte for byte as saved, and that Ctrl+Y and Ctrl+Shift+Z bring back.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <fstream>
+#include <functional>
+
+#include "MainWindowFixture.h"
+#include "mapfiles/TntMap.h"
+#include "model/ProfileFile.h"
+#include "model/ProfileOperations.h"
+#include "ui/FrmRestGroup.h"
+#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestLocation.h"
+#include "ui/FrmRestSlope.h"
+#include "ui/ProfileDocument.h"
+
+namespace stmk::test {
+namespace {
+
+/// Three groups with names, ranges, locations, a heightmap that covers the
+/// area and placed features of every group.
+Profile StartingProfile() {
+  Profile p;
+  AddGroup(p, "Trees", 0);
+  AddGroup(p, "Rocks", 1);
+  AddGroup(p, "Bushes", 2);
+  AddFeature(p, 0, "tree1");
+  AddFeature(p, 0, "tree2");
+  AddFeature(p, 1, "rock1");
+  AddFeature(p, 2, "bush1");
+  AddFeature(p, 2, "bush2");
+  p.Groups[0].DensityRatio = 5000;
+  p.Groups[1].DensityType = DensityType::Amount;
+  p.Groups[1].DensityAmount = 40;
+  p.Groups[2].DensityRatio = 2500;
+  Height_Create(p);
+  Height_Create(p);
+  p.HeightRanges[0].UseHeightMin = 1;
+  p.HeightRanges[0].HeightMin = 10;
+  Slope_Create(p);
+  Slope_Create(p);
+  Location_Create(p);
+  Location_Create(p);
+  p.Locations[1].X = 5;
+  p.Locations[1].Y = 7;
+  p.Area.Height = 32;
+  p.Area.Width = 32;
+  p.Area.UseHeightmap = 1;
+  p.Heightmap.Loaded = 1;
+  p.Heightmap.Height = 32;
+  p.Heightmap.Width = 32;
+  for (int i = 0; i < 32 * 32; ++i) {
+    p.Heightmap.Cells.push_back(static_cast<std::uint8_t>((i * 37) % 256));
+  }
+  p.PlacedFeatures = {{0, 1, 3, 4}, {1, 0, 5, 6}, {2, 1, 7, 8}, {0, 0, 9, 9}, {2, 0, 1, 2}};
+  return p;
+}
+
+/// A map of 16 × 8 free cells with heights in a pattern.
+void WriteMap(const QString& path) {
+  TntMap map;
+  map.Header.Width = 16;
+  map.Header.Height = 8;
+  const std::size_t cells = 16 * 8;
+  map.MapData.assign(cells / 4, 0);
+  map.Attributes.resize(cells * 4);
+  for (std::size_t i = 0; i < cells; ++i) {
+    map.Attributes[4 * i] = static_cast<std::uint8_t>(i * 3);
+    map.Attributes[4 * i + 1] = 0xFF;
+    map.Attributes[4 * i + 2] = 0xFF;
+  }
+  map.TileGraphics.resize(1);
+  map.MinimapWidth = 252;
+  map.MinimapHeight = 252;
+  map.MinimapPixels.resize(MinimapPixelCount);
+  const std::vector<std::uint8_t> bytes = WriteTntMap(map);
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+struct UndoRedoTest;
+
+/// One kind of edit: where it is made, how, and what it is called.
+struct EditCase {
+  const char* Tag;   ///< test name
+  const char* Name;  ///< the edit as the Edit menu names it
+  /// Selects what the edit needs and returns the window it is made in.
+  std::function<QWidget*(UndoRedoTest&)> Prepare;
+  std::function<void(UndoRedoTest&)> Do;
+  /// The text of the control that shows the edited value, when there is one:
+  /// after the undo it shows what it showed before the edit.
+  std::function<QString(UndoRedoTest&)> Shown = nullptr;
+  /// Select another group in the main window before undoing, so that the
+  /// undo has to bring the edited entry back into view.
+  bool Wander = false;
+};
+
+struct UndoRedoTest : MainWindowFixture, ::testing::WithParamInterface<EditCase> {
+  UndoRedoTest() {
+    window->document().ReplaceProfile(StartingProfile());
+    window->tabMain->setCurrentIndex(0);
+  }
+
+  std::vector<std::uint8_t> Bytes() { return WriteProfileBytes(profile()); }
+  QUndoStack* Stack() { return window->document().undoStack(); }
+
+  QWidget* Main() {
+    QApplication::setActiveWindow(window.get());
+    return window.get();
+  }
+  QWidget* Dialog(QDialog* dialog) {
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    return dialog;
+  }
+  template <typename W>
+  W* In(QWidget* parent, const char* name) {
+    return Child<W>(parent, name);
+  }
+  void SelectGroup(int g) { ClickRow(window->lstGroup, g); }
+  /// Types into a box as a user does, replacing its text.
+  void Type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+  }
+  /// Presses a key combination wherever the focus is.
+  void PressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key, modifiers);
+  }
+
+  QTemporaryDir folder;
+};
+
+QWidget* MainWithGroup(UndoRedoTest& t, int g) {
+  t.Main();
+  t.SelectGroup(g);
+  return t.window.get();
+}
+
+const EditCase kEdits[] = {
+    // Groups and feature names in the main window.
+    {"AddGroup", "Add Group", [](auto& t) { return MainWithGroup(t, 2); },
+     [](auto& t) {
+       t.Type(t.window->txtGroupAdd, "Ferns");
+       QTest::keyClick(t.window->txtGroupAdd, Qt::Key_Return);
+     }},
+    {"InsertGroup", "Insert Group", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) {
+       t.Type(t.window->txtGroupAdd, "Ferns");
+       QTest::keyClick(t.window->txtGroupAdd, Qt::Key_Return);
+     }},
+    {"RenameGroup", "Rename Group", [](auto& t) { return MainWithGroup(t, 1); },
+     [](auto& t) {
+       t.Type(t.window->txtGroupAdd, "Stones");
+       QTest::keyClick(t.window->txtGroupAdd, Qt::Key_Insert);
+     }},
+    {"MoveGroup", "Move Group", [](auto& t) { return MainWithGroup(t, 1); },
+     [](auto& t) { QTest::keyClick(t.window->lstGroup, Qt::Key_Minus); }},
+    {"DeleteGroup", "Delete Group", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) { QTest::keyClick(t.window->lstGroup, Qt::Key_Delete); }},
+    {"AddFeature", "Add Feature", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) {
+       t.Type(t.window->txtFeatureAdd, "tree3");
+       QTest::keyClick(t.window->txtFeatureAdd, Qt::Key_Return);
+     }},
+    {"RenameFeature", "Rename Feature",
+     [](auto& t) {
+       MainWithGroup(t, 0);
+       ClickRow(t.window->lstFeature, 1);
+       return t.window.get();
+     },
+     [](auto& t) {
+       t.Type(t.window->txtFeatureAdd, "oak");
+       QTest::keyClick(t.window->txtFeatureAdd, Qt::Key_Insert);
+     }},
+    {"MoveFeature", "Move Feature",
+     [](auto& t) {
+       MainWithGroup(t, 0);
+       ClickRow(t.window->lstFeature, 1);
+       return t.window.get();
+     },
+     [](auto& t) { QTest::keyClick(t.window->lstFeature, Qt::Key_Minus); }},
+    {"DeleteFeature", "Delete Feature",
+     [](auto& t) {
+       MainWithGroup(t, 2);
+       ClickRow(t.window->lstFeature, 0);
+       return t.window.get();
+     },
+     [](auto& t) { QTest::keyClick(t.window->lstFeature, Qt::Key_Delete); }},
+
+    // Density and the map-edge restriction.
+    {"DensityType", "Change Density Type", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) { ChooseEntry(t.window->cmbDensityType, 1); },
+     [](auto& t) { return t.window->txtDensity->text(); }},
+    {"DensityRatio", "Change Density", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) { t.Type(t.window->txtDensity, "12.5"); },
+     [](auto& t) { return t.window->txtDensity->text(); }, true},
+    {"DensityAmount", "Change Density", [](auto& t) { return MainWithGroup(t, 1); },
+     [](auto& t) { t.Type(t.window->txtDensity, "250"); },
+     [](auto& t) { return t.window->txtDensity->text(); }},
+    {"EdgeUse", "Edit Map Edge Restriction", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) { t.window->chkRestEdgeUseDistMin->click(); },
+     [](auto& t) { return QString::number(t.window->chkRestEdgeUseDistMin->isChecked()); }},
+    {"EdgeDistMin", "Edit Map Edge Restriction", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) {
+       t.Type(t.window->txtRestEdgeDistMin, "-50");
+       t.window->lstGroup->setFocus();  // stored when the box loses the focus
+     },
+     [](auto& t) { return t.window->txtRestEdgeDistMin->text(); }},
+    {"EdgeInset", "Edit Map Edge Restriction", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) { t.Type(t.window->txtRestEdgeDistMinFadeInset, "30"); },
+     [](auto& t) { return t.window->txtRestEdgeDistMinFadeInset->text(); }, true},
+    {"EdgeGradient", "Edit Map Edge Restriction", [](auto& t) { return MainWithGroup(t, 0); },
+     [](auto& t) { ChooseEntry(t.window->cmbRestEdgeDistMinFadeGrad, 2); },
+     [](auto& t) { return t.window->cmbRestEdgeDistMinFadeGrad->currentText(); }},
+
+    // The area and the heightmap.
+    {"AreaWidth", "Edit Area", [](auto& t) { return t.Main(); },
+     [](auto& t) { t.Type(t.window->txtWidth, "20"); },
+     [](auto& t) { return t.window->txtWidth->text(); }},
+    {"AreaHeight", "Edit Area", [](auto& t) { return t.Main(); },
+     [](auto& t) { t.Type(t.window->txtHeight, "9000"); },
+     [](auto& t) { return t.window->txtHeight->text(); }},
+    {"AreaOffsetTop", "Edit Area", [](auto& t) { return t.Main(); },
+     [](auto& t) { t.Type(t.window->txtOffsetHeight, "4"); },
+     [](auto& t) { return t.window->txtOffsetHeight->text(); }},
+    {"AreaOffsetLeft", "Edit Area", [](auto& t) { return t.Main(); },
+     [](auto& t) { t.Type(t.window->txtOffsetWidth, "3"); },
+     [](auto& t) { return t.window->txtOffsetWidth->text(); }},
+    {"UseHeightmap", "Edit Area", [](auto& t) { return t.Main(); },
+     [](auto& t) { t.window->chkUseHeightmap->click(); },
+     [](auto& t) { return QString::number(t.window->chkUseHeightmap->isChecked()); }},
+    {"UnloadHeightmap", "Unload Heightmap", [](auto& t) { return t.Main(); },
+     [](auto& t) { t.window->cmdHeightmapUnload->click(); },
+     [](auto& t) { return QString::number(t.window->cmdHeightmapUnload->isEnabled()); }},
+    {"LoadHeightmap", "Load Heightmap", [](auto& t) { return t.Main(); },
+     [](auto& t) {
+       const QString path = t.folder.filePath("small.tnt");
+       WriteMap(path);
+       t.prompts->Files = {ChosenFile{path.toStdString(), "small.tnt"}};
+       t.window->cmdHeightmapLoad->click();
+     },
+     [](auto& t) { return t.window->txtWidth->text(); }},
+
+    // Placed features.
+    {"Empty", "Empty Placed Features", [](auto& t) { return t.Main(); },
+     [](auto& t) { t.window->cmdMappedEmpty->click(); },
+     [](auto& t) { return QString::number(t.window->cmdMappedExportTXT->isEnabled()); }},
+    {"PlacementRun", "Placement run", [](auto& t) { return t.Main(); },
+     [](auto& t) { t.window->cmdPlacementStart->click(); }},
+
+    // The height and slope dialogs.
+    {"CreateHeightRange", "Create Height Range",
+     [](auto& t) { return t.Dialog(t.window->frmRestHeight); },
+     [](auto& t) { t.template In<QPushButton>(t.window->frmRestHeight, "cmdHeightNew")->click(); },
+     [](auto& t) {
+       return QString::number(t.template In<QListWidget>(t.window->frmRestHeight, "lstHeight")->count());
+     }},
+    {"DeleteHeightRange", "Delete Height Range",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestHeight);
+       ClickRow(t.template In<QListWidget>(d, "lstHeight"), 0);
+       return d;
+     },
+     [](auto& t) {
+       QTest::keyClick(t.template In<QListWidget>(t.window->frmRestHeight, "lstHeight"),
+                       Qt::Key_Delete);
+     }},
+    {"HeightRangeUse", "Edit Height Range",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestHeight);
+       ClickRow(t.template In<QListWidget>(d, "lstHeight"), 1);
+       return d;
+     },
+     [](auto& t) { t.template In<QCheckBox>(t.window->frmRestHeight, "chkUseHeightMin")->click(); },
+     [](auto& t) {
+       return t.template In<QListWidget>(t.window->frmRestHeight, "lstHeight")->item(1)->text();
+     }},
+    {"HeightRangeMin", "Edit Height Range",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestHeight);
+       ClickRow(t.template In<QListWidget>(d, "lstHeight"), 0);
+       return d;
+     },
+     [](auto& t) {
+       t.Type(t.template In<QLineEdit>(t.window->frmRestHeight, "txtHeightMin"), "300");
+     },
+     [](auto& t) {
+       return t.template In<QLineEdit>(t.window->frmRestHeight, "txtHeightMin")->text();
+     }},
+    {"HeightRangeGradient", "Edit Height Range",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestHeight);
+       ClickRow(t.template In<QListWidget>(d, "lstHeight"), 0);
+       return d;
+     },
+     [](auto& t) {
+       ChooseEntry(t.template In<QComboBox>(t.window->frmRestHeight, "cmbHeightMaxFadeGrad"), 1);
+     }},
+    {"HeightRestrictionMax", "Edit Height Restriction",
+     [](auto& t) {
+       MainWithGroup(t, 1);
+       QWidget* d = t.Dialog(t.window->frmRestHeight);
+       ClickRow(t.template In<QListWidget>(d, "lstHeight"), 1);
+       return d;
+     },
+     [](auto& t) {
+       t.Type(t.template In<QLineEdit>(t.window->frmRestHeight, "txtRestHeightDistMax"), "640");
+     },
+     [](auto& t) {
+       return t.template In<QLineEdit>(t.window->frmRestHeight, "txtRestHeightDistMax")->text();
+     },
+     true},
+    {"HeightRestrictionUse", "Edit Height Restriction",
+     [](auto& t) {
+       MainWithGroup(t, 2);
+       QWidget* d = t.Dialog(t.window->frmRestHeight);
+       ClickRow(t.template In<QListWidget>(d, "lstHeight"), 0);
+       return d;
+     },
+     [](auto& t) {
+       t.template In<QCheckBox>(t.window->frmRestHeight, "chkRestHeightUseDistMin")->click();
+     },
+     [](auto& t) {
+       return QString::number(
+           t.template In<QCheckBox>(t.window->frmRestHeight, "chkRestHeightUseDistMin")
+               ->isChecked());
+     },
+     true},
+    {"CreateSlopeRange", "Create Slope Range",
+     [](auto& t) { return t.Dialog(t.window->frmRestSlope); },
+     [](auto& t) { t.template In<QPushButton>(t.window->frmRestSlope, "cmdSlopeNew")->click(); }},
+    {"DeleteSlopeRange", "Delete Slope Range",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestSlope);
+       ClickRow(t.template In<QListWidget>(d, "lstSlope"), 1);
+       return d;
+     },
+     [](auto& t) {
+       QTest::keyClick(t.template In<QListWidget>(t.window->frmRestSlope, "lstSlope"),
+                       Qt::Key_Delete);
+     }},
+    {"SlopeRangeMax", "Edit Slope Range",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestSlope);
+       ClickRow(t.template In<QListWidget>(d, "lstSlope"), 1);
+       return d;
+     },
+     [](auto& t) { t.Type(t.template In<QLineEdit>(t.window->frmRestSlope, "txtSlopeMax"), "40"); },
+     [](auto& t) {
+       return t.template In<QLineEdit>(t.window->frmRestSlope, "txtSlopeMax")->text();
+     }},
+    {"SlopeRestrictionMin", "Edit Slope Restriction",
+     [](auto& t) {
+       MainWithGroup(t, 0);
+       QWidget* d = t.Dialog(t.window->frmRestSlope);
+       ClickRow(t.template In<QListWidget>(d, "lstSlope"), 0);
+       return d;
+     },
+     [](auto& t) {
+       t.Type(t.template In<QLineEdit>(t.window->frmRestSlope, "txtRestSlopeDistMin"), "99");
+     },
+     [](auto& t) {
+       return t.template In<QLineEdit>(t.window->frmRestSlope, "txtRestSlopeDistMin")->text();
+     },
+     true},
+
+    // The location dialog.
+    {"CreateLocation", "Create Location",
+     [](auto& t) { return t.Dialog(t.window->frmRestLocation); },
+     [](auto& t) {
+       t.template In<QPushButton>(t.window->frmRestLocation, "cmdLocationNew")->click();
+     }},
+    {"DeleteLocation", "Delete Location",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestLocation);
+       ClickRow(t.template In<QListWidget>(d, "lstLocation"), 1);
+       return d;
+     },
+     [](auto& t) {
+       QTest::keyClick(t.template In<QListWidget>(t.window->frmRestLocation, "lstLocation"),
+                       Qt::Key_Delete);
+     }},
+    {"LocationX", "Edit Location",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestLocation);
+       ClickRow(t.template In<QListWidget>(d, "lstLocation"), 1);
+       return d;
+     },
+     [](auto& t) { t.Type(t.template In<QLineEdit>(t.window->frmRestLocation, "txtX"), "12"); },
+     [](auto& t) { return t.template In<QLineEdit>(t.window->frmRestLocation, "txtX")->text(); }},
+    {"LocationAdjustHeight", "Edit Location",
+     [](auto& t) {
+       QWidget* d = t.Dialog(t.window->frmRestLocation);
+       ClickRow(t.template In<QListWidget>(d, "lstLocation"), 0);
+       return d;
+     },
+     [](auto& t) {
+       t.template In<QCheckBox>(t.window->frmRestLocation, "chkAdjustHeight")->click();
+     },
+     [](auto& t) {
+       return t.template In<QListWidget>(t.window->frmRestLocation, "lstLocation")
+           ->item(0)
+           ->text();
+     }},
+    {"LocationRestrictionInset", "Edit Location Restriction",
+     [](auto& t) {
+       MainWithGroup(t, 2);
+       QWidget* d = t.Dialog(t.window->frmRestLocation);
+       ClickRow(t.template In<QListWidget>(d, "lstLocation"), 1);
+       return d;
+     },
+     [](auto& t) {
+       t.Type(
+           t.template In<QLineEdit>(t.window->frmRestLocation, "txtRestLocationDistMinFadeInset"),
+           "8");
+     },
+     [](auto& t) {
+       return t
+           .template In<QLineEdit>(t.window->frmRestLocation, "txtRestLocationDistMinFadeInset")
+           ->text();
+     },
+     true},
+
+    // The group dialog: both copies of a pair's restriction.
+    {"GroupRestrictionMin", "Edit Group Restriction",
+     [](auto& t) {
+       MainWithGroup(t, 2);
+       QWidget* d = t.Dialog(t.window->frmRestGroup);
+       ClickRow(t.template In<QListWidget>(d, "lstGroup"), 0);
+       return d;
+     },
+     [](auto& t) {
+       t.Type(t.template In<QLineEdit>(t.window->frmRestGroup, "txtRestGroupDistMin"), "64");
+     },
+     [](auto& t) {
+       return t.template In<QLineEdit>(t.window->frmRestGroup, "txtRestGroupDistMin")->text();
+     },
+     true},
+    {"GroupRestrictionUseMax", "Edit Group Restriction",
+     [](auto& t) {
+       MainWithGroup(t, 0);
+       QWidget* d = t.Dialog(t.window->frmRestGroup);
+       ClickRow(t.template In<QListWidget>(d, "lstGroup"), 1);
+       return d;
+     },
+     [](auto& t) {
+       t.template In<QCheckBox>(t.window->frmRestGroup, "chkRestGroupUseDistMax")->click();
+     },
+     [](auto& t) {
+       return QString::number(
+           t.template In<QCheckBox>(t.window->frmRestGroup, "chkRestGroupUseDistMax")
+               ->isChecked());
+     },
+     true},
+};
+
+TEST_P(UndoRedoTest, OneStepThatUndoRestoresAndRedoRepeats) {
+  const EditCase& edit = GetParam();
+  QWidget* place = edit.Prepare(*this);
+  const QString shownBefore = edit.Shown ? edit.Shown(*this) : QString();
+  const std::vector<std::uint8_t> before = Bytes();
+
+  edit.Do(*this);
+  const std::vector<std::uint8_t> after = Bytes();
+  ASSERT_NE(after, before) << "the edit changed nothing";
+  EXPECT_EQ(Stack()->count(), 1);
+  EXPECT_EQ(window->mnuEditUndo->text(), QString("&Undo ") + edit.Name);
+  EXPECT_TRUE(window->mnuEditUndo->isEnabled());
+
+  if (edit.Wander) {
+    const int other = window->SelectedGroup() == 0 ? 1 : 0;
+    ClickRow(window->lstGroup, other);
+  }
+  // The keys work wherever the focus is; here on a list of the window the
+  // edit was made in.
+  QApplication::setActiveWindow(place);
+  const char* listName = place == window.get() ? "lstGroup" : nullptr;
+  for (QListWidget* list : place->findChildren<QListWidget*>()) {
+    if (listName == nullptr || list->objectName() == listName) {
+      list->setFocus();
+      break;
+    }
+  }
+  PressKeys(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(), before) << "undo";
+  EXPECT_EQ(window->mnuEditRedo->text(), QString("&Redo ") + edit.Name);
+  if (edit.Shown) {
+    EXPECT_EQ(edit.Shown(*this), shownBefore);
+  }
+
+  PressKeys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(), after) << "redo with Ctrl+Y";
+  PressKeys(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(), before) << "undo again";
+  PressKeys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Bytes(), after) << "redo with Ctrl+Shift+Z";
+  EXPECT_EQ(Stack()->count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfEdit, UndoRedoTest, ::testing::ValuesIn(kEdits),
+                         [](const ::testing::TestParamInfo<EditCase>& info) {
+                           return std::string(info.param.Tag);
+                         });
+
+// ---- History as a whole ----
+
+struct HistoryTest : MainWindowFixture {
+  HistoryTest() { window->document().ReplaceProfile(StartingProfile()); }
+  QUndoStack* Stack() { return window->document().undoStack(); }
+  void Type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClicks(box, text);
+  }
+  void PressUndo() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); }
+};
+
+TEST_F(HistoryTest, TypingInOneBoxIsOneStepUntilTheFocusLeavesIt) {
+  window->tabMain->setCurrentIndex(1);
+  window->txtWidth->selectAll();
+  Type(window->txtWidth, "1");
+  Type(window->txtWidth, "2");
+  EXPECT_EQ(Stack()->count(), 1);
+  Type(window->txtOffsetHeight, "5");  // another box: a step of its own
+  EXPECT_EQ(Stack()->count(), 2);
+  window->txtWidth->selectAll();
+  Type(window->txtWidth, "7");  // back in the first box after leaving it
+  EXPECT_EQ(Stack()->count(), 3);
+  EXPECT_EQ(profile().Area.Width, 7);
+
+  window->lstGroup->setFocus();
+  PressUndo();
+  EXPECT_EQ(profile().Area.Width, 12);
+  EXPECT_EQ(window->txtWidth->text(), "12");
+  PressUndo();
+  EXPECT_EQ(profile().Area.OffsetTop, 0);
+  PressUndo();
+  EXPECT_EQ(profile().Area.Width, 32);
+  EXPECT_EQ(window->txtWidth->text(), "32");
+}
+
+TEST_F(HistoryTest, CtrlZInATextBoxTakesBackItsOwnTypingFirstThenTheEarlierSteps) {
+  ClickRow(window->lstGroup, 0);
+  window->chkRestEdgeUseDistMin->click();
+  const std::uint8_t use = profile().Groups[0].RestEdgeUseDistMin;
+  window->txtRestEdgeDistMinFadeInset->selectAll();
+  Type(window->txtRestEdgeDistMinFadeInset, "45");
+  ASSERT_EQ(profile().Groups[0].RestEdgeDistMinFadeInset, 45);
+
+  // The focus stays in the box: its own undo goes first, and the profile
+  // follows the box.
+  PressUndo();
+  EXPECT_EQ(window->txtRestEdgeDistMinFadeInset->text(), "0");
+  EXPECT_EQ(profile().Groups[0].RestEdgeDistMinFadeInset, 0);
+  EXPECT_EQ(profile().Groups[0].RestEdgeUseDistMin, use);
+  // With nothing of its own left the key reaches the Edit menu.
+  PressUndo();
+  EXPECT_NE(profile().Groups[0].RestEdgeUseDistMin, use);
+  EXPECT_EQ(Stack()->count(), 1);
+  EXPECT_FALSE(Stack()->canUndo());
+}
+
+TEST_F(HistoryTest, EditMenuSitsBetweenFileAndHelpAndIsLockedDuringARun) {
+  QStringList menus;
+  for (QAction* action : window->menuBar()->actions()) menus << action->text();
+  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Help"}));
+  EXPECT_EQ(window->mnuEditUndo->text(), "&Undo");
+  EXPECT_FALSE(window->mnuEditUndo->isEnabled());
+  EXPECT_FALSE(window->mnuEditRedo->isEnabled());
+
+  ClickRow(window->lstGroup, 0);
+  QTest::keyClick(window->lstGroup, Qt::Key_Delete);
+  ASSERT_TRUE(window->mnuEditUndo->isEnabled());
+  bool undoDuringRun = true;
+  const std::vector<std::uint8_t> beforeRun = WriteProfileBytes(profile());
+  window->host().PollHook = [&](int) {
+    undoDuringRun = window->mnuEditUndo->isEnabled();
+    // The keys do nothing either.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  };
+  window->cmdPlacementStart->click();
+  window->host().PollHook = nullptr;
+  EXPECT_FALSE(undoDuringRun);
+  ASSERT_GT(profile().PlacedFeatureCount(), 0);
+  EXPECT_EQ(window->mnuEditUndo->text(), "&Undo Placement run");
+  EXPECT_TRUE(window->mnuEditUndo->isEnabled());
+  EXPECT_EQ(Stack()->count(), 2);
+
+  window->mnuEditUndo->trigger();
+  EXPECT_EQ(WriteProfileBytes(profile()), beforeRun);
+  EXPECT_EQ(window->mnuEditUndo->text(), "&Undo Delete Group");
+  EXPECT_EQ(window->mnuEditRedo->text(), "&Redo Placement run");
+}
+
+TEST_F(HistoryTest, NewAndOpenClearTheHistoryAndSavingIsNoStep) {
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath("forest.stmk");
+  AddGroupNamed("Ferns");
+  prompts->Files = {ChosenFile{path.toStdString(), "forest.stmk"}};
+  window->mnuFileSaveAs->trigger();
+  ASSERT_TRUE(QFileInfo::exists(path));
+  EXPECT_EQ(Stack()->count(), 1);
+  EXPECT_EQ(window->mnuEditUndo->text(), "&Undo Insert Group");  // first, before the others
+
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileNew->trigger();
+  EXPECT_EQ(Stack()->count(), 0);
+  EXPECT_FALSE(window->mnuEditUndo->isEnabled());
+
+  AddGroupNamed("Ferns");
+  prompts->Files = {ChosenFile{path.toStdString(), "forest.stmk"}};
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileOpen->trigger();
+  ASSERT_EQ(profile().GroupCount(), 4);
+  EXPECT_EQ(Stack()->count(), 0);
+  EXPECT_FALSE(window->mnuEditUndo->isEnabled());
+}
+
+}  // namespace
+}  // namespace stmk::test
