@@ -17,8 +17,8 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const RgbPicture& picture) {
   const png_int_32 stride = picture.Width * 3;
   png_alloc_size_t size = 0;
   // The first call measures, the second writes.
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.Bytes.data(), stride,
-                                nullptr) == 0) {
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.Bytes.data(), stride, nullptr) ==
+      0) {
     png_image_free(&image);
     return std::nullopt;
   }
@@ -37,11 +37,12 @@ std::vector<std::uint8_t> EncodeChancePgm(std::int32_t width, std::int32_t heigh
   const std::string header =
       "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
   std::vector<std::uint8_t> bytes(header.begin(), header.end());
-  const std::size_t samples = static_cast<std::size_t>(std::max(width, 0)) *
-                              static_cast<std::size_t>(std::max(height, 0));
+  const std::size_t samples =
+      static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
   bytes.reserve(bytes.size() + samples * 2);
   for (std::size_t i = 0; i < samples; ++i) {
-    const double p = std::clamp(static_cast<double>(i < chance.size() ? chance[i] : 0.0F), 0.0, 1.0);
+    const double p =
+        std::clamp(static_cast<double>(i < chance.size() ? chance[i] : 0.0F), 0.0, 1.0);
     const auto v = static_cast<std::uint16_t>(std::nearbyint(65535.0 * p));
     bytes.push_back(static_cast<std::uint8_t>(v >> 8U));
     bytes.push_back(static_cast<std::uint8_t>(v & 0xFFU));

@@ -120,9 +120,8 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
 
   const PlacementArea& area = profile.Area;
   if (layers.Mask != nullptr &&
-      layers.Mask->size() ==
-          static_cast<std::size_t>(std::max(0, area.Height)) *
-              static_cast<std::size_t>(std::max(0, area.Width))) {
+      layers.Mask->size() == static_cast<std::size_t>(std::max(0, area.Height)) *
+                                 static_cast<std::size_t>(std::max(0, area.Width))) {
     for (std::int32_t i = 0; i < area.Height; ++i) {
       for (std::int32_t j = 0; j < area.Width; ++j) {
         const std::int64_t r = std::int64_t{i} + area.OffsetTop;

@@ -7,8 +7,8 @@
 #include "ProfileBytes.h"
 #include "TestProfiles.h"
 #include "mapfiles/MapPicture.h"
-#include "placement/GroupChance.h"
 #include "model/ProfileFile.h"
+#include "placement/GroupChance.h"
 
 namespace stmk::test {
 namespace {
@@ -78,8 +78,8 @@ TEST_F(CliRenderTest, FeatureTilesTakeTheirGroupColourAndOtherTilesShowTheMap) {
   };
   constexpr std::int32_t kScale = 3;
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"render", Path("p.stmk"), "-o", Path("out.png"), "--scale",
-                                     std::to_string(kScale)};
+    std::vector<std::string> args = {"render",        Path("p.stmk"), "-o",
+                                     Path("out.png"), "--scale",      std::to_string(kScale)};
     args.insert(args.end(), c.Extra.begin(), c.Extra.end());
     const CliResult r = Run(args);
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -163,8 +163,8 @@ TEST_F(CliRenderTest, WeightsWriteTheGroupsChancePerAreaTileAsBigEndianPgm) {
   const Profile p = WeightsProfile();
   WriteBytes(Path("w.stmk"), WriteProfileBytes(p));
   const std::vector<std::pair<std::string, std::uint32_t>> stages = {
-      {"all", ChanceAll},       {"edge", ChanceEdge},     {"height", ChanceHeight},
-      {"slope", ChanceSlope},   {"groups", ChanceGroups}, {"locations", ChanceLocations}};
+      {"all", ChanceAll},     {"edge", ChanceEdge},     {"height", ChanceHeight},
+      {"slope", ChanceSlope}, {"groups", ChanceGroups}, {"locations", ChanceLocations}};
   std::vector<std::vector<float>> seen;
   for (const auto& [name, bits] : stages) {
     const CliResult r =
@@ -180,7 +180,8 @@ TEST_F(CliRenderTest, WeightsWriteTheGroupsChancePerAreaTileAsBigEndianPgm) {
     ASSERT_EQ(bytes.size(), header.size() + 2 * 7 * 8) << name;
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<long>(header.size())), header);
     for (std::size_t t = 0; t < 56; ++t) {
-      const unsigned sample = bytes[header.size() + 2 * t] * 256U + bytes[header.size() + 2 * t + 1];
+      const unsigned sample =
+          bytes[header.size() + 2 * t] * 256U + bytes[header.size() + 2 * t + 1];
       EXPECT_EQ(sample, static_cast<unsigned>(std::nearbyint(65535.0 * (*chance)[t])))
           << name << " tile " << t / 7 << ", " << t % 7;
     }
@@ -215,8 +216,8 @@ TEST_F(CliRenderTest, MaskLayerColoursTheAreaByTheGroupsChance) {
   const auto chance = ComputeGroupChance(p, request);
   ASSERT_TRUE(chance);
   for (const char* layer : {"mask", "both"}) {
-    const CliResult r = Run({"render", Path("w.stmk"), "-o", Path("m.png"), "--group", "1",
-                             "--layer", layer});
+    const CliResult r =
+        Run({"render", Path("w.stmk"), "-o", Path("m.png"), "--group", "1", "--layer", layer});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const DecodedPng png = ReadPng(Path("m.png"));
     ASSERT_EQ(png.Width, 16);
@@ -224,9 +225,8 @@ TEST_F(CliRenderTest, MaskLayerColoursTheAreaByTheGroupsChance) {
     for (std::int32_t i = 0; i < 8; ++i) {
       for (std::int32_t j = 0; j < 7; ++j) {
         const Rgb map = ShadeTile(p.Heightmap, i + 1, j + 2);
-        const Rgb expected =
-            BlendColour(map, ChanceColour((*chance)[static_cast<std::size_t>(i * 7 + j)]),
-                        kMaskOpacity);
+        const Rgb expected = BlendColour(
+            map, ChanceColour((*chance)[static_cast<std::size_t>(i * 7 + j)]), kMaskOpacity);
         EXPECT_EQ(png.At(i + 1, j + 2), expected) << layer << " " << i << ", " << j;
       }
     }

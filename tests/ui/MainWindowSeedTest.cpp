@@ -62,8 +62,8 @@ TEST_F(SeedTest, EachRunShowsItsSeedAndKeepSeedRepeatsIt) {
 }
 
 TEST_F(SeedTest, TheSameSeedPlacesWhatTheCommandLinePlaces) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("stmk-seed-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("stmk-seed-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string in = (dir / "in.stmk").string();
   const std::string out = (dir / "out.stmk").string();

@@ -11,10 +11,10 @@
 #include "MainWindowFixture.h"
 #include "mapfiles/MapPicture.h"
 #include "placement/GroupChance.h"
-#include "ui/mapview/MaskCalculator.h"
 #include "ui/ProfileDocument.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
+#include "ui/mapview/MaskCalculator.h"
 
 namespace stmk::test {
 namespace {
@@ -186,6 +186,39 @@ TEST_F(MapViewTest, ShowsTheAreaBeyondTheHeightmapAndSavesTheWholeMap) {
   EXPECT_EQ(QImage(QString::fromStdString(shownPath.string())).size(), canvas()->size());
   std::filesystem::remove(shownPath);
   EXPECT_FALSE(view()->SaveImage("/no/such/folder/x.png", 1));
+}
+
+TEST_F(MapViewTest, ShowsEachGroupsFeaturesDuringARunAndTheirCountsAfterIt) {
+  Profile& p = profile();
+  p.Area = {40, 40, 0, 0, 0};
+  AddGroup(p, "Trees", 0);
+  AddFeature(p, 0, "Tree1");
+  p.Groups[0].DensityType = DensityType::Amount;
+  p.Groups[0].DensityAmount = 30;
+  AddGroup(p, "Rocks", 1);
+  AddFeature(p, 1, "Rock1");
+  p.Groups[1].DensityType = DensityType::Amount;
+  p.Groups[1].DensityAmount = 7;
+  window->RefreshMainWindow();
+  OpenView();
+  // At some poll of the run the first group is done and the view shows it.
+  QString seenDuringRun;
+  window->host().PollHook = [&](int) {
+    if (profile().PlacedFeatureCount() == 30 && seenDuringRun.isEmpty()) {
+      QApplication::processEvents();
+      QApplication::processEvents();
+      seenDuringRun = view()->lstLegend->item(0)->text();
+    }
+  };
+  QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+  window->host().PollHook = nullptr;
+  EXPECT_EQ(seenDuringRun, "0 'Trees' (30)");
+  QApplication::processEvents();
+  ASSERT_EQ(view()->lstLegend->count(), 2);
+  EXPECT_EQ(view()->lstLegend->item(0)->text(), "0 'Trees' (30)");
+  EXPECT_EQ(view()->lstLegend->item(1)->text(), "1 'Rocks' (7)");
+  const PlacedFeature& rock = profile().PlacedFeatures.back();
+  EXPECT_EQ(canvas()->FeatureAt(rock.TileY, rock.TileX), profile().PlacedFeatureCount() - 1);
 }
 
 TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDecides) {

@@ -41,8 +41,10 @@ void ImagePyramid::Draw(QPainter& painter, QPointF origin, QPointF viewOrigin, d
   const QRectF local = tiles.translated(-origin);
   const double left = std::floor(local.left() / step);
   const double top = std::floor(local.top() / step);
-  const double right = std::min(std::ceil(local.right() / step), static_cast<double>(image.width()));
-  const double bottom = std::min(std::ceil(local.bottom() / step), static_cast<double>(image.height()));
+  const double right =
+      std::min(std::ceil(local.right() / step), static_cast<double>(image.width()));
+  const double bottom =
+      std::min(std::ceil(local.bottom() / step), static_cast<double>(image.height()));
   const QRectF source(left, top, right - left, bottom - top);
   const QRectF target((origin.x() + left * step - viewOrigin.x()) * scale,
                       (origin.y() + top * step - viewOrigin.y()) * scale,

@@ -77,7 +77,8 @@ void MapCanvas::SetMask(std::optional<std::vector<float>> chance) {
 void MapCanvas::RebuildMaskPicture() {
   const PlacementArea& area = profile_.Area;
   if (!mask_ || area.Height <= 0 || area.Width <= 0 ||
-      mask_->size() != static_cast<std::size_t>(area.Height) * static_cast<std::size_t>(area.Width)) {
+      mask_->size() !=
+          static_cast<std::size_t>(area.Height) * static_cast<std::size_t>(area.Width)) {
     maskPicture_ = ImagePyramid();
     return;
   }
@@ -191,8 +192,8 @@ void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
   const QRectF visible = VisibleTiles();
   terrain_.Draw(painter, QPointF(0, 0), origin_, scale_, visible);
   if (layers_.Mask) {
-    maskPicture_.Draw(painter, QPointF(profile_.Area.OffsetLeft, profile_.Area.OffsetTop),
-                      origin_, scale_, visible);
+    maskPicture_.Draw(painter, QPointF(profile_.Area.OffsetLeft, profile_.Area.OffsetTop), origin_,
+                      scale_, visible);
   }
   if (layers_.Features) {
     DrawFeatures(painter, visible);
@@ -215,8 +216,10 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible) const {
   }
   const int r0 = std::max(0, static_cast<int>(std::floor(visible.top())) / kBucketSide);
   const int c0 = std::max(0, static_cast<int>(std::floor(visible.left())) / kBucketSide);
-  const int r1 = std::min(bucketRows_ - 1, static_cast<int>(std::floor(visible.bottom())) / kBucketSide);
-  const int c1 = std::min(bucketCols_ - 1, static_cast<int>(std::floor(visible.right())) / kBucketSide);
+  const int r1 =
+      std::min(bucketRows_ - 1, static_cast<int>(std::floor(visible.bottom())) / kBucketSide);
+  const int c1 =
+      std::min(bucketCols_ - 1, static_cast<int>(std::floor(visible.right())) / kBucketSide);
   if (r1 < r0 || c1 < c0) {
     return;
   }
@@ -232,9 +235,9 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible) const {
             continue;
           }
           const QPointF p = ToScreen(f.TileY, f.TileX);
-          painter.fillRect(QRectF(p.x() + inset, p.y() + inset, scale_ - 2 * inset,
-                                  scale_ - 2 * inset),
-                           ToColor(GroupColour(f.GroupIndex)));
+          painter.fillRect(
+              QRectF(p.x() + inset, p.y() + inset, scale_ - 2 * inset, scale_ - 2 * inset),
+              ToColor(GroupColour(f.GroupIndex)));
         }
       }
     }
@@ -339,13 +342,15 @@ void MapCanvas::DrawCircles(QPainter& painter) const {
     if (r.UseDistMin == 1) {
       circle(centre, r.DistMin, minColour, Qt::SolidLine);
       if (r.DistMinFadeInset > 0) {
-        circle(centre, static_cast<double>(r.DistMin) + r.DistMinFadeInset, minColour, Qt::DashLine);
+        circle(centre, static_cast<double>(r.DistMin) + r.DistMinFadeInset, minColour,
+               Qt::DashLine);
       }
     }
     if (r.UseDistMax == 1) {
       circle(centre, r.DistMax, maxColour, Qt::SolidLine);
       if (r.DistMaxFadeInset > 0) {
-        circle(centre, static_cast<double>(r.DistMax) - r.DistMaxFadeInset, maxColour, Qt::DashLine);
+        circle(centre, static_cast<double>(r.DistMax) - r.DistMaxFadeInset, maxColour,
+               Qt::DashLine);
       }
     }
   }

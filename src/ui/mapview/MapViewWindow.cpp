@@ -153,9 +153,8 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
   connect(cmbMaskStage, &QComboBox::currentIndexChanged, this, [this] { StartMask(); });
   connect(lstLegend, &QListWidget::itemChanged, this, &MapViewWindow::LegendChanged);
   connect(cmdSaveImage, &QPushButton::clicked, this, &MapViewWindow::SaveImageClicked);
-  connect(picMapView, &MapCanvas::HoveredTile, this, [this](int row, int col) {
-    lblReadout->setText(ReadoutFor(row, col));
-  });
+  connect(picMapView, &MapCanvas::HoveredTile, this,
+          [this](int row, int col) { lblReadout->setText(ReadoutFor(row, col)); });
   ApplyLayers();
   UpdateMaskCaption();
 }
@@ -275,8 +274,8 @@ void MapViewWindow::RebuildLegend() {
                              .arg(g)
                              .arg(QString::fromStdString(profile_.Groups[g].Name))
                              .arg(counts[g]);
-    auto* item = new QListWidgetItem(Swatch(GroupColour(static_cast<std::int32_t>(g))), text,
-                                     lstLegend);
+    auto* item =
+        new QListWidgetItem(Swatch(GroupColour(static_cast<std::int32_t>(g))), text, lstLegend);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(g < shown.size() && !shown[g] ? Qt::Unchecked : Qt::Checked);
   }
@@ -413,8 +412,8 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
 }
 
 void MapViewWindow::SaveImageClicked() {
-  QMessageBox ask(QMessageBox::Question, "Save Image", "Save the picture as it is shown, or the whole map?",
-                  QMessageBox::Cancel, this);
+  QMessageBox ask(QMessageBox::Question, "Save Image",
+                  "Save the picture as it is shown, or the whole map?", QMessageBox::Cancel, this);
   QPushButton* shown = ask.addButton("As Shown", QMessageBox::AcceptRole);
   QPushButton* whole = ask.addButton("Whole Map...", QMessageBox::AcceptRole);
   ask.exec();

@@ -84,7 +84,10 @@ QString EdgeReason(const Profile& p, const Group& group, std::int32_t i, std::in
     return QString("edge distance %1 below %2").arg(e).arg(Px(min));
   }
   if (e < min + inset) {
-    return QString("edge distance %1, in the fade band %2 to %3").arg(e).arg(min).arg(Px(min + inset));
+    return QString("edge distance %1, in the fade band %2 to %3")
+        .arg(e)
+        .arg(min)
+        .arg(Px(min + inset));
   }
   return QString("edge distance %1").arg(Px(e));
 }
@@ -162,9 +165,10 @@ QString GroupReason(const Profile& p, std::int32_t g, std::int32_t i, std::int32
   for (std::int32_t k = 0; k < g; ++k) {
     const DistanceRestriction& r = RestrictionAt(group.RestGroup, k);
     const std::int64_t q = nearest[static_cast<std::size_t>(k)];
-    const QString source = QString("a feature of group %1 '%2'")
-                               .arg(k)
-                               .arg(QString::fromStdString(p.Groups[static_cast<std::size_t>(k)].Name));
+    const QString source =
+        QString("a feature of group %1 '%2'")
+            .arg(k)
+            .arg(QString::fromStdString(p.Groups[static_cast<std::size_t>(k)].Name));
     DistanceRestriction onlyMin = r;
     onlyMin.UseDistMax = 0;
     if (q >= 0) {
@@ -240,15 +244,17 @@ QString MaskCaption(const Profile& profile, std::int32_t group, std::uint32_t st
     if ((stages & (1U << s)) != 0) names << kStageNames[s];
   }
   const Group& g = profile.Groups[static_cast<std::size_t>(group)];
-  QString text = QString("Chance that a tile survives the masks of group %1 '%2': %3")
-                     .arg(group)
-                     .arg(QString::fromStdString(g.Name))
-                     .arg(names.size() == static_cast<int>(kStageNames.size()) ? QString("all stages")
-                                                                               : names.join(", "));
+  QString text =
+      QString("Chance that a tile survives the masks of group %1 '%2': %3")
+          .arg(group)
+          .arg(QString::fromStdString(g.Name))
+          .arg(names.size() == static_cast<int>(kStageNames.size()) ? QString("all stages")
+                                                                    : names.join(", "));
   text += ". Earlier groups: their features as placed now.";
   if ((stages & 6U) != 0 && FadedRanges(profile, g)) {
-    text += " Fading range bounds make range membership random: the height and slope stages "
-            "are shown as the chance over that membership, from the range weights.";
+    text +=
+        " Fading range bounds make range membership random: the height and slope stages "
+        "are shown as the chance over that membership, from the range weights.";
   }
   return text;
 }
@@ -275,13 +281,25 @@ QString StageReadout(const Profile& profile, const GroupMasks& masks, std::int32
     }
     QString reason;
     switch (s) {
-      case 0: reason = EdgeReason(profile, group, i, j); break;
-      case 1: reason = RangeReason(profile, group, false, i, j); break;
-      case 2: reason = RangeReason(profile, group, true, i, j); break;
-      case 3: reason = GroupReason(profile, masks.Group, i, j); break;
-      default: reason = LocationReason(profile, group, i, j); break;
+      case 0:
+        reason = EdgeReason(profile, group, i, j);
+        break;
+      case 1:
+        reason = RangeReason(profile, group, false, i, j);
+        break;
+      case 2:
+        reason = RangeReason(profile, group, true, i, j);
+        break;
+      case 3:
+        reason = GroupReason(profile, masks.Group, i, j);
+        break;
+      default:
+        reason = LocationReason(profile, group, i, j);
+        break;
     }
-    QString part = QString("%1 %2").arg(kStageNames[s]).arg(static_cast<double>(masks.Stages[s][t]), 0, 'f', 3);
+    QString part = QString("%1 %2")
+                       .arg(kStageNames[s])
+                       .arg(static_cast<double>(masks.Stages[s][t]), 0, 'f', 3);
     if (!reason.isEmpty()) part += " (" + reason + ")";
     parts << part;
   }
