@@ -1,11 +1,18 @@
 // Renders every window of the program offscreen to PNG files: the main
 // window on each of its tabs (with a heightmap loaded and a finished run),
-// the four restriction dialogs and the About box. The pictures of the help
+// the four restriction dialogs, the About box and the map view (features,
+// mask, readout). The pictures of the help
 // document are made with it:
 //
 //   strewmark-screenshots [output folder]     (default: the current folder)
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
@@ -26,6 +33,9 @@
 #include "ui/MainWindow.h"
 #include "ui/ProgramLook.h"
 #include "ui/QtHost.h"
+#include "ui/mapview/MapCanvas.h"
+#include "ui/mapview/MapViewWindow.h"
+#include "ui/mapview/MaskCalculator.h"
 
 namespace {
 
@@ -133,6 +143,8 @@ int main(int argc, char* argv[]) {
   window.profile().ProfileTitle = "forest.stmk";
   window.RefreshMainWindow();
   window.tabMain->setCurrentIndex(2);
+  window.chkKeepSeed->setChecked(true);  // the same pictures every time
+  window.txtSeed->setText("20261212");
   window.cmdPlacementStart->click();  // returns when the run is over
 
   window.lstGroup->setCurrentRow(0);
@@ -161,5 +173,36 @@ int main(int argc, char* argv[]) {
   window.mnuEdit->popup(window.mapToGlobal(QPoint(0, 0)));
   ok &= Save(window.mnuEdit, folder, "menu-edit.png");
   window.mnuEdit->hide();
+  // The map view with the forest group selected: its features, then its mask
+  // with the readout of a tile near the lake.
+  window.lstGroup->setCurrentRow(0);
+  stmk::MapViewWindow* view = window.frmMapView;
+  view->resize(980, 620);
+  window.mnuViewMapView->trigger();
+  QElapsedTimer waited;
+  waited.start();
+  while ((!view->ShownMasks() || !view->ShownMasks()->StagesDone) && waited.elapsed() < 20000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  view->picMapView->FitToWindow();
+  const auto hover = [&](int row, int col) {
+    stmk::MapCanvas* canvas = view->picMapView;
+    const QPointF at((col + 0.5 - canvas->Origin().x()) * canvas->Scale(),
+                     (row + 0.5 - canvas->Origin().y()) * canvas->Scale());
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+  };
+  hover(48, 40);
+  ok &= Save(view, folder, "map-view-features.png");
+  view->chkLayerMask->setChecked(true);
+  view->chkLayerFeatures->setChecked(false);
+  QApplication::processEvents();
+  waited.restart();
+  while ((!view->ShownMasks() || !view->ShownMasks()->StagesDone) && waited.elapsed() < 20000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  hover(56, 44);
+  ok &= Save(view, folder, "map-view-mask.png");
   return ok ? 0 : 1;
 }

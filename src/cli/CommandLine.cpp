@@ -7,6 +7,8 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliHost.h"
+#include "cli/RenderCommand.h"
+#include "placement/GroupChance.h"
 
 namespace stmk::cli {
 
@@ -41,6 +43,19 @@ Usage:
                            itself, replaced safely)
   strewmark-cli export-ota PROFILE OUT.txt
       Saves the placed features as OTA text; an existing OUT.txt is replaced.
+  strewmark-cli render PROFILE -o OUT.png [--scale S] [--group G --layer features|mask|both]
+      Draws the map as PNG: heights, and the placed features in their groups' colours.
+      --scale S            S x S pixels a tile (1 to 64, default 1)
+      --group G            only group G (0 is the first group)
+      --layer KIND         features (default), mask (group G's chance of each area tile)
+                           or both
+      -o OUT.png           the picture to write
+  strewmark-cli weights PROFILE --group G [--stage all|edge|height|slope|groups|locations]
+                        -o OUT.pgm
+      Writes group G's chance of surviving its masks per area tile as a 16-bit PGM
+      (P5, maxval 65535, big-endian samples, round(65535 * chance)), the area's
+      top-left tile first; the groups before G are measured by the placed features.
+      --stage KIND         all stages (default) or one of them
   strewmark-cli --help | --version
 
 The progress log and all messages go to stderr.
@@ -83,6 +98,16 @@ std::uint64_t ParseSeed(const std::string& text) {
   std::uint64_t value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
+}
+
+/// The chance stages a --stage name stands for.
+std::uint32_t StageBits(const std::string& name) {
+  if (name == "edge") return ChanceEdge;
+  if (name == "height") return ChanceHeight;
+  if (name == "slope") return ChanceSlope;
+  if (name == "groups") return ChanceGroups;
+  if (name == "locations") return ChanceLocations;
+  return ChanceAll;
 }
 
 /// The first line of a CLI11 message, which may span several.
@@ -132,6 +157,26 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   exportCommand->add_option("PROFILE", exportOta.ProfilePath, "Profile file (.stmk)")->required();
   exportCommand->add_option("OUT", exportOta.OutputPath, "OTA text file")->required();
 
+  RenderOptions render;
+  std::string layerName = "features";
+  CLI::App* renderCommand = app.add_subcommand("render", "Draw the map as PNG");
+  renderCommand->add_option("PROFILE", render.ProfilePath, "Profile file (.stmk)")->required();
+  renderCommand->add_option("-o", render.OutputPath, "PNG file to write")->required();
+  renderCommand->add_option("--scale", render.Scale, "Pixels a tile")
+      ->check(CLI::Range(1, 64));
+  renderCommand->add_option("--group", render.Group, "Group index");
+  renderCommand->add_option("--layer", layerName, "features, mask or both")
+      ->check(CLI::IsMember({"features", "mask", "both"}));
+
+  WeightsOptions weights;
+  std::string stageName = "all";
+  CLI::App* weightsCommand = app.add_subcommand("weights", "Write a group's chance per tile");
+  weightsCommand->add_option("PROFILE", weights.ProfilePath, "Profile file (.stmk)")->required();
+  weightsCommand->add_option("--group", weights.Group, "Group index")->required();
+  weightsCommand->add_option("--stage", stageName, "all, edge, height, slope, groups or locations")
+      ->check(CLI::IsMember({"all", "edge", "height", "slope", "groups", "locations"}));
+  weightsCommand->add_option("-o", weights.OutputPath, "PGM file to write")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -161,6 +206,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       place.Threads = std::stoi(threadsText);
     }
     return RunPlace(place, host);
+  }
+  if (renderCommand->parsed()) {
+    render.Layer = layerName == "mask"   ? RenderLayer::Mask
+                   : layerName == "both" ? RenderLayer::Both
+                                         : RenderLayer::Features;
+    if (render.Layer != RenderLayer::Features && !render.Group) {
+      err << "strewmark-cli: --layer " << layerName << " needs --group (see strewmark-cli --help)\n";
+      return ExitUsage;
+    }
+    return RunRender(render, host);
+  }
+  if (weightsCommand->parsed()) {
+    weights.Stages = StageBits(stageName);
+    return RunWeights(weights, host);
   }
   if (implantCommand->parsed()) {
     return RunImplant(implant, host);

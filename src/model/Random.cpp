@@ -9,4 +9,9 @@ Random Random::FromClock() {
   return Random(static_cast<std::uint64_t>(ticks));
 }
 
+std::uint64_t Random::ClockSeed() {
+  const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  return Mix(static_cast<std::uint64_t>(ticks)) >> 32U;
+}
+
 }  // namespace stmk

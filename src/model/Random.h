@@ -20,6 +20,8 @@ class Random {
   explicit Random(std::uint64_t seed) { Reseed(seed); }
   /// Seed taken from the clock.
   static Random FromClock();
+  /// A fresh seed from the clock, below 2^32 so that it is short to type.
+  static std::uint64_t ClockSeed();
 
   /// A fresh uniform number in [0, 1), with 53 random bits.
   double Next() {

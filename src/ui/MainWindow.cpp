@@ -31,6 +31,7 @@
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
 #include "placement/RunPlacement.h"
+#include "ui/mapview/MapViewWindow.h"
 #include "ui/AboutBox.h"
 #include "ui/ClampTextBox.h"
 #include "ui/DensityRatioEntry.h"
@@ -190,6 +191,8 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   frmRestLocation = new FrmRestLocation(
       *document_, [this] { return SelectedGroup(); }, this);
   frmAboutBox = new frmAbout(this);
+  frmMapView = new MapViewWindow(profile_, this);
+  ConnectMapView();
   SetEditingEnabled(false);
   ClearProfile(profile_);
   ProfileWasReset();
@@ -281,17 +284,24 @@ void frmMain::BuildAreaTab(QWidget* page) {
       MakeLabel(fraHeightmap, "lblHeightmapMouse", "Height:", QRect(176, 58, 44, 16));
   lblHeightmapMouseHeight =
       MakeLabel(fraHeightmap, "lblHeightmapMouseHeight", "", QRect(222, 58, 60, 16));
+  cmdMapView =
+      MakeButton(fraHeightmap, "cmdMapView", "Map View...", QRect(176, 80, 90, kButtonHeight));
 }
 
 void frmMain::BuildPlacementTab(QWidget* page) {
   fraProgress = MakeFrame(page, "fraProgress", "Progress", QRect(6, 4, 337, 272));
-  txtProgress = Make<QPlainTextEdit>(fraProgress, "txtProgress", QRect(8, 18, 321, 216));
+  txtProgress = Make<QPlainTextEdit>(fraProgress, "txtProgress", QRect(8, 18, 321, 190));
   txtProgress->setReadOnly(true);
   txtProgress->setUndoRedoEnabled(false);
   txtProgress->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtProgress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtProgress->setFont(ProgramFont());
+  // The seed row sits between the log and the run buttons.
+  lblSeed = MakeLabel(fraProgress, "lblSeed", "Seed", QRect(8, 216, 30, 16));
+  txtSeed = Make<QLineEdit>(fraProgress, "txtSeed", QRect(40, 213, 150, kBoxHeight));
+  chkKeepSeed = Make<QCheckBox>(fraProgress, "chkKeepSeed", QRect(200, 214, 120, 18));
+  chkKeepSeed->setText("Keep seed");
   cmdPlacementStart =
       MakeButton(fraProgress, "cmdPlacementStart", "Start", QRect(8, 240, 80, kButtonHeight));
   cmdPlacementStop =
@@ -345,6 +355,12 @@ void frmMain::BuildMenus() {
   // The keys work in the restriction dialogs too.
   mnuEditUndo->setShortcutContext(Qt::ApplicationShortcut);
   mnuEditRedo->setShortcutContext(Qt::ApplicationShortcut);
+
+  mnuView = menuBar()->addMenu("&View");
+  mnuView->setObjectName("mnuView");
+  mnuViewMapView = mnuView->addAction("&Map View");
+  mnuViewMapView->setObjectName("mnuViewMapView");
+  mnuViewMapView->setShortcut(QKeySequence("Ctrl+M"));
 
   mnuHelp = menuBar()->addMenu("&Help");
   mnuHelp->setObjectName("mnuHelp");
@@ -434,6 +450,8 @@ void frmMain::ConnectHandlers() {
   });
   connect(mnuHelpDocument, &QAction::triggered, this, &frmMain::mnuHelpDocument_Click);
   connect(mnuHelpAbout, &QAction::triggered, this, [this] { ShowModeless(frmAboutBox); });
+  connect(mnuViewMapView, &QAction::triggered, this, [this] { ShowModeless(frmMapView); });
+  connect(cmdMapView, &QPushButton::clicked, this, [this] { ShowModeless(frmMapView); });
 }
 
 void frmMain::ConnectDocument() {
@@ -456,6 +474,22 @@ void frmMain::ConnectDocument() {
   connect(qApp, &QApplication::focusChanged, d, [d] { d->EndTypingStep(); });
   qApp->installEventFilter(new UndoKeysToEditMenu(this));
   UpdateEditActions();
+}
+
+void frmMain::ConnectMapView() {
+  ProfileDocument* d = document_;
+  MapViewWindow* v = frmMapView;
+  connect(d, &ProfileDocument::groupListChanged, v, &MapViewWindow::RefreshGroups);
+  connect(d, &ProfileDocument::featureNamesChanged, v, &MapViewWindow::RefreshGroups);
+  connect(d, &ProfileDocument::groupChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::restrictionChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::heightRangesChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::slopeRangesChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::locationsChanged, v, &MapViewWindow::RefreshLocations);
+  connect(d, &ProfileDocument::areaChanged, v, &MapViewWindow::RefreshTerrain);
+  connect(d, &ProfileDocument::heightmapChanged, v, &MapViewWindow::RefreshTerrain);
+  connect(d, &ProfileDocument::placedFeaturesChanged, v, &MapViewWindow::RefreshFeatures);
+  connect(d, &ProfileDocument::profileReplaced, v, &MapViewWindow::RefreshAll);
 }
 
 void frmMain::UpdateEditActions() {
@@ -587,6 +621,9 @@ void frmMain::RefreshGroupList(int select, int groupDialogSelection) {
 
 void frmMain::ShowSelectedGroup() {
   const int g = SelectedGroup();
+  if (frmMapView != nullptr) {
+    frmMapView->SetSelectedGroup(g);
+  }
   if (g < 0) {
     txtGroupAdd->setText("");
     txtFeatureAdd->setEnabled(false);
@@ -751,7 +788,9 @@ void frmMain::DrawHeightmapPreview() {
   }
 }
 
-void frmMain::PlaceAreaRectangle() { picHeightmap->PlaceArea(AreaRectangleGeometry(profile_)); }
+void frmMain::PlaceAreaRectangle() {
+  picHeightmap->PlaceArea(AreaRectangleGeometry(profile_));
+}
 
 void frmMain::HeightmapMouseMoved(long long colour) {
   if (profile_.Heightmap.Loaded == 0) {
@@ -837,6 +876,11 @@ void frmMain::cmdPlacementStart_Click() {
       }
       document_->SetRunState(RunState::Running);
       cmdPlacementStart->setText("Pause");
+      {
+        const std::uint64_t seed = SeedForRun();
+        txtSeed->setText(QString::number(seed));
+        random_.Reseed(seed);  // as strewmark-cli place --seed does
+      }
       // What the run changes becomes one undo step when it ends.
       RunResult before = document_->CurrentRunResult();
       // The run stays on this thread; its polls let the window handle input.
@@ -857,6 +901,17 @@ void frmMain::cmdPlacementStart_Click() {
       cmdPlacementStart->setText("Pause");
       break;
   }
+}
+
+std::uint64_t frmMain::SeedForRun() {
+  if (chkKeepSeed->isChecked()) {
+    bool ok = false;
+    const qulonglong seed = txtSeed->text().trimmed().toULongLong(&ok, 10);
+    if (ok) {
+      return seed;
+    }
+  }
+  return Random::ClockSeed();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -987,6 +1042,10 @@ void frmMain::AppendProgress(std::string_view text) {
   txtProgress->ensureCursorVisible();
   txtProgress->horizontalScrollBar()->setValue(0);
   txtProgress->viewport()->repaint();
+  // During a run the map view shows the features placed so far.
+  if (frmMapView != nullptr && runExecuting_) {
+    frmMapView->RefreshFeatures();
+  }
 }
 
 void frmMain::SetStartButton(bool enabled, std::string_view caption) {

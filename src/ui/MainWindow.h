@@ -30,6 +30,7 @@ class FrmRestHeight;
 class FrmRestLocation;
 class FrmRestSlope;
 class HeightmapPicture;
+class MapViewWindow;
 class QtHost;
 class frmAbout;
 
@@ -139,11 +140,15 @@ class frmMain : public QMainWindow {
   HeightmapPicture* picHeightmap = nullptr;
   QLabel* lblHeightmapMouse = nullptr;
   QLabel* lblHeightmapMouseHeight = nullptr;
+  QPushButton* cmdMapView = nullptr;
 
   QGroupBox* fraProgress = nullptr;
   QPlainTextEdit* txtProgress = nullptr;
   QPushButton* cmdPlacementStart = nullptr;
   QPushButton* cmdPlacementStop = nullptr;
+  QLabel* lblSeed = nullptr;
+  QLineEdit* txtSeed = nullptr;
+  QCheckBox* chkKeepSeed = nullptr;
   QGroupBox* fraMapped = nullptr;
   QPushButton* cmdMappedExportTNT = nullptr;
   QPushButton* cmdMappedExportTXT = nullptr;
@@ -158,6 +163,8 @@ class frmMain : public QMainWindow {
   QMenu* mnuEdit = nullptr;
   QAction* mnuEditUndo = nullptr;
   QAction* mnuEditRedo = nullptr;
+  QMenu* mnuView = nullptr;
+  QAction* mnuViewMapView = nullptr;
   QMenu* mnuHelp = nullptr;
   QAction* mnuHelpDocument = nullptr;
   QAction* mnuHelpAbout = nullptr;
@@ -167,6 +174,7 @@ class frmMain : public QMainWindow {
   FrmRestGroup* frmRestGroup = nullptr;
   FrmRestLocation* frmRestLocation = nullptr;
   frmAbout* frmAboutBox = nullptr;
+  MapViewWindow* frmMapView = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -179,6 +187,8 @@ class frmMain : public QMainWindow {
   void BuildMenus();
   void ConnectHandlers();
   void ConnectDocument();
+  /// The map view follows the document's changes.
+  void ConnectMapView();
 
   // Slots of the document's signals.
   void GroupListChanged(int select, bool indicesKept);
@@ -205,6 +215,8 @@ class frmMain : public QMainWindow {
   void txtRestEdgeDistMin_LostFocus();
   void AreaBox_Change(QLineEdit* box);
   void cmdPlacementStart_Click();
+  /// The seed of the next run: the box's with "Keep seed", else a new one.
+  std::uint64_t SeedForRun();
   void HeightmapMouseMoved(long long colour);
 
   void mnuFileNew_Click();

@@ -575,7 +575,7 @@ TEST_F(HistoryTest, CtrlZInATextBoxTakesBackItsOwnTypingFirstThenTheEarlierSteps
 TEST_F(HistoryTest, EditMenuSitsBetweenFileAndHelpAndIsLockedDuringARun) {
   QStringList menus;
   for (QAction* action : window->menuBar()->actions()) menus << action->text();
-  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Help"}));
+  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
   EXPECT_EQ(window->mnuEditUndo->text(), "&Undo");
   EXPECT_FALSE(window->mnuEditUndo->isEnabled());
   EXPECT_FALSE(window->mnuEditRedo->isEnabled());

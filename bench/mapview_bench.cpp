@@ -1,0 +1,164 @@
+// Map view timings: how long after an edit one group's mask is on the
+// screen (1024 x 1024 tiles, the heavy profile), the engine's chance
+// computation alone, and a full redraw of an 8192 x 8192-tile map at fit
+// zoom, at 1:1 and after a pan. Offscreen, no display needed:
+//
+//   cmake --build build/dev --target mapview_bench && build/dev/bench/mapview_bench
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+#include "BenchProfile.h"
+#include "placement/GroupChance.h"
+#include "ui/mapview/MapCanvas.h"
+#include "ui/mapview/MapViewWindow.h"
+#include "ui/mapview/MaskCalculator.h"
+
+namespace stmk {
+namespace {
+
+/// The heavy profile with the first three groups' features placed as a run
+/// would leave them, so that the group stage of group 3 has sources.
+Profile HeavyProfileWithFeatures(std::int32_t size) {
+  Profile p = BenchProfile(size, 0);
+  std::uint32_t noise = 99;
+  for (std::int32_t g = 0; g < 3; ++g) {
+    for (int k = 0; k < 3000; ++k) {
+      noise = noise * 1103515245U + 12345U;
+      const auto y = static_cast<std::int16_t>((noise >> 8) % static_cast<std::uint32_t>(size));
+      noise = noise * 1103515245U + 12345U;
+      const auto x = static_cast<std::int16_t>((noise >> 8) % static_cast<std::uint32_t>(size));
+      p.PlacedFeatures.push_back({g, 0, y, x});
+    }
+  }
+  return p;
+}
+
+void BM_ChanceOneGroup1024(benchmark::State& state) {
+  const Profile p = HeavyProfileWithFeatures(1024);
+  GroupChanceRequest request;
+  request.Group = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ComputeGroupChance(p, request));
+  }
+}
+BENCHMARK(BM_ChanceOneGroup1024)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// From the edit (a restriction changed, the view told) to the new mask on
+/// the screen, through the view's own background computation.
+void BM_MaskShownAfterEdit1024(benchmark::State& state) {
+  Profile p = HeavyProfileWithFeatures(1024);
+  const auto group = static_cast<std::int32_t>(state.range(0));
+  MapViewWindow view(p, nullptr);
+  view.resize(1000, 700);
+  view.show();
+  view.SetSelectedGroup(group);
+  view.chkLayerMask->setChecked(true);
+  bool shown = false;
+  QObject::connect(&view, &MapViewWindow::MaskShown, [&] { shown = true; });
+  QApplication::processEvents();
+  std::int32_t step = 0;
+  for (auto _ : state) {
+    // The edit: the group's edge distance changes.
+    p.Groups[static_cast<std::size_t>(group)].RestEdgeDistMin = 32 + (++step % 2);
+    shown = false;
+    view.RefreshRestrictions();
+    while (!shown) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    view.picMapView->repaint();
+  }
+}
+BENCHMARK(BM_MaskShownAfterEdit1024)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct BigMap {
+  Profile P;
+  std::unique_ptr<MapCanvas> Canvas;
+  QImage Target{1000, 700, QImage::Format_ARGB32_Premultiplied};
+
+  BigMap() {
+    P.Heightmap.Loaded = 1;
+    P.Heightmap.Height = 8192;
+    P.Heightmap.Width = 8192;
+    P.Heightmap.Cells.resize(std::size_t{8192} * 8192);
+    for (std::size_t i = 0; i < P.Heightmap.Cells.size(); ++i) {
+      P.Heightmap.Cells[i] = static_cast<std::uint8_t>((i % 8192 + i / 8192 * 3) / 97);
+    }
+    P.Area = {8192, 8192, 0, 0, 1};
+    P.Groups.resize(2);
+    std::uint32_t noise = 7;
+    for (int k = 0; k < 200000; ++k) {
+      noise = noise * 1103515245U + 12345U;
+      const auto y = static_cast<std::int16_t>((noise >> 4) % 8192U);
+      noise = noise * 1103515245U + 12345U;
+      const auto x = static_cast<std::int16_t>((noise >> 4) % 8192U);
+      P.PlacedFeatures.push_back({k % 2, 0, y, x});
+    }
+    Canvas = std::make_unique<MapCanvas>(P);
+    Canvas->resize(Target.size());
+    Canvas->RebuildTerrain();
+    Canvas->RebuildFeatures();
+  }
+  void Draw() { Canvas->render(&Target); }
+};
+
+BigMap& Map8192() {
+  static BigMap map;
+  return map;
+}
+
+void BM_Redraw8192(benchmark::State& state) {
+  BigMap& map = Map8192();
+  if (state.range(0) == 0) {
+    map.Canvas->FitToWindow();
+  } else {
+    map.Canvas->FitToWindow();
+    map.Canvas->ShowOneToOne();
+  }
+  for (auto _ : state) {
+    map.Draw();
+  }
+  state.SetLabel(state.range(0) == 0 ? "fit" : "1:1");
+}
+BENCHMARK(BM_Redraw8192)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Pan8192(benchmark::State& state) {
+  BigMap& map = Map8192();
+  map.Canvas->FitToWindow();
+  map.Canvas->ZoomAbout(8.0, QPointF(500, 350));
+  int direction = 1;
+  for (auto _ : state) {
+    map.Canvas->PanBy(QPointF(37.0 * direction, 21.0 * direction));
+    direction = -direction;
+    map.Draw();
+  }
+}
+BENCHMARK(BM_Pan8192)->Unit(benchmark::kMillisecond);
+
+void BM_BuildTerrain8192(benchmark::State& state) {
+  BigMap& map = Map8192();
+  for (auto _ : state) {
+    map.Canvas->RebuildTerrain();
+  }
+}
+BENCHMARK(BM_BuildTerrain8192)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace stmk
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,120 @@
+#include "cli/RenderCommand.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "cli/CliCommands.h"
+#include "cli/CliHost.h"
+#include "cli/PictureFiles.h"
+#include "cli/ProfileLoading.h"
+#include "mapfiles/MapPicture.h"
+#include "model/FileSystem.h"
+#include "placement/GroupChance.h"
+
+namespace stmk::cli {
+
+std::string GroupRangeText(const Profile& profile, std::int32_t group) {
+  const std::int32_t n = profile.GroupCount();
+  return "there is no group " + std::to_string(group) + ": the profile has " + std::to_string(n) +
+         (n == 1 ? " group" : " groups") +
+         (n > 0 ? " (0 to " + std::to_string(n - 1) + ")" : std::string());
+}
+
+namespace {
+
+bool RequireGroup(const Profile& profile, std::int32_t group, CliHost& host) {
+  if (group < 0 || group >= profile.GroupCount()) {
+    host.Report(GroupRangeText(profile, group));
+    return false;
+  }
+  return true;
+}
+
+/// The mask layer's chance per area tile, or nothing with the reason told.
+std::optional<std::vector<float>> GroupChanceOrReport(const Profile& profile, std::int32_t group,
+                                                      std::uint32_t stages, CliHost& host) {
+  GroupChanceRequest request;
+  request.Group = group;
+  request.Stages = stages;
+  try {
+    auto chance = ComputeGroupChance(profile, request);
+    if (!chance) {
+      host.Report("the mask computation was stopped; nothing was written");
+    }
+    return chance;
+  } catch (const std::invalid_argument& e) {
+    host.Report(std::string("cannot compute the mask of group ") + std::to_string(group) + ": " +
+                e.what());
+    return std::nullopt;
+  }
+}
+
+bool WriteOutput(CliHost& host, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::string error;
+  if (!WriteFileSafely(host.Files(), path, bytes, error)) {
+    host.Report("cannot write " + path + (error.empty() ? "" : ": " + error));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunRender(const RenderOptions& options, CliHost& host) {
+  const auto loaded = LoadProfile(options.ProfilePath, host);
+  if (!loaded) {
+    return ExitFailed;
+  }
+  const Profile& profile = loaded->Content;
+  if (options.Group && !RequireGroup(profile, *options.Group, host)) {
+    return ExitFailed;
+  }
+
+  PictureLayers layers;
+  layers.Features = options.Layer != RenderLayer::Mask;
+  layers.OnlyGroup = options.Group;
+  std::optional<std::vector<float>> mask;
+  if (options.Layer != RenderLayer::Features) {
+    mask = GroupChanceOrReport(profile, *options.Group, ChanceAll, host);
+    if (!mask) {
+      return ExitFailed;
+    }
+    layers.Mask = &*mask;
+  }
+
+  const auto picture = RenderMapPicture(profile, options.Scale, layers);
+  if (!picture) {
+    const MapExtent extent = MapExtentOf(profile);
+    host.Report(extent.Height <= 0 || extent.Width <= 0
+                    ? std::string("the profile has neither a heightmap nor an area to draw")
+                    : "a picture of " + std::to_string(extent.Width) + " x " +
+                          std::to_string(extent.Height) + " tiles at scale " +
+                          std::to_string(options.Scale) + " is too large");
+    return ExitFailed;
+  }
+  const auto png = EncodePng(*picture);
+  if (!png) {
+    host.Report("cannot write " + options.OutputPath + ": the picture could not be encoded");
+    return ExitFailed;
+  }
+  return WriteOutput(host, options.OutputPath, *png) ? ExitDone : ExitFailed;
+}
+
+int RunWeights(const WeightsOptions& options, CliHost& host) {
+  const auto loaded = LoadProfile(options.ProfilePath, host);
+  if (!loaded) {
+    return ExitFailed;
+  }
+  const Profile& profile = loaded->Content;
+  if (!RequireGroup(profile, options.Group, host)) {
+    return ExitFailed;
+  }
+  const auto chance = GroupChanceOrReport(profile, options.Group, options.Stages, host);
+  if (!chance) {
+    return ExitFailed;
+  }
+  const auto pgm = EncodeChancePgm(profile.Area.Width, profile.Area.Height, *chance);
+  return WriteOutput(host, options.OutputPath, pgm) ? ExitDone : ExitFailed;
+}
+
+}  // namespace stmk::cli

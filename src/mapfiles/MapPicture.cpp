@@ -1,0 +1,177 @@
+#include "mapfiles/MapPicture.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
+namespace stmk {
+
+namespace {
+
+constexpr std::array<Rgb, 12> kGroupPalette = {
+    0xFFE6194B, 0xFF3CB44B, 0xFF4363D8, 0xFFF58231, 0xFF911EB4, 0xFF42D4F4,
+    0xFFF032E6, 0xFFBFEF45, 0xFFFABED4, 0xFF469990, 0xFFFFE119, 0xFF9A6324,
+};
+
+/// Stops of the chance ramp at 0, 0.25, 0.5, 0.75 and 1.
+constexpr std::array<std::array<int, 3>, 5> kRamp = {{
+    {68, 1, 84},
+    {59, 82, 139},
+    {33, 145, 140},
+    {94, 201, 98},
+    {253, 231, 37},
+}};
+
+Rgb MakeRgb(int r, int g, int b) {
+  return 0xFF000000U | (static_cast<Rgb>(r) << 16U) | (static_cast<Rgb>(g) << 8U) |
+         static_cast<Rgb>(b);
+}
+
+}  // namespace
+
+MapExtent MapExtentOf(const Profile& profile) {
+  const Heightmap& map = profile.Heightmap;
+  const PlacementArea& area = profile.Area;
+  MapExtent extent;
+  if (map.Loaded != 0) {
+    extent.Height = std::max(map.Height, 0);
+    extent.Width = std::max(map.Width, 0);
+  }
+  extent.Height = std::max(extent.Height, std::max(0, area.OffsetTop + area.Height));
+  extent.Width = std::max(extent.Width, std::max(0, area.OffsetLeft + area.Width));
+  return extent;
+}
+
+Rgb GroupColour(std::int32_t group) {
+  const auto n = static_cast<std::int32_t>(kGroupPalette.size());
+  return kGroupPalette[static_cast<std::size_t>(((group % n) + n) % n)];
+}
+
+Rgb ChanceColour(float p) {
+  const double t = std::clamp(static_cast<double>(p), 0.0, 1.0) * 4.0;
+  const auto i = std::min(static_cast<std::size_t>(t), std::size_t{3});
+  const double f = t - static_cast<double>(i);
+  std::array<int, 3> c{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    c[k] = static_cast<int>(std::lround(kRamp[i][k] + (kRamp[i + 1][k] - kRamp[i][k]) * f));
+  }
+  return MakeRgb(c[0], c[1], c[2]);
+}
+
+Rgb BlendColour(Rgb under, Rgb over, double share) {
+  const auto mix = [&](unsigned shift) {
+    const double a = static_cast<double>((under >> shift) & 0xFFU);
+    const double b = static_cast<double>((over >> shift) & 0xFFU);
+    return static_cast<int>(std::lround(a + (b - a) * share));
+  };
+  return MakeRgb(mix(16), mix(8), mix(0));
+}
+
+Rgb ShadeTile(const Heightmap& map, std::int32_t row, std::int32_t col) {
+  if (map.Loaded == 0 || row < 0 || col < 0 || row >= map.Height || col >= map.Width ||
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(map.Width) +
+              static_cast<std::size_t>(col) >=
+          map.Cells.size()) {
+    return kNoHeightColour;
+  }
+  const auto at = [&](std::int32_t r, std::int32_t c) {
+    r = std::clamp(r, 0, map.Height - 1);
+    c = std::clamp(c, 0, map.Width - 1);
+    const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(map.Width) +
+                          static_cast<std::size_t>(c);
+    return i < map.Cells.size() ? int{map.Cells[i]} : int{map.Cells[0]};
+  };
+  const int h = at(row, col);
+  // A surface rising towards the upper left faces the light.
+  const int facing = (at(row, col - 1) - at(row, col + 1)) + (at(row - 1, col) - at(row + 1, col));
+  const int light = 256 + std::clamp(facing * 8, -115, 115);
+  const int gray = std::clamp(((48 * 256 + h * 200) * light) >> 16, 0, 255);
+  return MakeRgb(gray, gray, gray);
+}
+
+std::vector<Rgb> ShadeTiles(const Profile& profile, MapExtent extent) {
+  std::vector<Rgb> tiles(static_cast<std::size_t>(extent.Height) *
+                         static_cast<std::size_t>(extent.Width));
+  for (std::int32_t r = 0; r < extent.Height; ++r) {
+    Rgb* row = tiles.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(extent.Width);
+    for (std::int32_t c = 0; c < extent.Width; ++c) {
+      row[c] = ShadeTile(profile.Heightmap, r, c);
+    }
+  }
+  return tiles;
+}
+
+std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t scale,
+                                           const PictureLayers& layers) {
+  const MapExtent extent = MapExtentOf(profile);
+  if (scale < 1 || extent.Height <= 0 || extent.Width <= 0) {
+    return std::nullopt;
+  }
+  const std::int64_t width = std::int64_t{extent.Width} * scale;
+  const std::int64_t height = std::int64_t{extent.Height} * scale;
+  if (width * height > kMaxPicturePixels || width > INT32_MAX || height > INT32_MAX) {
+    return std::nullopt;
+  }
+  std::vector<Rgb> tiles = ShadeTiles(profile, extent);
+  const auto tileAt = [&](std::int64_t r, std::int64_t c) -> Rgb& {
+    return tiles[static_cast<std::size_t>(r * extent.Width + c)];
+  };
+
+  const PlacementArea& area = profile.Area;
+  if (layers.Mask != nullptr &&
+      layers.Mask->size() == static_cast<std::size_t>(std::max(0, area.Height)) *
+                                 static_cast<std::size_t>(std::max(0, area.Width))) {
+    for (std::int32_t i = 0; i < area.Height; ++i) {
+      for (std::int32_t j = 0; j < area.Width; ++j) {
+        const std::int64_t r = std::int64_t{i} + area.OffsetTop;
+        const std::int64_t c = std::int64_t{j} + area.OffsetLeft;
+        if (r < 0 || c < 0) {
+          continue;
+        }
+        const float p = (*layers.Mask)[static_cast<std::size_t>(i) * area.Width + j];
+        tileAt(r, c) = BlendColour(tileAt(r, c), ChanceColour(p), kMaskOpacity);
+      }
+    }
+  }
+  if (layers.Features) {
+    for (const PlacedFeature& f : profile.PlacedFeatures) {
+      if (layers.OnlyGroup && f.GroupIndex != *layers.OnlyGroup) {
+        continue;
+      }
+      if (layers.ShownGroups != nullptr && f.GroupIndex >= 0 &&
+          static_cast<std::size_t>(f.GroupIndex) < layers.ShownGroups->size() &&
+          !(*layers.ShownGroups)[static_cast<std::size_t>(f.GroupIndex)]) {
+        continue;
+      }
+      if (f.TileY < 0 || f.TileX < 0 || f.TileY >= extent.Height || f.TileX >= extent.Width) {
+        continue;
+      }
+      tileAt(f.TileY, f.TileX) = GroupColour(f.GroupIndex);
+    }
+  }
+
+  RgbPicture picture;
+  picture.Width = static_cast<std::int32_t>(width);
+  picture.Height = static_cast<std::int32_t>(height);
+  picture.Bytes.resize(static_cast<std::size_t>(width * height * 3));
+  std::uint8_t* out = picture.Bytes.data();
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(width * 3));
+  for (std::int32_t r = 0; r < extent.Height; ++r) {
+    std::uint8_t* p = line.data();
+    for (std::int32_t c = 0; c < extent.Width; ++c) {
+      const Rgb colour = tileAt(r, c);
+      for (std::int32_t k = 0; k < scale; ++k) {
+        *p++ = static_cast<std::uint8_t>(colour >> 16U);
+        *p++ = static_cast<std::uint8_t>(colour >> 8U);
+        *p++ = static_cast<std::uint8_t>(colour);
+      }
+    }
+    for (std::int32_t k = 0; k < scale; ++k) {
+      out = std::copy(line.begin(), line.end(), out);
+    }
+  }
+  return picture;
+}
+
+}  // namespace stmk

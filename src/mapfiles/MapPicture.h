@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Profile.h"
+
+namespace stmk {
+
+/// Map tiles a picture of the profile covers: from (0, 0) to the farther of
+/// the heightmap's extent and the placement area's far corner.
+struct MapExtent {
+  std::int32_t Height = 0;
+  std::int32_t Width = 0;
+};
+MapExtent MapExtentOf(const Profile& profile);
+
+/// Colours are 0xAARRGGBB.
+using Rgb = std::uint32_t;
+
+/// The colour of a group's features: a fixed palette, repeated after its end.
+Rgb GroupColour(std::int32_t group);
+/// Colour of a chance p in [0, 1] on the mask ramp (dark violet at 0 through
+/// teal to yellow at 1).
+Rgb ChanceColour(float p);
+/// Share of the mask colour where the mask layer covers the map.
+inline constexpr double kMaskOpacity = 0.65;
+/// `over` laid on `under` with the given share.
+Rgb BlendColour(Rgb under, Rgb over, double share);
+/// Colour of a map tile the heightmap does not cover.
+inline constexpr Rgb kNoHeightColour = 0xFF3C3F46;
+
+/// One colour per map tile, row-major over MapExtentOf: the tile's height as
+/// a gray level, lit from the upper left by its neighbours' heights (hill
+/// shading); tiles outside the heightmap get kNoHeightColour.
+std::vector<Rgb> ShadeTiles(const Profile& profile, MapExtent extent);
+
+/// The shaded colour of one tile (the same as ShadeTiles gives).
+Rgb ShadeTile(const Heightmap& map, std::int32_t row, std::int32_t col);
+
+/// Which layers a picture of the map carries above the heights.
+struct PictureLayers {
+  bool Features = true;
+  /// Chance per area tile (Area.Width × Area.Height, row-major); drawn over
+  /// the area's tiles when set.
+  const std::vector<float>* Mask = nullptr;
+  /// Only this group's features when set.
+  std::optional<std::int32_t> OnlyGroup;
+  /// Per group whether its features are drawn, when set; later groups are.
+  const std::vector<bool>* ShownGroups = nullptr;
+};
+
+/// An RGB picture, row after row, three bytes a pixel.
+struct RgbPicture {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::vector<std::uint8_t> Bytes;
+};
+
+/// Largest picture the renderer makes, in pixels.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
+
+/// The map at S × S pixels a tile: tile (y, x) is the pixel block starting
+/// at (y·S, x·S). Heights shaded, then the mask over the area, then each
+/// placed feature's tile in its group's colour. Nothing when the picture
+/// would exceed kMaxPicturePixels or be empty.
+std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t scale,
+                                           const PictureLayers& layers);
+
+}  // namespace stmk

@@ -1,0 +1,406 @@
+#include "ui/mapview/MapCanvas.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "placement/TileMeasures.h"
+
+namespace stmk {
+
+namespace {
+
+constexpr QRgb kBackground = 0xFF202226;
+constexpr double kWheelStep = 1.25;
+
+QColor ToColor(Rgb rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+}  // namespace
+
+MapCanvas::MapCanvas(const Profile& profile, QWidget* parent) : QWidget(parent), profile_(profile) {
+  setObjectName("picMapView");
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(200, 150);
+}
+
+void MapCanvas::RebuildTerrain() {
+  const MapExtent old = extent_;
+  extent_ = MapExtentOf(profile_);
+  if (extent_.Height <= 0 || extent_.Width <= 0) {
+    terrain_ = ImagePyramid();
+  } else {
+    QImage base(extent_.Width, extent_.Height, QImage::Format_RGB32);
+    for (std::int32_t r = 0; r < extent_.Height; ++r) {
+      auto* line = reinterpret_cast<QRgb*>(base.scanLine(r));
+      for (std::int32_t c = 0; c < extent_.Width; ++c) {
+        line[c] = static_cast<QRgb>(ShadeTile(profile_.Heightmap, r, c));
+      }
+    }
+    terrain_ = ImagePyramid(std::move(base));
+  }
+  RebuildMaskPicture();
+  if (!fitted_ || old.Height != extent_.Height || old.Width != extent_.Width) {
+    FitToWindow();
+  }
+  update();
+}
+
+void MapCanvas::RebuildFeatures() {
+  bucketRows_ = (std::max(extent_.Height, 0) + kBucketSide - 1) / kBucketSide;
+  bucketCols_ = (std::max(extent_.Width, 0) + kBucketSide - 1) / kBucketSide;
+  buckets_.assign(static_cast<std::size_t>(bucketRows_) * static_cast<std::size_t>(bucketCols_),
+                  {});
+  const auto& features = profile_.PlacedFeatures;
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    const PlacedFeature& f = features[i];
+    if (f.TileY < 0 || f.TileX < 0 || f.TileY >= extent_.Height || f.TileX >= extent_.Width) {
+      continue;
+    }
+    buckets_[static_cast<std::size_t>(f.TileY / kBucketSide) * bucketCols_ + f.TileX / kBucketSide]
+        .push_back(static_cast<std::int32_t>(i));
+  }
+  update();
+}
+
+void MapCanvas::SetMask(std::optional<std::vector<float>> chance) {
+  mask_ = std::move(chance);
+  RebuildMaskPicture();
+  update();
+}
+
+void MapCanvas::RebuildMaskPicture() {
+  const PlacementArea& area = profile_.Area;
+  if (!mask_ || area.Height <= 0 || area.Width <= 0 ||
+      mask_->size() !=
+          static_cast<std::size_t>(area.Height) * static_cast<std::size_t>(area.Width)) {
+    maskPicture_ = ImagePyramid();
+    return;
+  }
+  QImage picture(area.Width, area.Height, QImage::Format_ARGB32);
+  const int alpha = static_cast<int>(std::lround(255.0 * kMaskOpacity));
+  for (std::int32_t i = 0; i < area.Height; ++i) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(i));
+    const float* chance = mask_->data() + static_cast<std::size_t>(i) * area.Width;
+    for (std::int32_t j = 0; j < area.Width; ++j) {
+      const Rgb c = ChanceColour(chance[j]);
+      line[j] = qRgba(qRed(c), qGreen(c), qBlue(c), alpha);
+    }
+  }
+  maskPicture_ = ImagePyramid(std::move(picture));
+}
+
+void MapCanvas::SetLayers(const MapLayers& layers) {
+  layers_ = layers;
+  update();
+}
+
+void MapCanvas::SetShownGroups(std::vector<bool> shown) {
+  shownGroups_ = std::move(shown);
+  update();
+}
+
+bool MapCanvas::GroupShown(std::int32_t group) const {
+  return group < 0 || group >= static_cast<std::int32_t>(shownGroups_.size()) ||
+         shownGroups_[static_cast<std::size_t>(group)];
+}
+
+void MapCanvas::SetSelectedGroup(std::int32_t group) {
+  selectedGroup_ = group;
+  update();
+}
+
+QPoint MapCanvas::TileAt(QPointF position) const {
+  const double col = origin_.x() + position.x() / scale_;
+  const double row = origin_.y() + position.y() / scale_;
+  return {static_cast<int>(std::floor(col)), static_cast<int>(std::floor(row))};
+}
+
+int MapCanvas::FeatureAt(std::int32_t row, std::int32_t col) const {
+  if (row < 0 || col < 0 || row >= extent_.Height || col >= extent_.Width || buckets_.empty()) {
+    return -1;
+  }
+  const auto& bucket =
+      buckets_[static_cast<std::size_t>(row / kBucketSide) * bucketCols_ + col / kBucketSide];
+  // The last one placed on the tile is the one drawn on top.
+  for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
+    const PlacedFeature& f = profile_.PlacedFeatures[static_cast<std::size_t>(*it)];
+    if (f.TileY == row && f.TileX == col && GroupShown(f.GroupIndex)) {
+      return *it;
+    }
+  }
+  return -1;
+}
+
+double MapCanvas::MinScale() const {
+  const double side = std::max({extent_.Height, extent_.Width, 1});
+  const double fit = std::min(width(), height()) / side;
+  return std::min(0.25 * fit, 1.0 / 64.0);
+}
+
+void MapCanvas::FitToWindow() {
+  fitted_ = true;
+  if (extent_.Height <= 0 || extent_.Width <= 0) {
+    scale_ = 1.0;
+    origin_ = {};
+  } else {
+    scale_ = std::min(width() / double(extent_.Width), height() / double(extent_.Height));
+    scale_ = std::clamp(scale_, 1e-6, kMaxScale);
+    origin_ = QPointF(extent_.Width / 2.0 - width() / (2.0 * scale_),
+                      extent_.Height / 2.0 - height() / (2.0 * scale_));
+  }
+  update();
+  emit ViewChanged();
+}
+
+void MapCanvas::ShowOneToOne() {
+  const QPointF centre(width() / 2.0, height() / 2.0);
+  ZoomAbout(1.0 / scale_, centre);
+}
+
+void MapCanvas::ZoomAbout(double factor, QPointF anchor) {
+  const double next = std::clamp(scale_ * factor, MinScale(), kMaxScale);
+  const QPointF tile = origin_ + anchor / scale_;
+  scale_ = next;
+  origin_ = tile - anchor / scale_;
+  update();
+  emit ViewChanged();
+}
+
+void MapCanvas::PanBy(QPointF pixels) {
+  origin_ -= pixels / scale_;
+  update();
+  emit ViewChanged();
+}
+
+QRectF MapCanvas::VisibleTiles() const {
+  return {origin_, QSizeF(width() / scale_, height() / scale_)};
+}
+
+QPointF MapCanvas::ToScreen(double row, double col) const {
+  return {(col - origin_.x()) * scale_, (row - origin_.y()) * scale_};
+}
+
+void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor::fromRgb(kBackground));
+  const QRectF visible = VisibleTiles();
+  terrain_.Draw(painter, QPointF(0, 0), origin_, scale_, visible);
+  if (layers_.Mask) {
+    maskPicture_.Draw(painter, QPointF(profile_.Area.OffsetLeft, profile_.Area.OffsetTop), origin_,
+                      scale_, visible);
+  }
+  if (layers_.Features) {
+    DrawFeatures(painter, visible);
+  }
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (layers_.Circles) {
+    DrawCircles(painter);
+  }
+  if (layers_.Area) {
+    DrawArea(painter);
+  }
+  if (layers_.Locations) {
+    DrawLocations(painter);
+  }
+}
+
+void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible) const {
+  if (buckets_.empty()) {
+    return;
+  }
+  const int r0 = std::max(0, static_cast<int>(std::floor(visible.top())) / kBucketSide);
+  const int c0 = std::max(0, static_cast<int>(std::floor(visible.left())) / kBucketSide);
+  const int r1 =
+      std::min(bucketRows_ - 1, static_cast<int>(std::floor(visible.bottom())) / kBucketSide);
+  const int c1 =
+      std::min(bucketCols_ - 1, static_cast<int>(std::floor(visible.right())) / kBucketSide);
+  if (r1 < r0 || c1 < c0) {
+    return;
+  }
+  const auto& features = profile_.PlacedFeatures;
+  if (scale_ >= 3.0) {
+    // Large tiles: each feature a square a little inside its tile.
+    const double inset = scale_ >= 8.0 ? scale_ * 0.15 : 0.0;
+    for (int br = r0; br <= r1; ++br) {
+      for (int bc = c0; bc <= c1; ++bc) {
+        for (const std::int32_t i : buckets_[static_cast<std::size_t>(br) * bucketCols_ + bc]) {
+          const PlacedFeature& f = features[static_cast<std::size_t>(i)];
+          if (!GroupShown(f.GroupIndex)) {
+            continue;
+          }
+          const QPointF p = ToScreen(f.TileY, f.TileX);
+          painter.fillRect(
+              QRectF(p.x() + inset, p.y() + inset, scale_ - 2 * inset, scale_ - 2 * inset),
+              ToColor(GroupColour(f.GroupIndex)));
+        }
+      }
+    }
+    return;
+  }
+  // Small tiles: dots into a picture of the canvas, drawn at once.
+  QImage dots(size(), QImage::Format_ARGB32_Premultiplied);
+  dots.fill(Qt::transparent);
+  const int dot = scale_ >= 1.5 ? static_cast<int>(scale_) : 2;
+  const int w = dots.width();
+  const int h = dots.height();
+  for (int br = r0; br <= r1; ++br) {
+    for (int bc = c0; bc <= c1; ++bc) {
+      for (const std::int32_t i : buckets_[static_cast<std::size_t>(br) * bucketCols_ + bc]) {
+        const PlacedFeature& f = features[static_cast<std::size_t>(i)];
+        if (!GroupShown(f.GroupIndex)) {
+          continue;
+        }
+        const QPointF p = ToScreen(f.TileY, f.TileX);
+        const int x0 = static_cast<int>(std::floor(p.x()));
+        const int y0 = static_cast<int>(std::floor(p.y()));
+        const QRgb colour = static_cast<QRgb>(GroupColour(f.GroupIndex));
+        for (int y = std::max(y0, 0); y < std::min(y0 + dot, h); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(dots.scanLine(y));
+          for (int x = std::max(x0, 0); x < std::min(x0 + dot, w); ++x) {
+            line[x] = colour;
+          }
+        }
+      }
+    }
+  }
+  painter.drawImage(0, 0, dots);
+}
+
+void MapCanvas::DrawArea(QPainter& painter) const {
+  const PlacementArea& area = profile_.Area;
+  const QPointF a = ToScreen(area.OffsetTop, area.OffsetLeft);
+  const QPointF b = ToScreen(static_cast<double>(area.OffsetTop) + area.Height,
+                             static_cast<double>(area.OffsetLeft) + area.Width);
+  QPen pen(QColor(255, 0, 0), 1, Qt::DotLine);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(a, b).adjusted(-0.5, -0.5, 0.5, 0.5));
+}
+
+namespace {
+
+/// A location's source point in map tiles (row, column), at the centre of
+/// the tile that the engine measures from.
+QPointF LocationPoint(const Profile& profile, const Location& location) {
+  double lift = 0.0;
+  const std::int64_t r = std::int64_t{location.Y} + profile.Area.OffsetTop;
+  const std::int64_t c = std::int64_t{location.X} + profile.Area.OffsetLeft;
+  if (location.AdjustHeight == 1 && HasCell(profile.Heightmap, r, c)) {
+    lift = static_cast<double>(HeightLift(CellAt(profile.Heightmap, r, c))) / 16.0;
+  }
+  return {static_cast<double>(r) - lift + 0.5, static_cast<double>(c) + 0.5};
+}
+
+}  // namespace
+
+void MapCanvas::DrawLocations(QPainter& painter) const {
+  painter.setFont(font());
+  for (std::size_t k = 0; k < profile_.Locations.size(); ++k) {
+    const QPointF point = LocationPoint(profile_, profile_.Locations[k]);
+    const QPointF s = ToScreen(point.x(), point.y());
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(255, 255, 255));
+    painter.drawEllipse(s, 4.5, 4.5);
+    painter.setBrush(Qt::NoBrush);
+    const QString label = QString::number(static_cast<qulonglong>(k));
+    const QPointF at = s + QPointF(6, -6);
+    QPainterPath path;
+    path.addText(at, font(), label);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawPath(path);
+    painter.setPen(Qt::white);
+    painter.drawText(at, label);
+  }
+}
+
+void MapCanvas::DrawCircles(QPainter& painter) const {
+  if (selectedGroup_ < 0 || selectedGroup_ >= profile_.GroupCount()) {
+    return;
+  }
+  const Group& group = profile_.Groups[static_cast<std::size_t>(selectedGroup_)];
+  painter.setBrush(Qt::NoBrush);
+  const auto circle = [&](QPointF centre, double pixels, const QColor& colour, Qt::PenStyle style) {
+    if (pixels <= 0) {
+      return;
+    }
+    painter.setPen(QPen(colour, 1.5, style));
+    const double radius = pixels / 16.0 * scale_;
+    painter.drawEllipse(centre, radius, radius);
+  };
+  const QColor minColour(255, 90, 60);
+  const QColor maxColour(80, 170, 255);
+  for (std::size_t k = 0; k < profile_.Locations.size() && k < group.RestLocation.size(); ++k) {
+    const DistanceRestriction& r = group.RestLocation[k];
+    const QPointF point = LocationPoint(profile_, profile_.Locations[k]);
+    const QPointF centre = ToScreen(point.x(), point.y());
+    if (r.UseDistMin == 1) {
+      circle(centre, r.DistMin, minColour, Qt::SolidLine);
+      if (r.DistMinFadeInset > 0) {
+        circle(centre, static_cast<double>(r.DistMin) + r.DistMinFadeInset, minColour,
+               Qt::DashLine);
+      }
+    }
+    if (r.UseDistMax == 1) {
+      circle(centre, r.DistMax, maxColour, Qt::SolidLine);
+      if (r.DistMaxFadeInset > 0) {
+        circle(centre, static_cast<double>(r.DistMax) - r.DistMaxFadeInset, maxColour,
+               Qt::DashLine);
+      }
+    }
+  }
+}
+
+void MapCanvas::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0.0) {
+    ZoomAbout(std::pow(kWheelStep, steps), event->position());
+  }
+  event->accept();
+}
+
+void MapCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragFrom_ = event->position();
+    setCursor(Qt::ClosedHandCursor);
+  }
+  setFocus();
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (dragFrom_) {
+    PanBy(event->position() - *dragFrom_);
+    dragFrom_ = event->position();
+  }
+  const QPoint tile = TileAt(event->position());
+  emit HoveredTile(tile.y(), tile.x());
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragFrom_.reset();
+    unsetCursor();
+  }
+}
+
+void MapCanvas::keyPressEvent(QKeyEvent* event) {
+  const QPointF centre(width() / 2.0, height() / 2.0);
+  switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      ZoomAbout(kWheelStep * kWheelStep, centre);
+      break;
+    case Qt::Key_Minus:
+      ZoomAbout(1.0 / (kWheelStep * kWheelStep), centre);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+}  // namespace stmk

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "model/Profile.h"
+
+namespace stmk {
+
+/// Chance per area tile of one group for a set of stages; nothing when
+/// cancelled.
+using ChanceFunction = std::function<std::optional<std::vector<float>>(
+    const Profile& profile, std::int32_t group, std::uint32_t stages,
+    const std::atomic<bool>* cancel)>;
+
+/// The masks of one group: the stages shown, then each stage on its own
+/// (for the readout).
+struct GroupMasks {
+  std::int32_t Group = -1;
+  std::uint32_t ShownStages = 0;
+  std::vector<float> Shown;
+  /// Edge, height, slope, groups, locations; empty until computed.
+  std::array<std::vector<float>, 5> Stages;
+  bool StagesDone = false;
+};
+
+/// Computes a group's masks on a thread of its own from a copy of the
+/// profile. A new request cancels the one running; results come back on the
+/// GUI thread through Ready, stale ones never.
+class MaskCalculator : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit MaskCalculator(ChanceFunction chance, QObject* parent = nullptr);
+  ~MaskCalculator() override;
+
+  [[nodiscard]] bool Available() const { return static_cast<bool>(chance_); }
+  /// Starts over for this profile state; returns the request's number.
+  std::uint64_t Start(const Profile& profile, std::int32_t group, std::uint32_t shownStages);
+  void Cancel();
+  /// Waits until the running request has ended (for tests).
+  void Wait();
+
+ signals:
+  /// First with the shown stages only, again when every stage is done.
+  void Ready(quint64 request, std::shared_ptr<const GroupMasks> masks);
+
+ private:
+  struct Job;
+
+  ChanceFunction chance_;
+  std::shared_ptr<Job> job_;
+  std::thread worker_;
+  std::uint64_t requests_ = 0;
+};
+
+}  // namespace stmk

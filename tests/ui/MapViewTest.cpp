@@ -1,0 +1,287 @@
+// The map view window: opened from the menu and the Area tab, zoomed and
+// panned offscreen on an 8192 x 8192 map, its layers, legend and readout.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QWheelEvent>
+#include <filesystem>
+
+#include "MainWindowFixture.h"
+#include "mapfiles/MapPicture.h"
+#include "placement/GroupChance.h"
+#include "ui/ProfileDocument.h"
+#include "ui/mapview/MapCanvas.h"
+#include "ui/mapview/MapViewWindow.h"
+#include "ui/mapview/MaskCalculator.h"
+
+namespace stmk::test {
+namespace {
+
+struct MapViewTest : MainWindowFixture {
+  MapViewWindow* view() { return window->frmMapView; }
+  MapCanvas* canvas() { return window->frmMapView->picMapView; }
+
+  /// A square map of `side` cells with heights rising to the lower right.
+  void LoadMap(std::int32_t side) {
+    Profile& p = profile();
+    p.Heightmap.Loaded = 1;
+    p.Heightmap.Height = side;
+    p.Heightmap.Width = side;
+    p.Heightmap.Cells.resize(static_cast<std::size_t>(side) * side);
+    for (std::int32_t r = 0; r < side; ++r) {
+      for (std::int32_t c = 0; c < side; ++c) {
+        p.Heightmap.Cells[static_cast<std::size_t>(r) * side + c] =
+            static_cast<std::uint8_t>((r + c) / 64);
+      }
+    }
+    p.Area = {side, side, 0, 0, 1};
+  }
+
+  void OpenView() {
+    window->mnuViewMapView->trigger();
+    QApplication::processEvents();
+  }
+
+  /// Waits until the view shows a mask other than `old` with every stage
+  /// computed.
+  std::shared_ptr<const GroupMasks> WaitForMasks(
+      const std::shared_ptr<const GroupMasks>& old = nullptr) {
+    for (int i = 0; i < 400; ++i) {
+      const auto masks = view()->ShownMasks();
+      if (masks && masks != old && masks->StagesDone) return masks;
+      QTest::qWait(10);
+    }
+    ADD_FAILURE() << "no mask";
+    return nullptr;
+  }
+
+  static std::vector<float> Chance(const Profile& p, std::int32_t group, std::uint32_t stages) {
+    GroupChanceRequest request;
+    request.Group = group;
+    request.Stages = stages;
+    return ComputeGroupChance(p, request).value_or(std::vector<float>{});
+  }
+
+  void Wheel(QPointF at, int delta) {
+    QWheelEvent event(at, canvas()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas(), &event);
+  }
+};
+
+TEST_F(MapViewTest, OpensFromTheMenuAndTheAreaTabAsANonModalResizableWindow) {
+  EXPECT_EQ(window->mnuView->title(), "&View");
+  EXPECT_EQ(window->mnuViewMapView->text(), "&Map View");
+  EXPECT_EQ(window->mnuViewMapView->shortcut(), QKeySequence("Ctrl+M"));
+  EXPECT_EQ(window->cmdMapView->text(), "Map View...");
+  EXPECT_EQ(window->cmdMapView->parentWidget(), static_cast<QWidget*>(window->fraHeightmap));
+  EXPECT_FALSE(view()->isVisible());
+
+  QTest::mouseClick(window->cmdMapView, Qt::LeftButton);
+  EXPECT_TRUE(view()->isVisible());
+  EXPECT_EQ(view()->windowTitle(), "Map View");
+  EXPECT_FALSE(view()->isModal());
+  view()->resize(1100, 700);
+  EXPECT_EQ(view()->size(), QSize(1100, 700));
+  view()->close();
+  OpenView();
+  EXPECT_TRUE(view()->isVisible());
+}
+
+TEST_F(MapViewTest, ZoomsAndPansAnEightThousandTileMapDrawingOnlyWhatIsVisible) {
+  constexpr std::int32_t kSide = 8192;
+  LoadMap(kSide);
+  AddGroup(profile(), "Trees", 0);
+  AddFeature(profile(), 0, "Tree1");
+  profile().PlacedFeatures = {{0, 0, 4000, 4100}, {0, 0, 8191, 8191}};
+  window->RefreshMainWindow();
+  view()->resize(800, 600);
+  OpenView();
+
+  // The pyramid: one pixel per tile at level 0, halved down to 256.
+  const ImagePyramid& terrain = canvas()->Terrain();
+  ASSERT_FALSE(terrain.IsEmpty());
+  EXPECT_EQ(terrain.Level(0).size(), QSize(kSide, kSide));
+  EXPECT_EQ(terrain.Level(terrain.LevelCount() - 1).width(), 256);
+  EXPECT_EQ(terrain.Level(0).pixel(100, 200), ShadeTile(profile().Heightmap, 200, 100));
+
+  // Fit: the whole map in the canvas, drawn from a small level.
+  const double fit = std::min(canvas()->width(), canvas()->height()) / double(kSide);
+  EXPECT_DOUBLE_EQ(canvas()->Scale(), fit);
+  EXPECT_GE(terrain.LevelFor(canvas()->Scale()), 3);
+
+  // The wheel zooms about the cursor: the tile under it stays there.
+  const QPointF cursor(123.0, 87.0);
+  const QPoint before = canvas()->TileAt(cursor);
+  for (int i = 0; i < 12; ++i) Wheel(cursor, 120);
+  EXPECT_GT(canvas()->Scale(), fit * 10);
+  EXPECT_EQ(canvas()->TileAt(cursor), before);
+
+  // A drag pans by the distance dragged.
+  canvas()->ShowOneToOne();
+  EXPECT_DOUBLE_EQ(canvas()->Scale(), 1.0);
+  const QPointF origin = canvas()->Origin();
+  QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+  QTest::mouseMove(canvas(), QPoint(250, 260));
+  QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 260));
+  EXPECT_DOUBLE_EQ(canvas()->Origin().x(), origin.x() + 50);
+  EXPECT_DOUBLE_EQ(canvas()->Origin().y(), origin.y() + 40);
+
+  // + and - zoom about the centre; Fit restores the whole map.
+  canvas()->setFocus();
+  QTest::keyClick(canvas(), Qt::Key_Plus);
+  EXPECT_GT(canvas()->Scale(), 1.0);
+  QTest::keyClick(canvas(), Qt::Key_Minus);
+  QTest::keyClick(canvas(), Qt::Key_Minus);
+  EXPECT_LT(canvas()->Scale(), 1.0);
+  QTest::mouseClick(view()->cmdFit, Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(canvas()->Scale(), fit);
+
+  // Zoomed in on a feature: its tile is drawn in its group's colour and the
+  // readout names it.
+  canvas()->ShowOneToOne();
+  for (int i = 0; i < 6; ++i) Wheel(QPointF(400, 300), 120);
+  const double s = canvas()->Scale();
+  canvas()->PanBy((canvas()->Origin() - QPointF(4100 + 0.5 - 400 / s, 4000 + 0.5 - 300 / s)) * s);
+  const QPoint tile = canvas()->TileAt(QPointF(400, 300));
+  EXPECT_EQ(tile, QPoint(4100, 4000));
+  const QImage shown = canvas()->grab().toImage();
+  EXPECT_EQ(shown.pixel(400, 300), GroupColour(0));
+  const QString readout = view()->ReadoutFor(4000, 4100);
+  EXPECT_TRUE(readout.contains("Tile 4000, 4100")) << readout.toStdString();
+  EXPECT_TRUE(readout.contains("area tile 4000, 4100")) << readout.toStdString();
+  EXPECT_TRUE(readout.contains("feature Tree1 of group 0 'Trees'")) << readout.toStdString();
+
+  // Unticking the group in the legend hides its features.
+  ASSERT_EQ(view()->lstLegend->count(), 1);
+  EXPECT_EQ(view()->lstLegend->item(0)->text(), "0 'Trees' (2)");
+  view()->lstLegend->item(0)->setCheckState(Qt::Unchecked);
+  EXPECT_NE(canvas()->grab().toImage().pixel(400, 300), GroupColour(0));
+  EXPECT_EQ(canvas()->FeatureAt(4000, 4100), -1);
+}
+
+TEST_F(MapViewTest, ShowsTheAreaBeyondTheHeightmapAndSavesTheWholeMap) {
+  LoadMap(40);
+  profile().Area = {30, 50, 20, 10, 1};  // reaches row 50, column 60
+  AddGroup(profile(), "Rocks", 0);
+  profile().PlacedFeatures = {{0, -1, 45, 55}};
+  window->RefreshMainWindow();
+  OpenView();
+  EXPECT_EQ(canvas()->Extent().Height, 50);
+  EXPECT_EQ(canvas()->Extent().Width, 60);
+
+  const auto path = std::filesystem::temp_directory_path() / "stmk-mapview-whole.png";
+  ASSERT_TRUE(view()->SaveImage(QString::fromStdString(path.string()), 2));
+  QImage saved(QString::fromStdString(path.string()));
+  std::filesystem::remove(path);
+  ASSERT_EQ(saved.size(), QSize(120, 100));
+  EXPECT_EQ(saved.pixel(110, 90), GroupColour(0));
+  EXPECT_EQ(saved.pixel(2 * 59 + 1, 2 * 49 + 1), kNoHeightColour);
+  EXPECT_EQ(saved.pixel(0, 0), ShadeTile(profile().Heightmap, 0, 0));
+
+  const auto shownPath = std::filesystem::temp_directory_path() / "stmk-mapview-shown.png";
+  ASSERT_TRUE(view()->SaveImage(QString::fromStdString(shownPath.string()), std::nullopt));
+  EXPECT_EQ(QImage(QString::fromStdString(shownPath.string())).size(), canvas()->size());
+  std::filesystem::remove(shownPath);
+  EXPECT_FALSE(view()->SaveImage("/no/such/folder/x.png", 1));
+}
+
+TEST_F(MapViewTest, ShowsEachGroupsFeaturesDuringARunAndTheirCountsAfterIt) {
+  Profile& p = profile();
+  p.Area = {40, 40, 0, 0, 0};
+  AddGroup(p, "Trees", 0);
+  AddFeature(p, 0, "Tree1");
+  p.Groups[0].DensityType = DensityType::Amount;
+  p.Groups[0].DensityAmount = 30;
+  AddGroup(p, "Rocks", 1);
+  AddFeature(p, 1, "Rock1");
+  p.Groups[1].DensityType = DensityType::Amount;
+  p.Groups[1].DensityAmount = 7;
+  window->RefreshMainWindow();
+  OpenView();
+  // At some poll of the run the first group is done and the view shows it.
+  QString seenDuringRun;
+  window->host().PollHook = [&](int) {
+    if (profile().PlacedFeatureCount() == 30 && seenDuringRun.isEmpty()) {
+      QApplication::processEvents();
+      QApplication::processEvents();
+      seenDuringRun = view()->lstLegend->item(0)->text();
+    }
+  };
+  QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+  window->host().PollHook = nullptr;
+  EXPECT_EQ(seenDuringRun, "0 'Trees' (30)");
+  QApplication::processEvents();
+  ASSERT_EQ(view()->lstLegend->count(), 2);
+  EXPECT_EQ(view()->lstLegend->item(0)->text(), "0 'Trees' (30)");
+  EXPECT_EQ(view()->lstLegend->item(1)->text(), "1 'Rocks' (7)");
+  const PlacedFeature& rock = profile().PlacedFeatures.back();
+  EXPECT_EQ(canvas()->FeatureAt(rock.TileY, rock.TileX), profile().PlacedFeatureCount() - 1);
+}
+
+TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDecides) {
+  LoadMap(48);
+  Profile& p = profile();
+  p.Area = {40, 46, 0, 0, 1};
+  AddGroup(p, "Trees", 0);
+  AddGroup(p, "Rocks", 1);
+  Location_Create(p);
+  p.Locations[0] = {30, 10, 0};
+  Group& rocks = p.Groups[1];
+  rocks.RestEdgeUseDistMin = 1;
+  rocks.RestEdgeDistMin = 48;
+  rocks.RestEdgeDistMinFadeInset = 32;
+  rocks.RestGroup[0] = {1, 64, 32, FadeGradient::Linear, 0, 0, 0, 0};
+  rocks.RestLocation[0] = {0, 0, 0, 0, 1, 200, 64, FadeGradient::Wave};
+  p.PlacedFeatures = {{0, -1, 20, 20}};
+  window->RefreshMainWindow();
+  window->lstGroup->setCurrentRow(1);
+  OpenView();
+  view()->chkLayerMask->setChecked(true);
+
+  auto masks = WaitForMasks();
+  ASSERT_TRUE(masks);
+  EXPECT_EQ(masks->Group, 1);
+  EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceAll));
+  EXPECT_EQ(canvas()->Mask(), masks->Shown);
+  for (std::uint32_t s = 0; s < 5; ++s) {
+    EXPECT_EQ(masks->Stages[s], Chance(p, 1, 1U << s)) << "stage " << s;
+  }
+  EXPECT_TRUE(view()->lblMaskCaption->text().contains("group 1 'Rocks': all stages"));
+
+  // The readout: each stage's weight and the rule that decides it.
+  const std::string nearFeature = view()->ReadoutFor(20, 22).toStdString();
+  EXPECT_NE(nearFeature.find("groups 0.000 (within 64 px of a feature of group 0 'Trees')"),
+            std::string::npos)
+      << nearFeature;
+  const std::string nearEdge = view()->ReadoutFor(1, 20).toStdString();
+  EXPECT_NE(nearEdge.find("edge 0.000 (edge distance 24 below 48 px)"), std::string::npos)
+      << nearEdge;
+  const std::string farAway = view()->ReadoutFor(2, 44).toStdString();
+  EXPECT_NE(farAway.find("locations 0.000 (beyond 200 px of location 0)"), std::string::npos)
+      << farAway;
+
+  // One stage alone.
+  view()->cmbMaskStage->setCurrentIndex(4);  // earlier groups
+  masks = WaitForMasks(masks);
+  ASSERT_TRUE(masks);
+  EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceGroups));
+
+  // An edit through the document: the mask follows, and follows its undo.
+  const std::vector<float> before = masks->Shown;
+  window->document().SetRestrictionField(RestrictionKind::Group, 1, 0, 1, 128);
+  ASSERT_EQ(p.Groups[1].RestGroup[0].DistMin, 128);
+  masks = WaitForMasks(masks);
+  ASSERT_TRUE(masks);
+  EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceGroups));
+  EXPECT_EQ(masks->Shown[static_cast<std::size_t>(20 * 46 + 26)], 0.0F);
+  window->document().Undo();
+  masks = WaitForMasks(masks);
+  ASSERT_TRUE(masks);
+  EXPECT_EQ(masks->Shown, before);
+}
+
+}  // namespace
+}  // namespace stmk::test
