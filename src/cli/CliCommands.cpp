@@ -98,8 +98,7 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
     case RunEnd::Finished:
       break;
     case RunEnd::FailedCheck:
-      if (const std::string_view text = messages::StartCheckFailed(outcome.Check);
-          !text.empty()) {
+      if (const std::string_view text = messages::StartCheckFailed(outcome.Check); !text.empty()) {
         host.Say(text);
       }
       host.FinishLine();
@@ -135,10 +134,13 @@ int RunImplant(const ImplantOptions& options, CliHost& host) {
   FlagImplantAnswers answers(options);
   // The log names the map by its full path, as the window's file dialog gives it.
   std::error_code ignored;
-  const std::filesystem::path full = std::filesystem::absolute(options.MapPath, ignored);
-  const std::string mapPath = full.empty() ? options.MapPath : full.lexically_normal().string();
+  const std::filesystem::path full =
+      std::filesystem::absolute(PathFromText(options.MapPath), ignored);
+  const std::string mapPath =
+      full.empty() ? options.MapPath : TextFromPath(full.lexically_normal());
   const std::string target = options.OutputPath.empty() ? mapPath : options.OutputPath;
-  const ImplantOutcome outcome = ImplantIntoTntFile(loaded->Content, host, answers, mapPath, target);
+  const ImplantOutcome outcome =
+      ImplantIntoTntFile(loaded->Content, host, answers, mapPath, target);
   if (outcome != ImplantOutcome::Written) {
     host.Say(messages::kImplantFailed);
     host.Report("the implant failed; nothing was written");

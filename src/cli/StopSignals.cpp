@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #ifndef _WIN32
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX, not <csignal>
 #include <unistd.h>
 #endif
 

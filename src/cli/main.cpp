@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   stmk::UseBinaryStandardStreams();
   std::vector<std::string> arguments = stmk::CommandLineArguments(argc, argv);
   std::vector<const char*> pointers;
+  pointers.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) {
     pointers.push_back(argument.c_str());
   }

@@ -61,8 +61,8 @@ Rgb ChanceColour(float p) {
 
 Rgb BlendColour(Rgb under, Rgb over, double share) {
   const auto mix = [&](unsigned shift) {
-    const double a = static_cast<double>((under >> shift) & 0xFFU);
-    const double b = static_cast<double>((over >> shift) & 0xFFU);
+    const auto a = static_cast<double>((under >> shift) & 0xFFU);
+    const auto b = static_cast<double>((over >> shift) & 0xFFU);
     return static_cast<int>(std::lround(a + (b - a) * share));
   };
   return MakeRgb(mix(16), mix(8), mix(0));

@@ -1,6 +1,7 @@
 #include "mapfiles/TileMerge.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 #include <set>
@@ -11,8 +12,8 @@ namespace {
 
 std::uint64_t HashGraphic(const TileGraphic& g) {
   // Four independent multiply-xor lanes over 64-bit words, then mixed.
-  std::uint64_t lane[4] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL, 0x165667b19e3779f9ULL,
-                           0x27d4eb2f165667c5ULL};
+  std::array<std::uint64_t, 4> lane = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL,
+                                       0x165667b19e3779f9ULL, 0x27d4eb2f165667c5ULL};
   for (std::size_t i = 0; i < g.size(); i += 32) {
     for (std::size_t k = 0; k < 4; ++k) {
       std::uint64_t word = 0;

@@ -1,6 +1,7 @@
 #include "mapfiles/TntMap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -168,16 +169,16 @@ std::vector<std::uint8_t> WriteTntMap(const TntMap& map) {
   for (const TileGraphic& g : map.TileGraphics) {
     out.insert(out.end(), g.begin(), g.end());
   }
-  std::uint8_t four[4];
+  std::array<std::uint8_t, 4> four{};
   for (const FeatureNameRecord& r : map.FeatureNames) {
-    WriteInt32(four, r.Number);
-    out.insert(out.end(), four, four + 4);
+    WriteInt32(four.data(), r.Number);
+    out.insert(out.end(), four.begin(), four.end());
     out.insert(out.end(), r.Name.begin(), r.Name.end());
   }
-  WriteInt32(four, map.MinimapWidth);
-  out.insert(out.end(), four, four + 4);
-  WriteInt32(four, map.MinimapHeight);
-  out.insert(out.end(), four, four + 4);
+  WriteInt32(four.data(), map.MinimapWidth);
+  out.insert(out.end(), four.begin(), four.end());
+  WriteInt32(four.data(), map.MinimapHeight);
+  out.insert(out.end(), four.begin(), four.end());
   out.insert(out.end(), map.MinimapPixels.begin(), map.MinimapPixels.end());
   // A minimap shorter than its fixed size is padded, so the file always ends
   // where its header says.
@@ -213,7 +214,7 @@ bool ReadTntHeights(std::span<const std::uint8_t> file, TntHeights& heights, std
 }
 
 std::string FeatureNameText(const FeatureNameRecord& record) {
-  const auto end = std::find(record.Name.begin(), record.Name.end(), std::uint8_t{0});
+  const auto* const end = std::find(record.Name.begin(), record.Name.end(), std::uint8_t{0});
   return {record.Name.begin(), end};
 }
 

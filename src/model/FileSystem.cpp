@@ -53,8 +53,8 @@ std::string LastErrorText() {
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text = length > 0 ? Utf8FromWide(buffer, static_cast<int>(length)) : std::string();
   ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
-                           text.back() == '.')) {
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
     text.pop_back();
   }
   return text.empty() ? "error " + std::to_string(code) : text;
@@ -235,12 +235,12 @@ bool WriteFileSafely(FileSystem& files, const std::string& path,
 }
 
 std::filesystem::path PathFromText(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+  return {std::u8string(path.begin(), path.end())};
 }
 
 std::string TextFromPath(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
+  return {text.begin(), text.end()};
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -260,7 +260,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return arguments;
   }
 #endif
-  return std::vector<std::string>(argv, argv + argc);
+  return {argv, argv + argc};
 }
 
 void UseBinaryStandardStreams() {

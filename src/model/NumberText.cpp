@@ -1,5 +1,6 @@
 #include "model/NumberText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -55,12 +56,13 @@ std::string ShortestDecimal(double value) {
   if (value == 0.0) {
     return "0";  // also for -0
   }
-  char buffer[512];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  std::array<char, 512> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   if (result.ec != std::errc{}) {
     return "0";
   }
-  return std::string(buffer, result.ptr);
+  return {buffer.data(), result.ptr};
 }
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }

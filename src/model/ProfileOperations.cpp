@@ -226,7 +226,7 @@ bool DeleteFeature(Profile& profile, std::int32_t group, std::int32_t index) {
   if (!ValidIndex(index, features.size())) {
     return false;
   }
-  const std::int32_t count = static_cast<std::int32_t>(features.size());
+  const auto count = static_cast<std::int32_t>(features.size());
   EraseAt(features, static_cast<std::size_t>(index));
   RemovePlaced(profile, [group, index](const PlacedFeature& p) {
     return p.GroupIndex == group && p.FeatureIndex == index;

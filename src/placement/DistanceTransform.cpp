@@ -71,7 +71,8 @@ class WindowRowPass {
   WindowRowPass(std::int32_t width, std::uint32_t reach)
       : reach_(reach),
         cap_(static_cast<std::int16_t>(reach * reach + 1)),
-        padded_(static_cast<std::size_t>(width) + 2 * reach + kBlock, cap_),
+        padded_(static_cast<std::size_t>(width) + 2 * static_cast<std::size_t>(reach) + kBlock,
+                cap_),
         out_(static_cast<std::size_t>(width)) {}
 
   /// Row pass within the window's reach. With `onlyComplete`, the row is

@@ -20,7 +20,7 @@ namespace {
 /// The stages write progress entries as in a run; nobody reads them here.
 class SilentHost : public Host {
  public:
-  void AppendProgress(std::string_view) override {}
+  void AppendProgress(std::string_view /*text*/) override {}
 };
 
 constexpr std::size_t kBlock = std::size_t{1} << 15;

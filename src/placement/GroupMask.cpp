@@ -236,7 +236,7 @@ void ApplyLocationStage(RunContext& run, const Group& group, MaskGrids& grids) {
 
 void LocationStageWeights(RunContext& run, const Group& group, MaskGrids& grids) {
   const Profile& p = run.profile;
-  const std::size_t tiles = static_cast<std::size_t>(run.TileCount());
+  const auto tiles = static_cast<std::size_t>(run.TileCount());
   const std::int32_t width = run.AreaWidth();
   Grid<std::uint8_t>& valid = grids.Valid;
   FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);

@@ -1,5 +1,6 @@
 #include "placement/RunLog.h"
 
+#include <array>
 #include <ctime>
 
 #include "model/FileSystem.h"
@@ -24,9 +25,9 @@ std::string Number(std::int64_t n) { return std::to_string(n); }
 std::string FormatLogTime(std::chrono::system_clock::time_point time) {
   const std::time_t t = std::chrono::system_clock::to_time_t(time);
   const std::tm local = LocalTime(t);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
+  std::array<char, 16> text{};
+  std::strftime(text.data(), text.size(), "%H:%M:%S", &local);
+  return text.data();
 }
 
 std::int64_t WholeSecondsBetween(std::chrono::system_clock::time_point start,
