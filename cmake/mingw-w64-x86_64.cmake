@@ -17,6 +17,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# OpenMP's runtime as a static library too: CMake's OpenMP search would take
+# the import library of libgomp-1.dll.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgomp.a
+                OUTPUT_VARIABLE STMK_STATIC_GOMP OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(EXISTS "${STMK_STATIC_GOMP}")
+  set(OpenMP_gomp_LIBRARY "${STMK_STATIC_GOMP}" CACHE FILEPATH "OpenMP runtime, static" FORCE)
+endif()
+
 # CTest and test discovery run the programs through Wine.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(STMK_WINE wine REQUIRED)
