@@ -1,8 +1,8 @@
 #pragma once
 
-// The heavy benchmark profile of placement_bench (rolling hills, three
-// height ranges, two slope ranges, two locations, four groups with distances
-// of 64 to 1024 pixels), for the map view benchmark.
+// The heavy benchmark profile (rolling hills, three height ranges, two slope
+// ranges, two locations, four groups with distances of 64 to 1024 pixels),
+// shared by the placement and map view benchmarks.
 
 #include <algorithm>
 #include <cmath>
