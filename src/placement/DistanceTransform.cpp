@@ -25,7 +25,8 @@ constexpr std::uint32_t kNearbyReach = 16;
 /// capped at `cap`: a cell with no source within cap - 1 rows holds cap. The
 /// inner loops carry no branch and no aliasing, so the compiler vectorises them.
 void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::uint32_t cap,
-                RunControl& control, int threads) {
+                RunControl& control, int threads, const TransformIo* io) {
+  const bool load = io != nullptr && io->LoadSources;
   const auto w = static_cast<std::size_t>(width);
   // Two wide blocks per thread: a block walks its rows one after another,
   // and short pieces of long rows, a power-of-two stride apart, make the
@@ -33,6 +34,9 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::
   const std::size_t perThread = (w / (2 * static_cast<std::size_t>(threads)) + 63) / 64 * 64;
   const std::size_t columns = std::max(kColumnBlock, perThread);
   ForEachBlock(control, threads, w, columns, [&](std::size_t c0, std::size_t c1) {
+    if (load) {
+      io->LoadSources(0, c0, c1, g + c0);
+    }
     for (std::size_t j = c0; j < c1; ++j) {
       g[j] = g[j] == 0 ? 0 : cap;
     }
@@ -40,6 +44,9 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::
     for (std::int32_t i = 1; i < height; ++i) {
       std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
       const std::uint32_t* __restrict above = row - w;
+      if (load) {
+        io->LoadSources(static_cast<std::size_t>(i), c0, c1, row + c0);
+      }
       for (std::size_t j = c0; j < c1; ++j) {
         const std::uint32_t step = std::min(above[j] + 1, cap);
         row[j] = row[j] == 0 ? 0 : step;
@@ -79,7 +86,9 @@ class WindowRowPass {
   /// written only when every cell found a source within the reach (the
   /// answer then being exact whatever the transform's own reach), and the
   /// return value tells whether it was.
-  bool Run(std::uint32_t* row, std::int32_t width, bool onlyComplete = false) {
+  /// `out` may be `row`.
+  bool Run(const std::uint32_t* row, std::uint32_t* out, std::int32_t width,
+           bool onlyComplete = false) {
     const auto w = static_cast<std::size_t>(width);
     std::int16_t* __restrict f = padded_.data() + reach_;
     for (std::size_t j = 0; j < w; ++j) {
@@ -122,7 +131,7 @@ class WindowRowPass {
       }
     }
     for (std::size_t j = 0; j < w; ++j) {
-      row[j] = static_cast<std::uint32_t>(out_[j]);
+      out[j] = static_cast<std::uint32_t>(out_[j]);
     }
     return true;
   }
@@ -154,8 +163,9 @@ class RowPass {
         zn_(static_cast<std::size_t>(width)),
         zd_(static_cast<std::size_t>(width)) {}
 
-  /// Columns whose vertical distance reaches `cap` take no part.
-  void Run(std::uint32_t* row, std::int32_t width, std::uint32_t cap) {
+  /// Columns whose vertical distance reaches `cap` take no part. `out` may
+  /// be `row`.
+  void Run(const std::uint32_t* row, std::uint32_t* out, std::int32_t width, std::uint32_t cap) {
     std::int32_t k = -1;
     for (std::int32_t q = 0; q < width; ++q) {
       const std::uint32_t vertical = row[q];
@@ -197,7 +207,7 @@ class RowPass {
       zd_[static_cast<std::size_t>(k)] = den;
     }
     if (k < 0) {
-      std::fill(row, row + width, kNoSource);  // no source within reach of this row
+      std::fill(out, out + width, kNoSource);  // no source within reach of this row
       return;
     }
     // Parabola k is lowest on the columns j with z_k < j ≤ z_(k+1): fill
@@ -215,7 +225,7 @@ class RowPass {
       const std::int64_t vertical2 = h_[static_cast<std::size_t>(p)] - p * p;
       for (std::int64_t j = start; j < end; ++j) {
         const std::int64_t own = row[j] < cap ? std::int64_t{row[j]} * row[j] : kNoOwnValue;
-        row[j] = static_cast<std::uint32_t>(std::min((j - p) * (j - p) + vertical2, own));
+        out[j] = static_cast<std::uint32_t>(std::min((j - p) * (j - p) + vertical2, own));
       }
       start = end;
     }
@@ -231,7 +241,8 @@ class RowPass {
 }  // namespace
 
 void SquaredDistanceTransform(std::uint32_t* grid, std::int32_t height, std::int32_t width,
-                              RunControl* control, std::uint32_t reach, int threads) {
+                              RunControl* control, std::uint32_t reach, int threads,
+                              const TransformIo* io) {
   if (height <= 0 || width <= 0) {
     return;
   }
@@ -240,17 +251,31 @@ void SquaredDistanceTransform(std::uint32_t* grid, std::int32_t height, std::int
   RunControl& polls = control != nullptr ? *control : unpolled;
   // No vertical distance reaches the cap of an unbounded transform.
   const std::uint32_t cap = reach < kNoSource - 1 ? reach + 1 : kNoSource - 1;
-  ColumnPass(grid, height, width, cap, polls, threads);
+  ColumnPass(grid, height, width, cap, polls, threads, io);
   const auto rowAt = [&](std::size_t i) { return grid + i * static_cast<std::size_t>(width); };
   const auto rows = static_cast<std::size_t>(height);
-  // Each thread keeps its own row buffers.
+  // Each thread keeps its own row buffers. A row handed on is finished in
+  // the thread's own buffer, where the taker reads it while it is in cache.
+  const bool handOn = io != nullptr && io->TakeRow;
+  std::vector<std::vector<std::uint32_t>> finished(
+      handOn ? static_cast<std::size_t>(threads) : 0,
+      std::vector<std::uint32_t>(static_cast<std::size_t>(width)));
+  const auto outputFor = [&](std::size_t thread, std::size_t i) {
+    return handOn ? finished[thread].data() : rowAt(i);
+  };
+  const auto done = [&](std::size_t thread, std::size_t i) {
+    if (handOn) {
+      io->TakeRow(i, finished[thread].data());
+    }
+  };
   if (reach <= WindowRowPass::kWindowReach) {
     std::vector<WindowRowPass> windows(static_cast<std::size_t>(threads),
                                        WindowRowPass(width, reach));
     ForEachBlock(polls, threads, rows, kRowBlock, [&](std::size_t first, std::size_t last) {
-      WindowRowPass& window = windows[static_cast<std::size_t>(ThreadIndex())];
+      const auto thread = static_cast<std::size_t>(ThreadIndex());
       for (std::size_t i = first; i < last; ++i) {
-        window.Run(rowAt(i), width);
+        windows[thread].Run(rowAt(i), outputFor(thread, i), width);
+        done(thread, i);
       }
     });
     return;
@@ -264,9 +289,11 @@ void SquaredDistanceTransform(std::uint32_t* grid, std::int32_t height, std::int
   ForEachBlock(polls, threads, rows, kRowBlock, [&](std::size_t first, std::size_t last) {
     const auto thread = static_cast<std::size_t>(ThreadIndex());
     for (std::size_t i = first; i < last; ++i) {
-      if (!nearby[thread].Run(rowAt(i), width, true)) {
-        envelopes[thread].Run(rowAt(i), width, cap);
+      std::uint32_t* out = outputFor(thread, i);
+      if (!nearby[thread].Run(rowAt(i), out, width, true)) {
+        envelopes[thread].Run(rowAt(i), out, width, cap);
       }
+      done(thread, i);
     }
   });
 }

@@ -102,6 +102,23 @@ class MembershipRolls {
     }
   }
 
+  /// Whether the rolls of range m are kept as bits, so that LoadRow() can
+  /// give any part of a row at once.
+  [[nodiscard]] bool KeptAsBits(std::int32_t m) const {
+    return bitOf_[static_cast<std::size_t>(m)] >= 0;
+  }
+
+  /// Cells [first, last) of one row of the sources of range m (kept as bits)
+  /// as a transform input.
+  void LoadRow(std::int32_t m, std::size_t rowStart, std::size_t first, std::size_t last,
+               std::uint32_t* __restrict cells) const {
+    const auto mask = static_cast<std::uint8_t>(1U << bitOf_[static_cast<std::size_t>(m)]);
+    const std::uint8_t* __restrict bits = bits_.data() + rowStart + first;
+    for (std::size_t c = 0; c < last - first; ++c) {
+      cells[c] = (bits[c] & mask) != 0 ? 0 : kNoSource;
+    }
+  }
+
   /// Sources of range m as a transform input: 0 for a member, kNoSource else.
   void Load(RunContext& run, std::int32_t m, Grid<std::uint32_t>& grid) const {
     const auto tiles = bits_.size();
@@ -380,6 +397,7 @@ std::vector<bool> UsedRanges(const RangeStageInput& input) {
 
 void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& grids) {
   const auto tiles = static_cast<std::size_t>(run.TileCount());
+  const auto width = static_cast<std::size_t>(run.AreaWidth());
   const std::vector<bool> used = UsedRanges(input);
   const MembershipRolls rolls(run, input, used, grids.Members);
   FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
@@ -388,22 +406,35 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
       continue;
     }
     const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
-    rolls.Load(run, m, grids.Distance);
-    SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control,
-                             RestrictionReach(e), run.threads);
     const RangeOutcome outcome(e);
-    // Without branches on the tile's validity: an invalid or barred tile's
-    // weight is never read again.
-    const std::uint32_t* distance = grids.Distance.data();
+    // The members are read straight into the transform and every finished
+    // row is applied at once, so the distances never make a round trip
+    // through memory. Without branches on the tile's validity: an invalid
+    // or barred tile's weight is never read again.
+    TransformIo io;
+    if (rolls.KeptAsBits(m)) {
+      grids.Distance.resize(tiles);
+      io.LoadSources = [&](std::size_t row, std::size_t first, std::size_t last,
+                           std::uint32_t* cells) {
+        rolls.LoadRow(m, row * width, first, last, cells);
+      };
+    } else {
+      rolls.Load(run, m, grids.Distance);
+    }
     std::uint8_t* keep = grids.Valid.data();
     float* lowest = grids.Weight.data();
-    ForEachTile(run, [&](std::size_t first, std::size_t last) {
-      for (std::size_t t = first; t < last; ++t) {
-        const float w = outcome(distance[t]);
-        keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
-        lowest[t] = std::min(lowest[t], w);
+    io.TakeRow = [&](std::size_t row, const std::uint32_t* distances) {
+      const std::uint32_t* __restrict distance = distances;
+      std::uint8_t* __restrict k = keep + row * width;
+      float* __restrict l = lowest + row * width;
+      for (std::size_t j = 0; j < width; ++j) {
+        const float w = outcome(distance[j]);
+        k[j] &= static_cast<std::uint8_t>(w >= 0.0F);
+        l[j] = std::min(l[j], w);
       }
-    });
+    };
+    SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control,
+                             RestrictionReach(e), run.threads, &io);
   }
   RollValidTiles(run, grids.Valid, grids.Weight);
 }
