@@ -7,6 +7,7 @@
 
 #include "placement/Parallel.h"
 #include "placement/RunControl.h"
+#include "placement/VectorClones.h"
 
 namespace stmk {
 
@@ -20,6 +21,25 @@ constexpr std::size_t kRowBlock = 4;
 constexpr std::int32_t kPollRows = 512;
 /// Reach of the short window tried first on each row of a large-reach transform.
 constexpr std::uint32_t kNearbyReach = 16;
+
+/// One row of the column pass going down: a source keeps 0, any other cell
+/// one more than the cell above, at most `cap`.
+STMK_VECTOR_CLONES void StepDown(std::uint32_t* __restrict row,
+                                 const std::uint32_t* __restrict above, std::size_t n,
+                                 std::uint32_t cap) {
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint32_t step = std::min(above[j] + 1, cap);
+    row[j] = row[j] == 0 ? 0 : step;
+  }
+}
+
+/// One row of the column pass going up: the nearer of down and below + 1.
+STMK_VECTOR_CLONES void StepUp(std::uint32_t* __restrict row,
+                               const std::uint32_t* __restrict below, std::size_t n) {
+  for (std::size_t j = 0; j < n; ++j) {
+    row[j] = std::min(row[j], below[j] + 1);
+  }
+}
 
 /// Vertical distance (not squared) to the nearest source in the same column,
 /// capped at `cap`: a cell with no source within cap - 1 rows holds cap. The
@@ -42,25 +62,18 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::
     }
     // A block runs the whole height: on tall maps it polls on its way.
     for (std::int32_t i = 1; i < height; ++i) {
-      std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
-      const std::uint32_t* __restrict above = row - w;
+      std::uint32_t* row = g + static_cast<std::size_t>(i) * w;
       if (load) {
         io->LoadSources(static_cast<std::size_t>(i), c0, c1, row + c0);
       }
-      for (std::size_t j = c0; j < c1; ++j) {
-        const std::uint32_t step = std::min(above[j] + 1, cap);
-        row[j] = row[j] == 0 ? 0 : step;
-      }
+      StepDown(row + c0, row + c0 - w, c1 - c0, cap);
       if (i % kPollRows == 0 && !PollPoint()) {
         return;
       }
     }
     for (std::int32_t i = height - 2; i >= 0; --i) {
-      std::uint32_t* __restrict row = g + static_cast<std::size_t>(i) * w;
-      const std::uint32_t* __restrict below = row + w;
-      for (std::size_t j = c0; j < c1; ++j) {
-        row[j] = std::min(row[j], below[j] + 1);
-      }
+      std::uint32_t* row = g + static_cast<std::size_t>(i) * w;
+      StepUp(row + c0, row + c0 + w, c1 - c0);
       if (i % kPollRows == 0 && !PollPoint()) {
         return;
       }
@@ -87,7 +100,7 @@ class WindowRowPass {
   /// answer then being exact whatever the transform's own reach), and the
   /// return value tells whether it was.
   /// `out` may be `row`.
-  bool Run(const std::uint32_t* row, std::uint32_t* out, std::int32_t width,
+  STMK_VECTOR_CLONES bool Run(const std::uint32_t* row, std::uint32_t* out, std::int32_t width,
            bool onlyComplete = false) {
     const auto w = static_cast<std::size_t>(width);
     std::int16_t* __restrict f = padded_.data() + reach_;

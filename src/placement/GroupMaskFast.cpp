@@ -513,45 +513,75 @@ void GroupStageWeights(RunContext& run, const Group& group,
     if (featuresOf[static_cast<std::size_t>(h)] == 0 || (!useMax && !useMin)) {
       continue;
     }
-    FillGrid(run.control, run.threads, grids.Distance, tiles, kNoSource);
     const std::uint32_t reach = RestrictionReach(e);
     const std::int64_t sources = featuresOf[static_cast<std::size_t>(h)];
-    if (StampingIsCheaper(sources, reach, tiles)) {
-      StampDistances(run, placed, h, reach, grids.Distance);
-    } else {
-      for (const PlacedFeature& f : placed) {
-        const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop;
-        const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft;
-        // A run's own features always lie inside its area.
-        if (f.GroupIndex == h && a >= 0 && a < height && b >= 0 && b < width) {
-          grids.Distance[static_cast<std::size_t>(a * width + b)] = 0;
+    const std::optional<MaxLookup> reachAt =
+        useMax ? std::optional<MaxLookup>(MaxRule::Of(e)) : std::nullopt;
+    const std::optional<MinLookup> awayAt =
+        useMin ? std::optional<MinLookup>(MinRule::Of(e)) : std::nullopt;
+    // One pass over a row of distances applies both rules. Without branches
+    // on the tile's validity: an invalid tile's weights are never read again,
+    // and beyond the radii the lookups change nothing.
+    float* bestAll = grids.Reach.data();
+    float* lowestAll = grids.Weight.data();
+    const auto apply = [&](std::size_t row, const std::uint32_t* distances) {
+      const std::uint32_t* __restrict distance = distances;
+      const std::size_t at = row * static_cast<std::size_t>(width);
+      if (reachAt) {
+        float* __restrict best = bestAll + at;
+        for (std::size_t j = 0; j < static_cast<std::size_t>(width); ++j) {
+          best[j] = std::max(best[j], (*reachAt)(distance[j]));
         }
       }
-      SquaredDistanceTransform(grids.Distance, height, width, &run.control, reach, run.threads);
-    }
-    // Without branches on the tile's validity: an invalid tile's weights are
-    // never read again, and beyond the radii the lookups change nothing.
-    const std::uint32_t* distance = grids.Distance.data();
-    if (useMax) {
-      const MaxLookup reachAt(MaxRule::Of(e));
-      float* best = grids.Reach.data();
-      ForEachTile(run, [&](std::size_t first, std::size_t last) {
-        for (std::size_t t = first; t < last; ++t) {
-          best[t] = std::max(best[t], reachAt(distance[t]));
+      if (awayAt) {
+        std::uint8_t* __restrict k = keep + at;
+        float* __restrict lowest = lowestAll + at;
+        for (std::size_t j = 0; j < static_cast<std::size_t>(width); ++j) {
+          const float w = (*awayAt)(distance[j]);
+          k[j] &= static_cast<std::uint8_t>(w >= 0.0F);
+          lowest[j] = std::min(lowest[j], w);
         }
-      });
+      }
+    };
+    if (StampingIsCheaper(sources, reach, tiles)) {
+      FillGrid(run.control, run.threads, grids.Distance, tiles, kNoSource);
+      StampDistances(run, placed, h, reach, grids.Distance);
+      const std::uint32_t* distance = grids.Distance.data();
+      ForEachBlock(run.control, run.threads, static_cast<std::size_t>(height),
+                   std::max<std::size_t>(1, kBlock / static_cast<std::size_t>(width)),
+                   [&](std::size_t first, std::size_t last) {
+                     for (std::size_t i = first; i < last; ++i) {
+                       apply(i, distance + i * static_cast<std::size_t>(width));
+                     }
+                   });
+      continue;
     }
-    if (useMin) {
-      const MinLookup awayAt(MinRule::Of(e));
-      float* lowest = grids.Weight.data();
-      ForEachTile(run, [&](std::size_t first, std::size_t last) {
-        for (std::size_t t = first; t < last; ++t) {
-          const float w = awayAt(distance[t]);
-          keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
-          lowest[t] = std::min(lowest[t], w);
-        }
-      });
+    // The group's features as tile indices in order (grids index tiles in
+    // 32 bits), read into the transform row by row. A run's own features
+    // always lie inside its area.
+    std::vector<std::uint32_t> at;
+    at.reserve(static_cast<std::size_t>(sources));
+    for (const PlacedFeature& f : placed) {
+      const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop;
+      const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft;
+      if (f.GroupIndex == h && a >= 0 && a < height && b >= 0 && b < width) {
+        at.push_back(static_cast<std::uint32_t>(a * width + b));
+      }
     }
+    std::sort(at.begin(), at.end());
+    TransformIo io;
+    io.LoadSources = [&](std::size_t row, std::size_t first, std::size_t last,
+                         std::uint32_t* cells) {
+      std::fill(cells, cells + (last - first), kNoSource);
+      const std::size_t rowStart = row * static_cast<std::size_t>(width);
+      for (auto it = std::lower_bound(at.begin(), at.end(), rowStart + first);
+           it != at.end() && *it < rowStart + last; ++it) {
+        cells[*it - rowStart - first] = 0;
+      }
+    };
+    io.TakeRow = apply;
+    grids.Distance.resize(tiles);
+    SquaredDistanceTransform(grids.Distance, height, width, &run.control, reach, run.threads, &io);
   }
   const float* best = grids.Reach.data();
   float* lowest = grids.Weight.data();
