@@ -17,8 +17,9 @@ namespace {
 /// whole height of a block of columns; rows per block of the row pass.
 constexpr std::size_t kColumnBlock = 256;
 constexpr std::size_t kRowBlock = 4;
-/// Rows between two poll points of the column pass.
-constexpr std::int32_t kPollRows = 512;
+/// Cells of a column block between two poll points of the column pass (a
+/// first pass over fresh memory may take 20 ns a cell).
+constexpr std::size_t kPollCells = std::size_t{1} << 17;
 /// Reach of the short window tried first on each row of a large-reach transform.
 constexpr std::uint32_t kNearbyReach = 16;
 
@@ -34,8 +35,8 @@ STMK_VECTOR_CLONES void StepDown(std::uint32_t* __restrict row,
 }
 
 /// One row of the column pass going up: the nearer of down and below + 1.
-STMK_VECTOR_CLONES void StepUp(std::uint32_t* __restrict row,
-                               const std::uint32_t* __restrict below, std::size_t n) {
+STMK_VECTOR_CLONES void StepUp(std::uint32_t* __restrict row, const std::uint32_t* __restrict below,
+                               std::size_t n) {
   for (std::size_t j = 0; j < n; ++j) {
     row[j] = std::min(row[j], below[j] + 1);
   }
@@ -54,6 +55,8 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::
   const std::size_t perThread = (w / (2 * static_cast<std::size_t>(threads)) + 63) / 64 * 64;
   const std::size_t columns = std::max(kColumnBlock, perThread);
   ForEachBlock(control, threads, w, columns, [&](std::size_t c0, std::size_t c1) {
+    const auto pollRows =
+        static_cast<std::int32_t>(std::max<std::size_t>(1, kPollCells / (c1 - c0)));
     if (load) {
       io->LoadSources(0, c0, c1, g + c0);
     }
@@ -67,14 +70,14 @@ void ColumnPass(std::uint32_t* g, std::int32_t height, std::int32_t width, std::
         io->LoadSources(static_cast<std::size_t>(i), c0, c1, row + c0);
       }
       StepDown(row + c0, row + c0 - w, c1 - c0, cap);
-      if (i % kPollRows == 0 && !PollPoint()) {
+      if (i % pollRows == 0 && !PollPoint()) {
         return;
       }
     }
     for (std::int32_t i = height - 2; i >= 0; --i) {
       std::uint32_t* row = g + static_cast<std::size_t>(i) * w;
       StepUp(row + c0, row + c0 + w, c1 - c0);
-      if (i % kPollRows == 0 && !PollPoint()) {
+      if (i % pollRows == 0 && !PollPoint()) {
         return;
       }
     }
@@ -101,7 +104,7 @@ class WindowRowPass {
   /// return value tells whether it was.
   /// `out` may be `row`.
   STMK_VECTOR_CLONES bool Run(const std::uint32_t* row, std::uint32_t* out, std::int32_t width,
-           bool onlyComplete = false) {
+                              bool onlyComplete = false) {
     const auto w = static_cast<std::size_t>(width);
     std::int16_t* __restrict f = padded_.data() + reach_;
     for (std::size_t j = 0; j < w; ++j) {
