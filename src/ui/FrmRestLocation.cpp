@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <array>
 
+#include "model/RecordFields.h"
 #include "ui/ClampTextBox.h"
 #include "ui/FrmRestShared.h"
 #include "ui/NumberBox.h"
@@ -91,16 +93,17 @@ FrmRestLocation::FrmRestLocation(ProfileDocument& document, std::function<int()>
   // The position boxes and the check box are guarded by the list's selection,
   // not by their enabled state, and store only what the user types or clicks:
   // a position outside the boxes' bounds from a file is shown as it is.
-  connect(txtY, &QLineEdit::textEdited, this, [this] {
-    if (ListSelection(lstLocation) < 0) return;
-    EditLocation(LocationField::Y, ClampTextBox(txtY, 0, kPositionUpper), true);
-  });
-  connect(txtX, &QLineEdit::textEdited, this, [this] {
-    if (ListSelection(lstLocation) < 0) return;
-    EditLocation(LocationField::X, ClampTextBox(txtX, 0, kPositionUpper), true);
-  });
-  connect(chkAdjustHeight, &QCheckBox::clicked, this,
-          [this](bool on) { EditLocation(LocationField::AdjustHeight, on ? 1 : 0, false); });
+  for (const auto& [control, field] : EditControls()) {
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+      connect(box, &QLineEdit::textEdited, this, [this, box, field = field] {
+        if (ListSelection(lstLocation) < 0) return;
+        EditLocation(field, ClampTextBox(box, 0, kPositionUpper), true);
+      });
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+      connect(check, &QCheckBox::clicked, this,
+              [this, field = field](bool on) { EditLocation(field, on ? 1 : 0, false); });
+    }
+  }
   rest_->OnEdit = [this](int field, std::int32_t value) {
     if (SelectedRestriction() != nullptr) {
       document_.SetRestrictionField(RestrictionKind::Location, mainGroupSelection_(),
@@ -132,25 +135,36 @@ void FrmRestLocation::lstLocation_Refresh(int Desired_ListIndex) {
   RestLocation_Refresh();
 }
 
+std::array<FrmRestLocation::EditControl, 3> FrmRestLocation::EditControls() const {
+  return {{{txtY, LocationField::Y},
+           {txtX, LocationField::X},
+           {chkAdjustHeight, LocationField::AdjustHeight}}};
+}
+
 void FrmRestLocation::Location_Refresh() {
   const int k = ListSelection(lstLocation);
   if (k < 0 || k >= profile_.LocationCount()) {
-    txtY->setEnabled(false);
-    txtY->clear();
-    txtX->setEnabled(false);
-    txtX->clear();
-    chkAdjustHeight->setEnabled(false);
-    chkAdjustHeight->setChecked(false);
+    for (const auto& [control, field] : EditControls()) {
+      control->setEnabled(false);
+      if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        box->clear();
+      } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        check->setChecked(false);
+      }
+    }
     return;
   }
   // Loading stores nothing; the location is read at each step all the same.
-  const auto at = [this, k] { return profile_.Locations[static_cast<std::size_t>(k)]; };
-  SetBoxText(txtY, QString::number(at().Y));
-  txtY->setEnabled(true);
-  SetBoxText(txtX, QString::number(at().X));
-  txtX->setEnabled(true);
-  chkAdjustHeight->setChecked(at().AdjustHeight == 1);
-  chkAdjustHeight->setEnabled(true);
+  for (const auto& [control, field] : EditControls()) {
+    const std::int32_t value = ReadField<RecordFields<Location>>(
+        profile_.Locations[static_cast<std::size_t>(k)], FieldIndex(field));
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+      SetBoxText(box, QString::number(value));
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+      check->setChecked(value == 1);
+    }
+    control->setEnabled(true);
+  }
 }
 
 DistanceRestriction* FrmRestLocation::SelectedRestriction() {

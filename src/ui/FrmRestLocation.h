@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <functional>
 
 #include "model/Profile.h"
@@ -10,6 +11,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QWidget;
 
 namespace stmk {
 
@@ -45,6 +47,14 @@ class FrmRestLocation : public QDialog {
   QLineEdit* txtX = nullptr;
   QCheckBox* chkAdjustHeight = nullptr;
   RestrictionEditor* rest_ = nullptr;
+
+  /// A control of the "Edit Location" frame and the field it shows.
+  struct EditControl {
+    QWidget* Control;
+    LocationField Field;
+  };
+  /// The frame's controls in the order they are filled.
+  std::array<EditControl, 3> EditControls() const;
 
   void CreateNew();
   void DeleteSelected();

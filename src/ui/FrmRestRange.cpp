@@ -6,9 +6,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <array>
 
 #include "model/ProfileOperations.h"
+#include "model/RecordFields.h"
 #include "ui/FrmRestShared.h"
 
 namespace stmk {
@@ -16,32 +16,9 @@ namespace stmk {
 namespace {
 
 template <typename Range>
-using ByteMembers = std::array<std::uint8_t Range::*, 8>;
-
-constexpr ByteMembers<HeightRange> kHeightMembers = {
-    &HeightRange::UseHeightMin,       &HeightRange::HeightMin,
-    &HeightRange::HeightMinFadeInset, &HeightRange::HeightMinFadeGrad,
-    &HeightRange::UseHeightMax,       &HeightRange::HeightMax,
-    &HeightRange::HeightMaxFadeInset, &HeightRange::HeightMaxFadeGrad};
-
-constexpr ByteMembers<SlopeRange> kSlopeMembers = {
-    &SlopeRange::UseSlopeMin,       &SlopeRange::SlopeMin,        &SlopeRange::SlopeMinFadeInset,
-    &SlopeRange::SlopeMinFadeGrad,  &SlopeRange::UseSlopeMax,     &SlopeRange::SlopeMax,
-    &SlopeRange::SlopeMaxFadeInset, &SlopeRange::SlopeMaxFadeGrad};
-
-template <typename Range>
-BoundFields RangeFields(const Range& range, const ByteMembers<Range>& members) {
-  BoundFields fields{};
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    fields[i] = range.*members[i];
-  }
-  return fields;
-}
-
-template <typename Range>
 RangeKind MakeKind(const QString& noun, const QString& editCaption,
-                   std::vector<Range> Profile::*ranges, const ByteMembers<Range>& members,
-                   void (*create)(Profile&), bool (*erase)(Profile&, std::int32_t),
+                   std::vector<Range> Profile::*ranges, void (*create)(Profile&),
+                   bool (*erase)(Profile&, std::int32_t),
                    std::vector<DistanceRestriction> Group::*restrictions, RangeList list,
                    RestrictionKind restriction) {
   RangeKind kind;
@@ -50,12 +27,12 @@ RangeKind MakeKind(const QString& noun, const QString& editCaption,
   kind.ListCaption = noun + QStringLiteral(" Ranges");
   kind.EditCaption = editCaption;
   kind.Count = [ranges](const Profile& p) { return static_cast<std::int32_t>((p.*ranges).size()); };
-  const ByteMembers<Range>* m = &members;
-  kind.Fields = [ranges, m](const Profile& p, std::int32_t i) {
-    return RangeFields((p.*ranges)[static_cast<std::size_t>(i)], *m);
+  // The edit frame's positions are the range record's field numbers.
+  kind.Fields = [ranges](const Profile& p, std::int32_t i) {
+    return FieldValues<RecordFields<Range>>((p.*ranges)[static_cast<std::size_t>(i)]);
   };
-  kind.Store = [ranges, m](Profile& p, std::int32_t i, int field, std::uint8_t value) {
-    (p.*ranges)[static_cast<std::size_t>(i)].*(*m)[static_cast<std::size_t>(field)] = value;
+  kind.Store = [ranges](Profile& p, std::int32_t i, int field, std::uint8_t value) {
+    WriteField<RecordFields<Range>>((p.*ranges)[static_cast<std::size_t>(i)], field, value);
   };
   kind.Create = create;
   kind.Delete = erase;
@@ -82,14 +59,13 @@ QString GradientLetter(std::int32_t grad) {
 
 RangeKind HeightRangeKind() {
   return MakeKind<HeightRange>(QStringLiteral("Height"), QStringLiteral("Edit Height Range"),
-                               &Profile::HeightRanges, kHeightMembers, &Height_Create,
-                               &Height_Delete, &Group::RestHeight, RangeList::Height,
-                               RestrictionKind::Height);
+                               &Profile::HeightRanges, &Height_Create, &Height_Delete,
+                               &Group::RestHeight, RangeList::Height, RestrictionKind::Height);
 }
 
 RangeKind SlopeRangeKind() {
   return MakeKind<SlopeRange>(QStringLiteral("Slope"), QStringLiteral("Edit Slope Range"),
-                              &Profile::SlopeRanges, kSlopeMembers, &Slope_Create, &Slope_Delete,
+                              &Profile::SlopeRanges, &Slope_Create, &Slope_Delete,
                               &Group::RestSlope, RangeList::Slope, RestrictionKind::Slope);
 }
 

@@ -30,8 +30,8 @@
 #include "mapfiles/MapFileOperations.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
+#include "model/RecordFields.h"
 #include "placement/RunPlacement.h"
-#include "ui/mapview/MapViewWindow.h"
 #include "ui/AboutBox.h"
 #include "ui/ClampTextBox.h"
 #include "ui/DensityRatioEntry.h"
@@ -47,6 +47,7 @@
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
 #include "ui/ShowStored.h"
+#include "ui/mapview/MapViewWindow.h"
 
 namespace stmk {
 
@@ -89,6 +90,45 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
 }
 
 QString Decimal(long long value) { return QString::number(value); }
+
+// A bound control (number box, check box or drop-down list) shows a stored
+// field: a check box is checked for any value but 0, a list selects the
+// entry of that number.
+
+/// Fills a control with a stored value, replacing what it shows.
+void LoadControl(QWidget* control, std::int32_t value) {
+  if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    box->setText(Decimal(value));
+  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    check->setChecked(value != 0);
+  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+    SelectComboEntry(list, value);
+  }
+}
+
+/// Shows a stored value in a control that shows something else; a box whose
+/// text reads as the value keeps what the user typed.
+void ShowControl(QWidget* control, std::int32_t value) {
+  if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    ShowNumber(box, value);
+  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    if (check->isChecked() != (value != 0)) check->setChecked(value != 0);
+  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+    if (list->currentIndex() != value) SelectComboEntry(list, value);
+  }
+}
+
+/// Disables a control and leaves it empty.
+void ClearControl(QWidget* control) {
+  control->setEnabled(false);
+  if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    box->setText("");
+  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    check->setChecked(false);
+  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+    SelectComboEntry(list, -1);
+  }
+}
 
 int SelectedRow(const QListWidget* list) {
   const QList<QListWidgetItem*> items = list->selectedItems();
@@ -417,14 +457,19 @@ void frmMain::ConnectHandlers() {
   connect(cmdRestGroup, &QPushButton::clicked, this, [this] { ShowModeless(frmRestGroup); });
   connect(cmdRestLocation, &QPushButton::clicked, this, [this] { ShowModeless(frmRestLocation); });
 
-  for (QLineEdit* box : {txtHeight, txtWidth, txtOffsetHeight, txtOffsetWidth}) {
-    connect(box, &QLineEdit::textEdited, this, [this, box] { AreaBox_Change(box); });
-  }
-  connect(chkUseHeightmap, &QCheckBox::clicked, this, [this](bool checked) {
-    if (chkUseHeightmap->isEnabled()) {
-      document_->SetAreaField(AreaField::UseHeightmap, checked ? 1 : 0);
+  for (const auto& [control, field] : AreaControls()) {
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+      // A choice of this program: the height box stores like the width box.
+      // The rectangle follows through the document's announcement.
+      connect(box, &QLineEdit::textEdited, this, [this, box, field = field] {
+        if (box->isEnabled()) document_->SetAreaField(field, ClampTextBox(box, 0, 8192), true);
+      });
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+      connect(check, &QCheckBox::clicked, this, [this, check, field = field](bool checked) {
+        if (check->isEnabled()) document_->SetAreaField(field, checked ? 1 : 0);
+      });
     }
-  });
+  }
   connect(cmdHeightmapLoad, &QPushButton::clicked, this, &frmMain::cmdHeightmapLoad_Click);
   connect(cmdHeightmapUnload, &QPushButton::clicked, this, &frmMain::cmdHeightmapUnload_Click);
   connect(picHeightmap->Surface(), &HeightmapSurface::MouseMovedOver, this,
@@ -543,13 +588,8 @@ void frmMain::ShowGroupFields() {
     const DensityRatioEntry shown = CleanDensityRatioText(AsciiText(txtDensity->text()), 0);
     if (shown.Ratio != group.DensityRatio) ShowDensity();
   }
-  if (chkRestEdgeUseDistMin->isChecked() != (group.RestEdgeUseDistMin != 0)) {
-    chkRestEdgeUseDistMin->setChecked(group.RestEdgeUseDistMin != 0);
-  }
-  ShowNumber(txtRestEdgeDistMin, group.RestEdgeDistMin);
-  ShowNumber(txtRestEdgeDistMinFadeInset, group.RestEdgeDistMinFadeInset);
-  if (cmbRestEdgeDistMinFadeGrad->currentIndex() != group.RestEdgeDistMinFadeGrad) {
-    SelectComboEntry(cmbRestEdgeDistMinFadeGrad, group.RestEdgeDistMinFadeGrad);
+  for (const auto& [control, field] : EdgeControls()) {
+    ShowControl(control, ReadField<GroupEdgeFields>(group, FieldIndex(field)));
   }
 }
 
@@ -568,14 +608,25 @@ void frmMain::RestrictionChanged(RestrictionKind kind, int group, int entry) {
 
 void frmMain::ShowArea() {
   // Offsets are stored as 16-bit numbers; the boxes show what is stored.
-  ShowNumber(txtOffsetHeight, profile_.Area.OffsetTop);
-  ShowNumber(txtOffsetWidth, profile_.Area.OffsetLeft);
-  ShowNumber(txtHeight, profile_.Area.Height);
-  ShowNumber(txtWidth, profile_.Area.Width);
-  PlaceAreaRectangle();
-  if (chkUseHeightmap->isChecked() != (profile_.Area.UseHeightmap != 0)) {
-    chkUseHeightmap->setChecked(profile_.Area.UseHeightmap != 0);
+  for (const auto& [control, field] : AreaControls()) {
+    ShowControl(control, ReadField<RecordFields<PlacementArea>>(profile_.Area, FieldIndex(field)));
   }
+  PlaceAreaRectangle();
+}
+
+std::array<frmMain::AreaControl, 5> frmMain::AreaControls() const {
+  return {{{txtOffsetHeight, AreaField::OffsetTop},
+           {txtOffsetWidth, AreaField::OffsetLeft},
+           {txtHeight, AreaField::Height},
+           {txtWidth, AreaField::Width},
+           {chkUseHeightmap, AreaField::UseHeightmap}}};
+}
+
+std::array<frmMain::EdgeControl, 4> frmMain::EdgeControls() const {
+  return {{{chkRestEdgeUseDistMin, GroupField::RestEdgeUseDistMin},
+           {txtRestEdgeDistMin, GroupField::RestEdgeDistMin},
+           {txtRestEdgeDistMinFadeInset, GroupField::RestEdgeDistMinFadeInset},
+           {cmbRestEdgeDistMinFadeGrad, GroupField::RestEdgeDistMinFadeGrad}}};
 }
 
 // ---- Refresh procedures ----
@@ -595,14 +646,12 @@ void frmMain::RefreshMainWindow() {
   frmRestSlope->lstSlope_Refresh(-1);
   frmRestLocation->lstLocation_Refresh(-1);
   // Shown as stored, also outside the boxes' bounds: only typing stores.
-  txtOffsetHeight->setText(Decimal(profile_.Area.OffsetTop));
-  txtOffsetWidth->setText(Decimal(profile_.Area.OffsetLeft));
-  txtHeight->setText(Decimal(profile_.Area.Height));
-  txtWidth->setText(Decimal(profile_.Area.Width));
+  for (const auto& [control, field] : AreaControls()) {
+    LoadControl(control, ReadField<RecordFields<PlacementArea>>(profile_.Area, FieldIndex(field)));
+  }
   UpdateUnloadButton();
   DrawHeightmapPreview();
   PlaceAreaRectangle();
-  chkUseHeightmap->setChecked(profile_.Area.UseHeightmap != 0);
   UpdateExportButtons();
 }
 
@@ -636,14 +685,9 @@ void frmMain::ShowSelectedGroup() {
     frmRestSlope->RestSlope_Refresh();
     frmRestGroup->RestGroup_Refresh();
     frmRestLocation->RestLocation_Refresh();
-    chkRestEdgeUseDistMin->setEnabled(false);
-    chkRestEdgeUseDistMin->setChecked(false);
-    txtRestEdgeDistMin->setEnabled(false);
-    txtRestEdgeDistMin->setText("");
-    txtRestEdgeDistMinFadeInset->setEnabled(false);
-    txtRestEdgeDistMinFadeInset->setText("");
-    cmbRestEdgeDistMinFadeGrad->setEnabled(false);
-    SelectComboEntry(cmbRestEdgeDistMinFadeGrad, -1);
+    for (const auto& [control, field] : EdgeControls()) {
+      ClearControl(control);
+    }
     return;
   }
   const Group& group = profile_.Groups[g];
@@ -660,14 +704,10 @@ void frmMain::ShowSelectedGroup() {
   frmRestLocation->RestLocation_Refresh();
   // The group may have been replaced by a nested handler: read it again.
   const Group& shown = profile_.Groups[g];
-  chkRestEdgeUseDistMin->setEnabled(true);
-  chkRestEdgeUseDistMin->setChecked(shown.RestEdgeUseDistMin != 0);
-  txtRestEdgeDistMin->setText(Decimal(shown.RestEdgeDistMin));
-  txtRestEdgeDistMin->setEnabled(true);
-  txtRestEdgeDistMinFadeInset->setText(Decimal(shown.RestEdgeDistMinFadeInset));
-  txtRestEdgeDistMinFadeInset->setEnabled(true);
-  SelectComboEntry(cmbRestEdgeDistMinFadeGrad, shown.RestEdgeDistMinFadeGrad);
-  cmbRestEdgeDistMinFadeGrad->setEnabled(true);
+  for (const auto& [control, field] : EdgeControls()) {
+    LoadControl(control, ReadField<GroupEdgeFields>(shown, FieldIndex(field)));
+    control->setEnabled(true);
+  }
 }
 
 void frmMain::RefreshFeatureList(int select) {
@@ -788,9 +828,7 @@ void frmMain::DrawHeightmapPreview() {
   }
 }
 
-void frmMain::PlaceAreaRectangle() {
-  picHeightmap->PlaceArea(AreaRectangleGeometry(profile_));
-}
+void frmMain::PlaceAreaRectangle() { picHeightmap->PlaceArea(AreaRectangleGeometry(profile_)); }
 
 void frmMain::HeightmapMouseMoved(long long colour) {
   if (profile_.Heightmap.Loaded == 0) {
@@ -850,20 +888,6 @@ void frmMain::txtRestEdgeDistMin_LostFocus() {
     txtRestEdgeDistMin->setModified(false);
     document_->SetGroupField(g, GroupField::RestEdgeDistMin, value);
   }
-}
-
-void frmMain::AreaBox_Change(QLineEdit* box) {
-  if (!box->isEnabled()) {
-    return;
-  }
-  const std::int32_t value = ClampTextBox(box, 0, 8192);
-  // A choice of this program: the height box stores like the width box.
-  const AreaField field = box == txtWidth          ? AreaField::Width
-                          : box == txtHeight       ? AreaField::Height
-                          : box == txtOffsetHeight ? AreaField::OffsetTop
-                                                   : AreaField::OffsetLeft;
-  // The rectangle follows through the document's announcement.
-  document_->SetAreaField(field, value, true);
 }
 
 void frmMain::cmdPlacementStart_Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -196,6 +197,20 @@ class frmMain : public QMainWindow {
   void FeatureNamesChanged(int group, int select);
   void RestrictionChanged(RestrictionKind kind, int group, int entry);
   void ShowArea();
+
+  /// A control of the area tab or of the "Map Edge Restriction" frame and
+  /// the field it shows.
+  struct AreaControl {
+    QWidget* Control;
+    AreaField Field;
+  };
+  struct EdgeControl {
+    QWidget* Control;
+    GroupField Field;
+  };
+  /// The controls in the order they are filled.
+  std::array<AreaControl, 5> AreaControls() const;
+  std::array<EdgeControl, 4> EdgeControls() const;
   /// Selects group `group` in lstGroup as a click on it does.
   void ShowGroup(int group);
   /// The edit controls of the selected group that do not show its stored
@@ -213,7 +228,6 @@ class frmMain : public QMainWindow {
   void lstFeature_Click();
   void txtDensity_Change();
   void txtRestEdgeDistMin_LostFocus();
-  void AreaBox_Change(QLineEdit* box);
   void cmdPlacementStart_Click();
   /// The seed of the next run: the box's with "Keep seed", else a new one.
   std::uint64_t SeedForRun();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Profile.h"
+#include "model/RecordFields.h"
 
 class QUndoCommand;
 class QUndoStack;
@@ -37,6 +38,43 @@ enum class RangeList { Height, Slope };
 enum class LocationField { X, Y, AdjustHeight };
 
 enum class AreaField { Height, Width, OffsetTop, OffsetLeft, UseHeightmap };
+
+/// Field numbers in the record tables: a location field in
+/// RecordFields<Location>, an area field in RecordFields<PlacementArea> and
+/// one of the group's four edge fields in GroupEdgeFields.
+constexpr int FieldIndex(LocationField field) { return static_cast<int>(field); }
+constexpr int FieldIndex(AreaField field) { return static_cast<int>(field); }
+constexpr int FieldIndex(GroupField edgeField) {
+  return static_cast<int>(edgeField) - static_cast<int>(GroupField::RestEdgeUseDistMin);
+}
+
+namespace detail {
+template <typename Table, typename Enum>
+constexpr bool Names(Enum field, std::string_view name) {
+  return FieldName<Table>(FieldIndex(field)) == name;
+}
+}  // namespace detail
+
+// The enums count the fields as the tables do: a reordered table fails here
+// rather than editing the wrong field.
+static_assert(kFieldCount<RecordFields<Location>> == 3 &&
+              detail::Names<RecordFields<Location>>(LocationField::X, "X") &&
+              detail::Names<RecordFields<Location>>(LocationField::Y, "Y") &&
+              detail::Names<RecordFields<Location>>(LocationField::AdjustHeight, "AdjustHeight"));
+static_assert(kFieldCount<RecordFields<PlacementArea>> == 5 &&
+              detail::Names<RecordFields<PlacementArea>>(AreaField::Height, "Height") &&
+              detail::Names<RecordFields<PlacementArea>>(AreaField::Width, "Width") &&
+              detail::Names<RecordFields<PlacementArea>>(AreaField::OffsetTop, "OffsetTop") &&
+              detail::Names<RecordFields<PlacementArea>>(AreaField::OffsetLeft, "OffsetLeft") &&
+              detail::Names<RecordFields<PlacementArea>>(AreaField::UseHeightmap, "UseHeightmap"));
+static_assert(kFieldCount<GroupEdgeFields> == 4 &&
+              detail::Names<GroupEdgeFields>(GroupField::RestEdgeUseDistMin,
+                                             "RestEdgeUseDistMin") &&
+              detail::Names<GroupEdgeFields>(GroupField::RestEdgeDistMin, "RestEdgeDistMin") &&
+              detail::Names<GroupEdgeFields>(GroupField::RestEdgeDistMinFadeInset,
+                                             "RestEdgeDistMinFadeInset") &&
+              detail::Names<GroupEdgeFields>(GroupField::RestEdgeDistMinFadeGrad,
+                                             "RestEdgeDistMinFadeGrad"));
 
 /// What a placement run changes besides the log: its placed features and the
 /// switches its start checks may turn off.

@@ -65,41 +65,12 @@ BoundEditorSetup RangeSetup(const QString& noun, const QString& caption) {
   return setup;
 }
 
-BoundFields FieldsOf(const DistanceRestriction& r) {
-  return {r.UseDistMin, r.DistMin, r.DistMinFadeInset, r.DistMinFadeGrad,
-          r.UseDistMax, r.DistMax, r.DistMaxFadeInset, r.DistMaxFadeGrad};
+BoundFields FieldsOf(const DistanceRestriction& restriction) {
+  return FieldValues<RestrictionFields>(restriction);
 }
 
-void StoreField(DistanceRestriction& r, int field, std::int32_t value) {
-  const auto byte = static_cast<std::uint8_t>(value);
-  switch (field) {
-    case BoundField::UseMin:
-      r.UseDistMin = byte;
-      break;
-    case BoundField::Min:
-      r.DistMin = value;
-      break;
-    case BoundField::MinFadeInset:
-      r.DistMinFadeInset = value;
-      break;
-    case BoundField::MinFadeGrad:
-      r.DistMinFadeGrad = byte;
-      break;
-    case BoundField::UseMax:
-      r.UseDistMax = byte;
-      break;
-    case BoundField::Max:
-      r.DistMax = value;
-      break;
-    case BoundField::MaxFadeInset:
-      r.DistMaxFadeInset = value;
-      break;
-    case BoundField::MaxFadeGrad:
-      r.DistMaxFadeGrad = byte;
-      break;
-    default:
-      break;
-  }
+void StoreField(DistanceRestriction& restriction, int field, std::int32_t value) {
+  WriteField<RestrictionFields>(restriction, field, value);
 }
 
 RestrictionEditor::RestrictionEditor(const BoundEditorSetup& setup, QWidget* parent)

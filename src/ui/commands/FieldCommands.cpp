@@ -1,5 +1,6 @@
 #include "ui/commands/FieldCommands.h"
 
+#include "model/RecordFields.h"
 #include "ui/FrmRestRange.h"
 #include "ui/RestrictionEditor.h"
 #include "ui/commands/CommandTexts.h"
@@ -108,24 +109,16 @@ std::int32_t SetGroupFieldCommand::Read(const Group& group, GroupField field) {
       return group.DensityRatio;
     case GroupField::DensityAmount:
       return group.DensityAmount;
-    case GroupField::RestEdgeUseDistMin:
-      return group.RestEdgeUseDistMin;
-    case GroupField::RestEdgeDistMin:
-      return group.RestEdgeDistMin;
-    case GroupField::RestEdgeDistMinFadeInset:
-      return group.RestEdgeDistMinFadeInset;
-    case GroupField::RestEdgeDistMinFadeGrad:
-      return group.RestEdgeDistMinFadeGrad;
+    default:
+      return ReadField<GroupEdgeFields>(group, FieldIndex(field));
   }
-  return 0;
 }
 
 void SetGroupFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
   Group& group = document_.profile().Groups[static_cast<std::size_t>(group_)];
-  const auto byte = static_cast<std::uint8_t>(value);
   switch (field_) {
     case GroupField::DensityType:
-      group.DensityType = byte;
+      group.DensityType = static_cast<std::uint8_t>(value);
       break;
     case GroupField::DensityRatio:
       group.DensityRatio = value;
@@ -133,17 +126,8 @@ void SetGroupFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
     case GroupField::DensityAmount:
       group.DensityAmount = value;
       break;
-    case GroupField::RestEdgeUseDistMin:
-      group.RestEdgeUseDistMin = byte;
-      break;
-    case GroupField::RestEdgeDistMin:
-      group.RestEdgeDistMin = value;
-      break;
-    case GroupField::RestEdgeDistMinFadeInset:
-      group.RestEdgeDistMinFadeInset = value;
-      break;
-    case GroupField::RestEdgeDistMinFadeGrad:
-      group.RestEdgeDistMinFadeGrad = byte;
+    default:
+      WriteField<GroupEdgeFields>(group, FieldIndex(field_), value);
       break;
   }
 }
@@ -246,30 +230,13 @@ SetLocationFieldCommand::SetLocationFieldCommand(ProfileDocument& document, int 
       field_(field) {}
 
 std::int32_t SetLocationFieldCommand::Read(const Location& location, LocationField field) {
-  switch (field) {
-    case LocationField::X:
-      return location.X;
-    case LocationField::Y:
-      return location.Y;
-    case LocationField::AdjustHeight:
-      return location.AdjustHeight;
-  }
-  return 0;
+  return ReadField<RecordFields<Location>>(location, FieldIndex(field));
 }
 
 void SetLocationFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
-  Location& location = document_.profile().Locations[static_cast<std::size_t>(location_)];
-  switch (field_) {
-    case LocationField::X:
-      location.X = static_cast<std::int16_t>(value);
-      break;
-    case LocationField::Y:
-      location.Y = static_cast<std::int16_t>(value);
-      break;
-    case LocationField::AdjustHeight:
-      location.AdjustHeight = static_cast<std::uint8_t>(value);
-      break;
-  }
+  WriteField<RecordFields<Location>>(
+      document_.profile().Locations[static_cast<std::size_t>(location_)], FieldIndex(field_),
+      value);
 }
 
 void SetLocationFieldCommand::Announce() { document_.AnnounceLocations(location_); }
@@ -288,40 +255,11 @@ SetAreaFieldCommand::SetAreaFieldCommand(ProfileDocument& document, AreaField fi
       field_(field) {}
 
 std::int32_t SetAreaFieldCommand::Read(const PlacementArea& area, AreaField field) {
-  switch (field) {
-    case AreaField::Height:
-      return area.Height;
-    case AreaField::Width:
-      return area.Width;
-    case AreaField::OffsetTop:
-      return area.OffsetTop;
-    case AreaField::OffsetLeft:
-      return area.OffsetLeft;
-    case AreaField::UseHeightmap:
-      return area.UseHeightmap;
-  }
-  return 0;
+  return ReadField<RecordFields<PlacementArea>>(area, FieldIndex(field));
 }
 
 void SetAreaFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
-  PlacementArea& area = document_.profile().Area;
-  switch (field_) {
-    case AreaField::Height:
-      area.Height = value;
-      break;
-    case AreaField::Width:
-      area.Width = value;
-      break;
-    case AreaField::OffsetTop:
-      area.OffsetTop = static_cast<std::int16_t>(value);
-      break;
-    case AreaField::OffsetLeft:
-      area.OffsetLeft = static_cast<std::int16_t>(value);
-      break;
-    case AreaField::UseHeightmap:
-      area.UseHeightmap = static_cast<std::uint8_t>(value);
-      break;
-  }
+  WriteField<RecordFields<PlacementArea>>(document_.profile().Area, FieldIndex(field_), value);
 }
 
 void SetAreaFieldCommand::Announce() { document_.AnnounceArea(); }
