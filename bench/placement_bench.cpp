@@ -2,14 +2,15 @@
 // circle-scan engine on the same input, the large-map run, radius and area
 // scaling, one and two threads, the peak memory a run allocates per area
 // tile, the longest time between two run-control polls per map size, and
-// one group's mask as a chance per tile.
+// one group's mask as a chance per tile. The thread figures on 1024 and
+// 2048 tiles are the median of five runs.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTMK_BUILD_GUI=OFF
 //   cmake --build build/bench --target placement_bench && build/bench/bench/placement_bench
 //
 // A summary with the ratios follows the benchmark table. The literal engine
 // needs minutes on 1024 x 1024 tiles; set STMK_BENCH_REFERENCE_1024=1 to
-// time it there too. The 8192 x 8192 runs (1.6 GB each) are timed only with
+// time it there too. The 8192 x 8192 runs (1.1 GB each) are timed only with
 // STMK_BENCH_8192=1.
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "BenchProfile.h"
 #include "model/Host.h"
@@ -167,17 +169,40 @@ Measured RunOnce(const Profile& input, EngineKind engine, int threads) {
   return m;
 }
 
+/// With `runs` above 1 the figures are those of the median run by time, on
+/// a machine whose neighbours make single runs vary by a third, except the
+/// longest poll gap and the peak memory, which are the largest of all runs.
+Measured MedianOf(std::vector<Measured> runs) {
+  std::sort(runs.begin(), runs.end(),
+            [](const Measured& a, const Measured& b) { return a.seconds < b.seconds; });
+  Measured m = runs[runs.size() / 2];
+  for (const Measured& run : runs) {
+    if (run.longestPollGap > m.longestPollGap) {
+      m.longestPollGap = run.longestPollGap;
+      m.gapAfter = run.gapAfter;
+    }
+    m.longestCpuGap = std::max(m.longestCpuGap, run.longestCpuGap);
+    m.bytesPerTile = std::max(m.bytesPerTile, run.bytesPerTile);
+  }
+  return m;
+}
+
 void Register(Results& results, const std::string& name, std::int32_t size, std::int32_t radius,
-              EngineKind engine, int threads = 0) {
+              EngineKind engine, int threads = 0, int runs = 1) {
   benchmark::RegisterBenchmark(
       name.c_str(),
-      [&results, name, size, radius, engine, threads](benchmark::State& state) {
+      [&results, name, size, radius, engine, threads, runs](benchmark::State& state) {
         const Profile profile = BenchProfile(size, radius);
         Measured m;
         for (auto _ : state) {
-          m = RunOnce(profile, engine, threads);
+          std::vector<Measured> all;
+          for (int r = 0; r < runs; ++r) {
+            all.push_back(RunOnce(profile, engine, threads));
+          }
+          m = MedianOf(std::move(all));
           state.SetIterationTime(m.seconds);
         }
+        state.counters["runs"] = runs;
         state.counters["placed"] = static_cast<double>(m.placed);
         state.counters["bytes_per_tile"] = m.bytesPerTile;
         state.counters["cpu_s"] = m.cpuSeconds;
@@ -238,6 +263,8 @@ void RegisterChance(Results& results, const std::string& name, std::int32_t size
 
 int main(int argc, char** argv) {
   using stmk::EngineKind;
+  // Runs per thread-count figure on 1024 and 2048 tiles (the median is kept).
+  constexpr int kThreadRuns = 5;
   stmk::Results results;
   // The large run first, so that nothing before it shares its peak.
   stmk::Register(results, "fast/2048", 2048, 0, EngineKind::Fast);
@@ -254,7 +281,7 @@ int main(int argc, char** argv) {
     for (const int threads : {1, 2}) {
       const std::string name =
           "fast/" + std::to_string(size) + "/threads" + std::to_string(threads);
-      stmk::Register(results, name, size, 0, EngineKind::Fast, threads);
+      stmk::Register(results, name, size, 0, EngineKind::Fast, threads, kThreadRuns);
     }
   }
   stmk::RegisterChance(results, "chance/1024/threads1", 1024, 1);
@@ -325,10 +352,11 @@ int main(int argc, char** argv) {
     const std::string two = std::string("fast/") + size + "/threads2";
     if (has(one.c_str()) && has(two.c_str())) {
       std::printf(
-          "  %s x %s: 1 thread %.3f s, 2 threads %.3f s: 2 threads take %.2f of the 1-thread time "
-          "(speed-up %.2f); peak %.1f bytes per tile\n",
-          size, size, results[one].seconds, results[two].seconds,
-          results[two].seconds / results[one].seconds, results[one].seconds / results[two].seconds,
+          "  %s x %s (median of %d): 1 thread %.3f s, 2 threads %.3f s: 2 threads take %.2f of the "
+          "1-thread time (speed-up %.2f); peak %.1f bytes per tile\n",
+          size, size, std::string(size) == "8192" ? 1 : kThreadRuns, results[one].seconds,
+          results[two].seconds, results[two].seconds / results[one].seconds,
+          results[one].seconds / results[two].seconds,
           std::max(results[one].bytesPerTile, results[two].bytesPerTile));
     }
   }

@@ -138,13 +138,21 @@ class GroupPlacer {
     const std::int64_t f = padding_.DistMinFadeInset;
     const std::uint8_t grad = padding_.DistMinFadeGrad;
     const std::int64_t r = m + f;
+    // ⌊16·sqrt(q)⌋ < m exactly when 256·q < m², that is q < ⌈m² / 256⌉
+    // (for m ≥ 0), which spares the square root on the barred inside.
+    const std::int64_t barredBelow = m > 0 ? (m * m + 255) / 256 : 0;
     ScanCircleTiles(16 * a, 16 * b, r, height_, width_, [&](std::int32_t i, std::int32_t j) {
       CountWork();
       const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_) + j;
       if (valid_[t] == 0) {
         return;
       }
-      const std::int64_t d = FloorTileDistance((i - a) * (i - a) + (j - b) * (j - b));
+      const std::int64_t q = (i - a) * (i - a) + (j - b) * (j - b);
+      if (q < barredBelow) {
+        Invalidate(t);
+        return;
+      }
+      const std::int64_t d = FloorTileDistance(q);
       if (d < m) {
         Invalidate(t);
       } else if (d < r) {

@@ -19,6 +19,7 @@
 #include "placement/GroupMaskStages.h"
 #include "placement/Parallel.h"
 #include "placement/RunContext.h"
+#include "placement/VectorClones.h"
 
 namespace stmk::fast {
 
@@ -35,6 +36,26 @@ std::size_t TableSize(std::int64_t R) {
   }
   const std::int64_t inside = R >= kMaxEntries * 16 ? kMaxEntries : (R * R) / 256 + 1;
   return static_cast<std::size_t>(std::min(inside, kMaxEntries));
+}
+
+/// Membership rolls of tiles [first, last) against one threshold per height
+/// or slope byte, or'ed into `out` as `mask` (tile t takes number t).
+STMK_WIDE_CLONES void RollBytes(const Random& numbers, const std::uint64_t* __restrict thresholds,
+                                const std::uint8_t* __restrict bytes, std::size_t first,
+                                std::size_t last, std::uint8_t* __restrict out, std::uint8_t mask) {
+  const Random local = numbers;
+  for (std::size_t t = first; t < last; ++t) {
+    out[t] |= local.PeekBits(t) < thresholds[bytes[t]] ? mask : std::uint8_t{0};
+  }
+}
+
+/// One threshold per height or slope byte for range m.
+std::array<std::uint64_t, 256> ByteThresholds(const RangeWeights& w, std::int64_t m) {
+  std::array<std::uint64_t, 256> thresholds{};
+  for (std::size_t v = 0; v < thresholds.size(); ++v) {
+    thresholds[v] = KeepThreshold(w.Tables[m][v]);
+  }
+  return thresholds;
 }
 
 /// The literal membership roll of every tile of range m, starting at the
@@ -58,11 +79,7 @@ void RollMembers(RunContext& run, const Random& random, const RangeWeights& w, s
     });
     return;
   }
-  // One threshold per height or slope byte.
-  std::array<std::uint64_t, 256> thresholds{};
-  for (std::size_t v = 0; v < thresholds.size(); ++v) {
-    thresholds[v] = KeepThreshold(w.Tables[m][v]);
-  }
+  const std::array<std::uint64_t, 256> thresholds = ByteThresholds(w, m);
   const std::uint8_t* bytes = w.Bytes;
   ForEachBlock(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
     for (std::size_t t = first; t < last; ++t) {
@@ -91,10 +108,19 @@ class MembershipRolls {
         bitOf_[m] = nextBit;
         const auto mask = static_cast<std::uint8_t>(1U << nextBit);
         ++nextBit;
-        RollMembers(run, run.random, input.Weights, range, tiles,
-                    [out = bits_.data(), mask](std::size_t t, bool member) {
-                      out[t] |= member ? mask : std::uint8_t{0};
-                    });
+        if (input.Weights.Grid == nullptr) {
+          const std::array<std::uint64_t, 256> thresholds = ByteThresholds(input.Weights, range);
+          ForEachBlock(run.control, run.threads, tiles, kBlock,
+                       [&](std::size_t first, std::size_t last) {
+                         RollBytes(run.random, thresholds.data(), input.Weights.Bytes, first, last,
+                                   bits_.data(), mask);
+                       });
+        } else {
+          RollMembers(run, run.random, input.Weights, range, tiles,
+                      [out = bits_.data(), mask](std::size_t t, bool member) {
+                        out[t] |= member ? mask : std::uint8_t{0};
+                      });
+        }
       } else if (used[m]) {
         replay_[m] = run.random;
       }
