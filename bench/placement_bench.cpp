@@ -2,8 +2,8 @@
 // circle-scan engine on the same input, the large-map run, radius and area
 // scaling, one and two threads, the peak memory a run allocates per area
 // tile, the longest time between two run-control polls per map size, and
-// one group's mask as a chance per tile. The thread figures on 1024 and
-// 2048 tiles are the median of five runs.
+// one group's mask as a chance per tile. One and two threads run in turns,
+// five times on 1024 and 2048 tiles, and the medians are kept.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTMK_BUILD_GUI=OFF
 //   cmake --build build/bench --target placement_bench && build/bench/bench/placement_bench
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -169,9 +170,9 @@ Measured RunOnce(const Profile& input, EngineKind engine, int threads) {
   return m;
 }
 
-/// With `runs` above 1 the figures are those of the median run by time, on
-/// a machine whose neighbours make single runs vary by a third, except the
-/// longest poll gap and the peak memory, which are the largest of all runs.
+/// The figures of the median run by time (on a machine whose neighbours make
+/// single runs vary by a third), except the longest poll gap and the peak
+/// memory, which are the largest of all runs.
 Measured MedianOf(std::vector<Measured> runs) {
   std::sort(runs.begin(), runs.end(),
             [](const Measured& a, const Measured& b) { return a.seconds < b.seconds; });
@@ -188,28 +189,22 @@ Measured MedianOf(std::vector<Measured> runs) {
 }
 
 void Register(Results& results, const std::string& name, std::int32_t size, std::int32_t radius,
-              EngineKind engine, int threads = 0, int runs = 1) {
-  benchmark::RegisterBenchmark(
-      name.c_str(),
-      [&results, name, size, radius, engine, threads, runs](benchmark::State& state) {
-        const Profile profile = BenchProfile(size, radius);
-        Measured m;
-        for (auto _ : state) {
-          std::vector<Measured> all;
-          for (int r = 0; r < runs; ++r) {
-            all.push_back(RunOnce(profile, engine, threads));
-          }
-          m = MedianOf(std::move(all));
-          state.SetIterationTime(m.seconds);
-        }
-        state.counters["runs"] = runs;
-        state.counters["placed"] = static_cast<double>(m.placed);
-        state.counters["bytes_per_tile"] = m.bytesPerTile;
-        state.counters["cpu_s"] = m.cpuSeconds;
-        state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
-        state.counters["poll_gap_cpu_ms"] = m.longestCpuGap * 1000;
-        results[name] = m;
-      })
+              EngineKind engine) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [&results, name, size, radius, engine](benchmark::State& state) {
+                                 const Profile profile = BenchProfile(size, radius);
+                                 Measured m;
+                                 for (auto _ : state) {
+                                   m = RunOnce(profile, engine, 0);
+                                   state.SetIterationTime(m.seconds);
+                                 }
+                                 state.counters["placed"] = static_cast<double>(m.placed);
+                                 state.counters["bytes_per_tile"] = m.bytesPerTile;
+                                 state.counters["cpu_s"] = m.cpuSeconds;
+                                 state.counters["poll_gap_ms"] = m.longestPollGap * 1000;
+                                 state.counters["poll_gap_cpu_ms"] = m.longestCpuGap * 1000;
+                                 results[name] = m;
+                               })
       ->UseManualTime()
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
@@ -258,12 +253,112 @@ void RegisterChance(Results& results, const std::string& name, std::int32_t size
       ->Unit(benchmark::kMillisecond);
 }
 
+/// One and two threads on the same input, run in turns (1, 2, 1, 2, ...) so
+/// that both see the machine in the same state; the ratio is the median of
+/// the ratios of each turn. Kept as "<prefix>/threads1", "<prefix>/threads2"
+/// (median runs) and "<prefix>/ratio" (the ratio in place of seconds).
+void RegisterThreadPair(Results& results, const std::string& prefix, std::int32_t size, int turns) {
+  benchmark::RegisterBenchmark(
+      (prefix + "/threads1-and-2").c_str(),
+      [&results, prefix, size, turns](benchmark::State& state) {
+        const Profile profile = BenchProfile(size, 0);
+        std::vector<Measured> one;
+        std::vector<Measured> two;
+        std::vector<Measured> ratios;
+        for (auto _ : state) {
+          for (int r = 0; r < turns; ++r) {
+            one.push_back(RunOnce(profile, EngineKind::Fast, 1));
+            two.push_back(RunOnce(profile, EngineKind::Fast, 2));
+            Measured ratio;
+            ratio.seconds = two.back().seconds / one.back().seconds;
+            ratios.push_back(ratio);
+          }
+          state.SetIterationTime(MedianOf(two).seconds);
+        }
+        const Measured m1 = MedianOf(one);
+        const Measured m2 = MedianOf(two);
+        state.counters["threads1_s"] = m1.seconds;
+        state.counters["threads2_s"] = m2.seconds;
+        state.counters["ratio"] = MedianOf(ratios).seconds;
+        state.counters["poll_gap_ms"] = std::max(m1.longestPollGap, m2.longestPollGap) * 1000;
+        state.counters["bytes_per_tile"] = std::max(m1.bytesPerTile, m2.bytesPerTile);
+        state.counters["placed"] = static_cast<double>(m2.placed);
+        results[prefix + "/threads1"] = m1;
+        results[prefix + "/threads2"] = m2;
+        results[prefix + "/ratio"] = MedianOf(ratios);
+      })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
+/// What a second thread can gain on this machine at best, for comparison
+/// with the engine's figures: the same work split between `threads` threads,
+/// all in cache, as a vector loop (16-bit minimum, as in the distance rows)
+/// and as a scalar loop (a chain of xorshift steps). Virtual processors that
+/// share one core's vector units gain far less on the first than on the second.
+double CeilingSeconds(bool vector, int threads) {
+  const auto start = std::chrono::steady_clock::now();
+  std::uint64_t sink = 0;
+#ifdef _OPENMP
+#pragma omp parallel num_threads(threads) reduction(+ : sink)
+#endif
+  {
+    if (vector) {
+      std::array<std::int16_t, 1024> a{};
+      std::array<std::int16_t, 1024> b{};
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<std::int16_t>(i * 7);
+        b[i] = static_cast<std::int16_t>(i * 3);
+      }
+      const int rounds = 4000000 / threads;
+      for (int r = 0; r < rounds; ++r) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          a[i] = std::min(a[i], static_cast<std::int16_t>(b[i] + r));
+        }
+        benchmark::ClobberMemory();
+      }
+      sink += static_cast<std::uint64_t>(a[5]);
+    } else {
+      std::uint64_t x = 88172645463325252ULL + sink;
+      const long steps = 200000000L / threads;
+      for (long r = 0; r < steps; ++r) {
+        x ^= x << 13U;
+        x ^= x >> 7U;
+        x ^= x << 17U;
+      }
+      sink += x;
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RegisterCeiling(Results& results, const std::string& name, bool vector, int threads) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [&results, name, vector, threads](benchmark::State& state) {
+                                 std::vector<Measured> all;
+                                 for (auto _ : state) {
+                                   for (int r = 0; r < 3; ++r) {
+                                     Measured m;
+                                     m.seconds = CeilingSeconds(vector, threads);
+                                     all.push_back(m);
+                                   }
+                                   state.SetIterationTime(MedianOf(all).seconds);
+                                 }
+                                 results[name] = MedianOf(all);
+                               })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 }  // namespace stmk
 
 int main(int argc, char** argv) {
   using stmk::EngineKind;
-  // Runs per thread-count figure on 1024 and 2048 tiles (the median is kept).
+  // Turns of one and two threads on 1024 and 2048 tiles (medians are kept).
   constexpr int kThreadRuns = 5;
   stmk::Results results;
   // The large run first, so that nothing before it shares its peak.
@@ -278,17 +373,20 @@ int main(int argc, char** argv) {
                    EngineKind::Fast);
   }
   for (const int size : {1024, 2048}) {
+    stmk::RegisterThreadPair(results, "fast/" + std::to_string(size), size, kThreadRuns);
+  }
+  for (const bool vector : {true, false}) {
     for (const int threads : {1, 2}) {
-      const std::string name =
-          "fast/" + std::to_string(size) + "/threads" + std::to_string(threads);
-      stmk::Register(results, name, size, 0, EngineKind::Fast, threads, kThreadRuns);
+      stmk::RegisterCeiling(results,
+                            std::string("machine/") + (vector ? "vector" : "scalar") + "/threads" +
+                                std::to_string(threads),
+                            vector, threads);
     }
   }
   stmk::RegisterChance(results, "chance/1024/threads1", 1024, 1);
   stmk::RegisterChance(results, "chance/1024/threads2", 1024, 2);
   if (std::getenv("STMK_BENCH_8192") != nullptr) {
-    stmk::Register(results, "fast/8192/threads1", 8192, 0, EngineKind::Fast, 1);
-    stmk::Register(results, "fast/8192/threads2", 8192, 0, EngineKind::Fast, 2);
+    stmk::RegisterThreadPair(results, "fast/8192", 8192, 1);
   }
   if (std::getenv("STMK_BENCH_REFERENCE_1024") != nullptr) {
     stmk::Register(results, "reference/1024", 1024, 0, EngineKind::Reference);
@@ -352,12 +450,22 @@ int main(int argc, char** argv) {
     const std::string two = std::string("fast/") + size + "/threads2";
     if (has(one.c_str()) && has(two.c_str())) {
       std::printf(
-          "  %s x %s (median of %d): 1 thread %.3f s, 2 threads %.3f s: 2 threads take %.2f of the "
-          "1-thread time (speed-up %.2f); peak %.1f bytes per tile\n",
+          "  %s x %s (median of %d turns): 1 thread %.3f s, 2 threads %.3f s: 2 threads take %.2f "
+          "of the 1-thread time (speed-up %.2f); peak %.1f bytes per tile\n",
           size, size, std::string(size) == "8192" ? 1 : kThreadRuns, results[one].seconds,
-          results[two].seconds, results[two].seconds / results[one].seconds,
-          results[one].seconds / results[two].seconds,
+          results[two].seconds, results[std::string("fast/") + size + "/ratio"].seconds,
+          1.0 / results[std::string("fast/") + size + "/ratio"].seconds,
           std::max(results[one].bytesPerTile, results[two].bytesPerTile));
+    }
+  }
+  for (const char* kind : {"vector", "scalar"}) {
+    const std::string one = std::string("machine/") + kind + "/threads1";
+    const std::string two = std::string("machine/") + kind + "/threads2";
+    if (has(one.c_str()) && has(two.c_str())) {
+      std::printf(
+          "  this machine at best, a %s loop in cache: 2 threads take %.2f of the 1-thread "
+          "time\n",
+          kind, results[two].seconds / results[one].seconds);
     }
   }
   std::printf("  longest time between two polls:");
