@@ -1,7 +1,10 @@
 #include "placement/FeaturePlacing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "model/Host.h"
 #include "placement/CircleScan.h"
@@ -19,12 +22,20 @@ constexpr std::int32_t kMissLimit = 1600;
 constexpr std::uint32_t kPollWork = 0x3FFF;
 constexpr std::size_t kCountBlock = std::size_t{1} << 16;
 constexpr std::uint32_t kNotListed = 0xFFFFFFFFU;
+/// Removal weights that stand for "barred" and "beyond the fade band".
+constexpr double kBarred = 2.0;
+constexpr double kUntouched = -1.0;
+/// Padding radii (pixels) below this get a table of removal weights.
+constexpr std::int64_t kTabulatedRadius = 16 * 160;
 
-/// ⌊r · n⌋ for a fresh random r, kept below n.
-std::int64_t DrawIndex(Random& random, std::int64_t n) {
-  const auto k = static_cast<std::int64_t>(random.Next() * static_cast<double>(n));
+/// ⌊r · n⌋ for a random r in [0, 1), kept below n.
+std::int64_t IndexFor(double r, std::int64_t n) {
+  const auto k = static_cast<std::int64_t>(r * static_cast<double>(n));
   return std::min(k, n - 1);
 }
+
+/// ⌊r · n⌋ for a fresh random r, kept below n.
+std::int64_t DrawIndex(Random& random, std::int64_t n) { return IndexFor(random.Next(), n); }
 
 class GroupPlacer {
  public:
@@ -36,7 +47,9 @@ class GroupPlacer {
         valid_(valid),
         grids_(grids),
         height_(run.AreaHeight()),
-        width_(run.AreaWidth()) {}
+        width_(run.AreaWidth()) {
+    TabulateRemoval();
+  }
 
   void Run() {
     const auto validTiles = static_cast<std::int64_t>(CountValid().back());
@@ -55,19 +68,37 @@ class GroupPlacer {
   std::int64_t RandomPhase(std::int64_t n) {
     std::int64_t placed = 0;
     std::int32_t misses = 0;
+    // The tiles of the next few draws are worked out and looked up together,
+    // so that their memory loads overlap, then taken in order as single
+    // draws would be. A placement draws numbers of its own, so the draws
+    // after it are worked out anew.
+    constexpr std::uint64_t kAhead = 16;
+    std::array<std::int64_t, kAhead> rows{};
+    std::array<std::int64_t, kAhead> columns{};
+    std::array<std::uint8_t, kAhead> usable{};
     while (placed < n) {
-      const std::int64_t row = DrawIndex(run_.random, height_);
-      const std::int64_t column = DrawIndex(run_.random, width_);
-      if (valid_[static_cast<std::size_t>(row * width_ + column)] != 0) {
-        Place(row, column);
-        ++placed;
-        misses = 0;
-      } else if (misses == kMissLimit - 1) {
-        break;
-      } else {
-        ++misses;
+      for (std::uint64_t k = 0; k < kAhead; ++k) {
+        rows[k] = IndexFor(run_.random.Peek(2 * k), height_);
+        columns[k] = IndexFor(run_.random.Peek(2 * k + 1), width_);
       }
-      CountWork();
+      for (std::uint64_t k = 0; k < kAhead; ++k) {
+        usable[k] = valid_[static_cast<std::size_t>(rows[k] * width_ + columns[k])];
+      }
+      for (std::uint64_t k = 0; k < kAhead; ++k) {
+        run_.random.Skip(2);
+        if (usable[k] != 0) {
+          Place(rows[k], columns[k]);
+          ++placed;
+          misses = 0;
+          CountWork();
+          break;
+        }
+        if (misses == kMissLimit - 1) {
+          return placed;
+        }
+        ++misses;
+        CountWork();
+      }
     }
     return placed;
   }
@@ -134,29 +165,18 @@ class GroupPlacer {
   /// fade band so that the padding of several features combines like one
   /// restriction (survival 1 - largest removal weight).
   void Pad(std::int64_t a, std::int64_t b) {
-    const std::int64_t m = padding_.DistMin;
-    const std::int64_t f = padding_.DistMinFadeInset;
-    const std::uint8_t grad = padding_.DistMinFadeGrad;
-    const std::int64_t r = m + f;
-    // ⌊16·sqrt(q)⌋ < m exactly when 256·q < m², that is q < ⌈m² / 256⌉
-    // (for m ≥ 0), which spares the square root on the barred inside.
-    const std::int64_t barredBelow = m > 0 ? (m * m + 255) / 256 : 0;
+    const std::int64_t r = padding_.DistMin + padding_.DistMinFadeInset;
     ScanCircleTiles(16 * a, 16 * b, r, height_, width_, [&](std::int32_t i, std::int32_t j) {
       CountWork();
       const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_) + j;
       if (valid_[t] == 0) {
         return;
       }
-      const std::int64_t q = (i - a) * (i - a) + (j - b) * (j - b);
-      if (q < barredBelow) {
+      const auto q = static_cast<std::uint64_t>((i - a) * (i - a) + (j - b) * (j - b));
+      const double p = q < removal_.size() ? removal_[q] : Removal(static_cast<std::int64_t>(q));
+      if (p == kBarred) {
         Invalidate(t);
-        return;
-      }
-      const std::int64_t d = FloorTileDistance(q);
-      if (d < m) {
-        Invalidate(t);
-      } else if (d < r) {
-        const double p = 1.0 - FadeIn(grad, static_cast<double>(d - m) / static_cast<double>(f));
+      } else if (p >= 0.0) {
         const float previous = grids_.Padding[t];
         if (p > previous) {
           const bool keep = (1.0 - p) / (1.0 - static_cast<double>(previous)) > run_.random.Next();
@@ -167,6 +187,39 @@ class GroupPlacer {
         }
       }
     });
+  }
+
+  /// The padding's removal weight at squared tile distance q: kBarred below
+  /// the minimum, the weight in the fade band, kUntouched beyond it.
+  [[nodiscard]] double Removal(std::int64_t q) const {
+    const std::int64_t m = padding_.DistMin;
+    const std::int64_t f = padding_.DistMinFadeInset;
+    const std::int64_t d = FloorTileDistance(q);
+    if (d < m) {
+      return kBarred;
+    }
+    if (d < m + f) {
+      return 1.0 -
+             FadeIn(padding_.DistMinFadeGrad, static_cast<double>(d - m) / static_cast<double>(f));
+    }
+    return kUntouched;
+  }
+
+  /// Removal weights for every squared distance a padding circle reaches,
+  /// when they are few enough to tabulate once per group.
+  void TabulateRemoval() {
+    if (padding_.UseDistMin != 1) {
+      return;
+    }
+    const std::int64_t r = padding_.DistMin + padding_.DistMinFadeInset;
+    if (r < 0 || r >= kTabulatedRadius) {
+      return;
+    }
+    const std::int64_t reach = r / 16 + 1;
+    removal_.resize(static_cast<std::size_t>(2 * reach * reach + 1));
+    for (std::size_t q = 0; q < removal_.size(); ++q) {
+      removal_[q] = Removal(static_cast<std::int64_t>(q));
+    }
   }
 
   /// Valid tiles before each block of kCountBlock tiles, and in all (last).
@@ -221,6 +274,7 @@ class GroupPlacer {
   std::int32_t width_;
   bool inList_ = false;
   std::uint32_t work_ = 0;
+  std::vector<double> removal_;  ///< Removal(q) for small q
 };
 
 }  // namespace
