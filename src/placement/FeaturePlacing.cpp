@@ -26,7 +26,7 @@ constexpr std::uint32_t kNotListed = 0xFFFFFFFFU;
 constexpr double kBarred = 2.0;
 constexpr double kUntouched = -1.0;
 /// Padding radii (pixels) below this get a table of removal weights.
-constexpr std::int64_t kTabulatedRadius = 16 * 160;
+constexpr std::int64_t kTabulatedRadius = std::int64_t{16} * 160;
 
 /// ⌊r · n⌋ for a random r in [0, 1), kept below n.
 std::int64_t IndexFor(double r, std::int64_t n) {
