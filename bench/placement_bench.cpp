@@ -170,6 +170,12 @@ Measured RunOnce(const Profile& input, EngineKind engine, int threads) {
   return m;
 }
 
+/// The median of some figures.
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 /// The figures of the median run by time (on a machine whose neighbours make
 /// single runs vary by a third), except the longest poll gap and the peak
 /// memory, which are the largest of all runs.
@@ -264,28 +270,28 @@ void RegisterThreadPair(Results& results, const std::string& prefix, std::int32_
         const Profile profile = BenchProfile(size, 0);
         std::vector<Measured> one;
         std::vector<Measured> two;
-        std::vector<Measured> ratios;
+        std::vector<double> ratios;
         for (auto _ : state) {
           for (int r = 0; r < turns; ++r) {
             one.push_back(RunOnce(profile, EngineKind::Fast, 1));
             two.push_back(RunOnce(profile, EngineKind::Fast, 2));
-            Measured ratio;
-            ratio.seconds = two.back().seconds / one.back().seconds;
-            ratios.push_back(ratio);
+            ratios.push_back(two.back().seconds / one.back().seconds);
           }
           state.SetIterationTime(MedianOf(two).seconds);
         }
         const Measured m1 = MedianOf(one);
         const Measured m2 = MedianOf(two);
+        Measured ratio;
+        ratio.seconds = Median(ratios);
         state.counters["threads1_s"] = m1.seconds;
         state.counters["threads2_s"] = m2.seconds;
-        state.counters["ratio"] = MedianOf(ratios).seconds;
+        state.counters["ratio"] = ratio.seconds;
         state.counters["poll_gap_ms"] = std::max(m1.longestPollGap, m2.longestPollGap) * 1000;
         state.counters["bytes_per_tile"] = std::max(m1.bytesPerTile, m2.bytesPerTile);
         state.counters["placed"] = static_cast<double>(m2.placed);
         results[prefix + "/threads1"] = m1;
         results[prefix + "/threads2"] = m2;
-        results[prefix + "/ratio"] = MedianOf(ratios);
+        results[prefix + "/ratio"] = ratio;
       })
       ->UseManualTime()
       ->Iterations(1)
@@ -337,16 +343,16 @@ double CeilingSeconds(bool vector, int threads) {
 void RegisterCeiling(Results& results, const std::string& name, bool vector, int threads) {
   benchmark::RegisterBenchmark(name.c_str(),
                                [&results, name, vector, threads](benchmark::State& state) {
-                                 std::vector<Measured> all;
+                                 std::vector<double> seconds;
                                  for (auto _ : state) {
                                    for (int r = 0; r < 3; ++r) {
-                                     Measured m;
-                                     m.seconds = CeilingSeconds(vector, threads);
-                                     all.push_back(m);
+                                     seconds.push_back(CeilingSeconds(vector, threads));
                                    }
-                                   state.SetIterationTime(MedianOf(all).seconds);
+                                   state.SetIterationTime(Median(seconds));
                                  }
-                                 results[name] = MedianOf(all);
+                                 Measured m;
+                                 m.seconds = Median(seconds);
+                                 results[name] = m;
                                })
       ->UseManualTime()
       ->Iterations(1)

@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 
 #include "MainWindowFixture.h"
 #include "mapfiles/TntMap.h"
+#include "support/TestFiles.h"
+#include "support/TntBuilder.h"
 
 extern char** environ;
 
@@ -27,26 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSessionFolderVariable = "STMK_SESSION_FOLDER";
-
-/// A map of `width` × `height` free cells of height 40.
-std::vector<std::uint8_t> MapFile(std::int32_t width, std::int32_t height) {
-  TntMap map;
-  map.Header.Width = width;
-  map.Header.Height = height;
-  const auto cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  map.MapData.assign(cells / 4, 0);
-  map.Attributes.resize(cells * 4);
-  for (std::size_t i = 0; i < cells; ++i) {
-    map.Attributes[4 * i] = 40;
-    map.Attributes[4 * i + 1] = 0xFF;
-    map.Attributes[4 * i + 2] = 0xFF;
-  }
-  map.TileGraphics.resize(1);
-  map.MinimapWidth = 252;
-  map.MinimapHeight = 252;
-  map.MinimapPixels.resize(MinimapPixelCount);
-  return WriteTntMap(map);
-}
 
 /// Answers the real modal dialogs as they open: each file dialog takes the
 /// next path (or is cancelled when none is left), each message box is
@@ -154,11 +135,7 @@ TEST(FreshHome, AWholeSessionLeavesNothingInTheHomeFolder) {
   const fs::path work = root / "work";
   fs::create_directories(home);
   fs::create_directories(work);
-  {
-    const std::vector<std::uint8_t> map = MapFile(16, 12);
-    std::ofstream out(work / "map.tnt", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(map.data()), static_cast<std::streamsize>(map.size()));
-  }
+  WriteBytes(work / "map.tnt", LayOut(MakeMap(16, 12)));
 
   // The child sees only the fresh home: no other configuration, cache or
   // data folder is named in its environment.

@@ -7,13 +7,14 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
-#include <fstream>
 #include <functional>
 
 #include "MainWindowFixture.h"
 #include "mapfiles/TntMap.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
+#include "support/TestFiles.h"
+#include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
 #include "ui/FrmRestHeight.h"
 #include "ui/FrmRestLocation.h"
@@ -60,29 +61,6 @@ Profile StartingProfile() {
   }
   p.PlacedFeatures = {{0, 1, 3, 4}, {1, 0, 5, 6}, {2, 1, 7, 8}, {0, 0, 9, 9}, {2, 0, 1, 2}};
   return p;
-}
-
-/// A map of 16 × 8 free cells with heights in a pattern.
-void WriteMap(const QString& path) {
-  TntMap map;
-  map.Header.Width = 16;
-  map.Header.Height = 8;
-  const std::size_t cells = 16 * 8;
-  map.MapData.assign(cells / 4, 0);
-  map.Attributes.resize(cells * 4);
-  for (std::size_t i = 0; i < cells; ++i) {
-    map.Attributes[4 * i] = static_cast<std::uint8_t>(i * 3);
-    map.Attributes[4 * i + 1] = 0xFF;
-    map.Attributes[4 * i + 2] = 0xFF;
-  }
-  map.TileGraphics.resize(1);
-  map.MinimapWidth = 252;
-  map.MinimapHeight = 252;
-  map.MinimapPixels.resize(MinimapPixelCount);
-  const std::vector<std::uint8_t> bytes = WriteTntMap(map);
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
 }
 
 struct UndoRedoTest;
@@ -250,7 +228,7 @@ const EditCase kEdits[] = {
     {"LoadHeightmap", "Load Heightmap", [](auto& t) { return t.Main(); },
      [](auto& t) {
        const QString path = t.folder.filePath("small.tnt");
-       WriteMap(path);
+       WriteBytes(path.toStdString(), LayOut(MakeMap(16, 8)));
        t.prompts->Files = {ChosenFile{path.toStdString(), "small.tnt"}};
        t.window->cmdHeightmapLoad->click();
      },

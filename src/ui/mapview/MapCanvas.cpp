@@ -223,24 +223,27 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible) const {
   if (r1 < r0 || c1 < c0) {
     return;
   }
-  const auto& features = profile_.PlacedFeatures;
-  if (scale_ >= 3.0) {
-    // Large tiles: each feature a square a little inside its tile.
-    const double inset = scale_ >= 8.0 ? scale_ * 0.15 : 0.0;
+  // Every shown feature in the visible buckets: draw(feature, its screen corner).
+  const auto forEachShown = [&](auto&& draw) {
+    const auto& features = profile_.PlacedFeatures;
     for (int br = r0; br <= r1; ++br) {
       for (int bc = c0; bc <= c1; ++bc) {
         for (const std::int32_t i : buckets_[static_cast<std::size_t>(br) * bucketCols_ + bc]) {
           const PlacedFeature& f = features[static_cast<std::size_t>(i)];
-          if (!GroupShown(f.GroupIndex)) {
-            continue;
+          if (GroupShown(f.GroupIndex)) {
+            draw(f, ToScreen(f.TileY, f.TileX));
           }
-          const QPointF p = ToScreen(f.TileY, f.TileX);
-          painter.fillRect(
-              QRectF(p.x() + inset, p.y() + inset, scale_ - 2 * inset, scale_ - 2 * inset),
-              ToColor(GroupColour(f.GroupIndex)));
         }
       }
     }
+  };
+  if (scale_ >= 3.0) {
+    // Large tiles: each feature a square a little inside its tile.
+    const double inset = scale_ >= 8.0 ? scale_ * 0.15 : 0.0;
+    forEachShown([&](const PlacedFeature& f, QPointF p) {
+      painter.fillRect(QRectF(p.x() + inset, p.y() + inset, scale_ - 2 * inset, scale_ - 2 * inset),
+                       ToColor(GroupColour(f.GroupIndex)));
+    });
     return;
   }
   // Small tiles: dots into a picture of the canvas, drawn at once.
@@ -249,26 +252,17 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible) const {
   const int dot = scale_ >= 1.5 ? static_cast<int>(scale_) : 2;
   const int w = dots.width();
   const int h = dots.height();
-  for (int br = r0; br <= r1; ++br) {
-    for (int bc = c0; bc <= c1; ++bc) {
-      for (const std::int32_t i : buckets_[static_cast<std::size_t>(br) * bucketCols_ + bc]) {
-        const PlacedFeature& f = features[static_cast<std::size_t>(i)];
-        if (!GroupShown(f.GroupIndex)) {
-          continue;
-        }
-        const QPointF p = ToScreen(f.TileY, f.TileX);
-        const int x0 = static_cast<int>(std::floor(p.x()));
-        const int y0 = static_cast<int>(std::floor(p.y()));
-        const QRgb colour = static_cast<QRgb>(GroupColour(f.GroupIndex));
-        for (int y = std::max(y0, 0); y < std::min(y0 + dot, h); ++y) {
-          auto* line = reinterpret_cast<QRgb*>(dots.scanLine(y));
-          for (int x = std::max(x0, 0); x < std::min(x0 + dot, w); ++x) {
-            line[x] = colour;
-          }
-        }
+  forEachShown([&](const PlacedFeature& f, QPointF p) {
+    const int x0 = static_cast<int>(std::floor(p.x()));
+    const int y0 = static_cast<int>(std::floor(p.y()));
+    const QRgb colour = static_cast<QRgb>(GroupColour(f.GroupIndex));
+    for (int y = std::max(y0, 0); y < std::min(y0 + dot, h); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(dots.scanLine(y));
+      for (int x = std::max(x0, 0); x < std::min(x0 + dot, w); ++x) {
+        line[x] = colour;
       }
     }
-  }
+  });
   painter.drawImage(0, 0, dots);
 }
 
