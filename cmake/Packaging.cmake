@@ -1,6 +1,8 @@
 # Packages made by CPack from the install rules:
 #   Linux:   cpack -G DEB  gives strewmark_<version>_amd64.deb
-#   Windows: cpack -G ZIP  gives strewmark-cli-<version>-win64.zip
+#   Windows: cpack -G ZIP  gives strewmark-<version>-win64.zip (strewmark.exe,
+#            strewmark-cli.exe, help.html with its pictures, README, LICENSE),
+#            or strewmark-cli-<version>-win64.zip for a build without the program
 set(CPACK_PACKAGE_NAME strewmark)
 set(CPACK_PACKAGE_VENDOR "Strewmark")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -14,7 +16,11 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME strewmark-cli-${PROJECT_VERSION}-win64)
+  if(STMK_BUILD_GUI)
+    set(CPACK_PACKAGE_FILE_NAME strewmark-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME strewmark-cli-${PROJECT_VERSION}-win64)
+  endif()
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,15 +1,14 @@
 // The seed box of the "Placement" tab: every run shows its seed, "Keep seed"
 // repeats a run, and a seed gives the features strewmark-cli place gives.
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "MainWindowFixture.h"
+#include "cli/CliProcess.h"
 #include "model/ProfileFile.h"
+#include "support/ProcessId.h"
+#include "support/RunProgram.h"
+#include "support/TestFiles.h"
 
 namespace stmk::test {
 namespace {
@@ -62,25 +61,15 @@ TEST_F(SeedTest, EachRunShowsItsSeedAndKeepSeedRepeatsIt) {
 }
 
 TEST_F(SeedTest, TheSameSeedPlacesWhatTheCommandLinePlaces) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("stmk-seed-" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() / ("stmk-seed-" + ProcessIdText());
   std::filesystem::create_directories(dir);
-  const std::string in = (dir / "in.stmk").string();
-  const std::string out = (dir / "out.stmk").string();
-  {
-    const auto bytes = WriteProfileBytes(profile());
-    std::ofstream file(in, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  const std::string command = std::string("\"") + STMK_CLI_PATH + "\" place \"" + in +
-                              "\" --seed 4242 -o \"" + out + "\" 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream file(out, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                        std::istreambuf_iterator<char>()};
-  const ProfileReadResult placed = ReadProfileBytes(bytes);
+  WriteBytes(dir / "in.stmk", WriteProfileBytes(profile()));
+  const ProgramResult cli = RunCommand({CliProgram(), "place", TextFromPath(dir / "in.stmk"),
+                                       "--seed", "4242", "-o", TextFromPath(dir / "out.stmk")},
+                                      dir);
+  const ProfileReadResult placed = ReadProfileBytes(ReadBytes(dir / "out.stmk"));
   std::filesystem::remove_all(dir);
+  ASSERT_EQ(cli.Status, 0) << cli.Err;
   ASSERT_EQ(placed.Status, ProfileReadStatus::Ok);
   ASSERT_FALSE(placed.Content.PlacedFeatures.empty());
 
