@@ -103,6 +103,7 @@ struct BigMap {
     Canvas = std::make_unique<MapCanvas>(P);
     Canvas->resize(Target.size());
     Canvas->RebuildTerrain();
+    Canvas->WaitForTerrain();
     Canvas->RebuildFeatures();
   }
   void Draw() { Canvas->render(&Target); }
@@ -145,6 +146,7 @@ void BM_BuildTerrain8192(benchmark::State& state) {
   BigMap& map = Map8192();
   for (auto _ : state) {
     map.Canvas->RebuildTerrain();
+    map.Canvas->WaitForTerrain();
   }
 }
 BENCHMARK(BM_BuildTerrain8192)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -184,6 +184,7 @@ int main(int argc, char* argv[]) {
   while ((!view->ShownMasks() || !view->ShownMasks()->StagesDone) && waited.elapsed() < 20000) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
+  view->picMapView->WaitForTerrain();
   view->picMapView->FitToWindow();
   const auto hover = [&](int row, int col) {
     stmk::MapCanvas* canvas = view->picMapView;

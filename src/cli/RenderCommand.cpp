@@ -70,6 +70,16 @@ int RunRender(const RenderOptions& options, CliHost& host) {
     return ExitFailed;
   }
 
+  // Checked before any mask is computed: a map too large to draw is refused
+  // at once, whatever its restrictions.
+  const MapExtent extent = MapExtentOf(profile);
+  if (!IsDrawable(extent)) {
+    host.Report("a map of " + std::to_string(extent.Width) + " x " +
+                std::to_string(extent.Height) + " tiles cannot be drawn (at most " +
+                std::to_string(kMaxDrawableSide) + " tiles a side)");
+    return ExitFailed;
+  }
+
   PictureLayers layers;
   layers.Features = options.Layer != RenderLayer::Mask;
   layers.OnlyGroup = options.Group;
@@ -84,7 +94,6 @@ int RunRender(const RenderOptions& options, CliHost& host) {
 
   const auto picture = RenderMapPicture(profile, options.Scale, layers);
   if (!picture) {
-    const MapExtent extent = MapExtentOf(profile);
     host.Report(extent.Height <= 0 || extent.Width <= 0
                     ? std::string("the profile has neither a heightmap nor an area to draw")
                     : "a picture of " + std::to_string(extent.Width) + " x " +

@@ -38,9 +38,15 @@ MapExtent MapExtentOf(const Profile& profile) {
     extent.Height = std::max(map.Height, 0);
     extent.Width = std::max(map.Width, 0);
   }
-  extent.Height = std::max(extent.Height, std::max(0, area.OffsetTop + area.Height));
-  extent.Width = std::max(extent.Width, std::max(0, area.OffsetLeft + area.Width));
+  const std::int64_t bottom = std::int64_t{area.OffsetTop} + area.Height;
+  const std::int64_t right = std::int64_t{area.OffsetLeft} + area.Width;
+  extent.Height = std::max(extent.Height, std::max<std::int64_t>(0, bottom));
+  extent.Width = std::max(extent.Width, std::max<std::int64_t>(0, right));
   return extent;
+}
+
+bool IsDrawable(MapExtent extent) {
+  return extent.Height <= kMaxDrawableSide && extent.Width <= kMaxDrawableSide;
 }
 
 Rgb GroupColour(std::int32_t group) {
@@ -93,10 +99,11 @@ Rgb ShadeTile(const Heightmap& map, std::int32_t row, std::int32_t col) {
 std::vector<Rgb> ShadeTiles(const Profile& profile, MapExtent extent) {
   std::vector<Rgb> tiles(static_cast<std::size_t>(extent.Height) *
                          static_cast<std::size_t>(extent.Width));
-  for (std::int32_t r = 0; r < extent.Height; ++r) {
+  for (std::int64_t r = 0; r < extent.Height; ++r) {
     Rgb* row = tiles.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(extent.Width);
-    for (std::int32_t c = 0; c < extent.Width; ++c) {
-      row[c] = ShadeTile(profile.Heightmap, r, c);
+    for (std::int64_t c = 0; c < extent.Width; ++c) {
+      row[c] = ShadeTile(profile.Heightmap, static_cast<std::int32_t>(r),
+                         static_cast<std::int32_t>(c));
     }
   }
   return tiles;
@@ -105,11 +112,11 @@ std::vector<Rgb> ShadeTiles(const Profile& profile, MapExtent extent) {
 std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t scale,
                                            const PictureLayers& layers) {
   const MapExtent extent = MapExtentOf(profile);
-  if (scale < 1 || extent.Height <= 0 || extent.Width <= 0) {
+  if (scale < 1 || extent.Height <= 0 || extent.Width <= 0 || !IsDrawable(extent)) {
     return std::nullopt;
   }
-  const std::int64_t width = std::int64_t{extent.Width} * scale;
-  const std::int64_t height = std::int64_t{extent.Height} * scale;
+  const std::int64_t width = extent.Width * scale;
+  const std::int64_t height = extent.Height * scale;
   if (width * height > kMaxPicturePixels || width > INT32_MAX || height > INT32_MAX) {
     return std::nullopt;
   }
@@ -157,9 +164,9 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
   picture.Bytes.resize(static_cast<std::size_t>(width * height * 3));
   std::uint8_t* out = picture.Bytes.data();
   std::vector<std::uint8_t> line(static_cast<std::size_t>(width * 3));
-  for (std::int32_t r = 0; r < extent.Height; ++r) {
+  for (std::int64_t r = 0; r < extent.Height; ++r) {
     std::uint8_t* p = line.data();
-    for (std::int32_t c = 0; c < extent.Width; ++c) {
+    for (std::int64_t c = 0; c < extent.Width; ++c) {
       const Rgb colour = tileAt(r, c);
       for (std::int32_t k = 0; k < scale; ++k) {
         *p++ = static_cast<std::uint8_t>(colour >> 16U);

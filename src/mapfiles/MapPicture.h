@@ -10,12 +10,19 @@
 namespace stmk {
 
 /// Map tiles a picture of the profile covers: from (0, 0) to the farther of
-/// the heightmap's extent and the placement area's far corner.
+/// the heightmap's extent and the placement area's far corner. In 64 bits:
+/// an area's offset and size may each reach the 32-bit limit.
 struct MapExtent {
-  std::int32_t Height = 0;
-  std::int32_t Width = 0;
+  std::int64_t Height = 0;
+  std::int64_t Width = 0;
 };
 MapExtent MapExtentOf(const Profile& profile);
+
+/// Largest side, in tiles, of a map that can be drawn: map positions are
+/// 16-bit (a placed feature's tile) and every layer is addressed by them.
+inline constexpr std::int64_t kMaxDrawableSide = 32768;
+/// Whether the extent can be drawn at all (empty or within kMaxDrawableSide).
+bool IsDrawable(MapExtent extent);
 
 /// Colours are 0xAARRGGBB.
 using Rgb = std::uint32_t;

@@ -241,7 +241,12 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   tabMain->setCurrentIndex(0);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+  // The history clears itself as the document goes, announcing each change;
+  // no window may answer once this one is being torn down.
+  document_->undoStack()->disconnect();
+  document_->disconnect();
+}
 
 void frmMain::BuildFeaturesTab(QWidget* page) {
   lstGroup = Make<QListWidget>(page, "lstGroup", QRect(6, 8, 118, 306));
@@ -531,7 +536,7 @@ void frmMain::ConnectMapView() {
   connect(d, &ProfileDocument::heightRangesChanged, v, &MapViewWindow::RefreshRestrictions);
   connect(d, &ProfileDocument::slopeRangesChanged, v, &MapViewWindow::RefreshRestrictions);
   connect(d, &ProfileDocument::locationsChanged, v, &MapViewWindow::RefreshLocations);
-  connect(d, &ProfileDocument::areaChanged, v, &MapViewWindow::RefreshTerrain);
+  connect(d, &ProfileDocument::areaChanged, v, &MapViewWindow::RefreshArea);
   connect(d, &ProfileDocument::heightmapChanged, v, &MapViewWindow::RefreshTerrain);
   connect(d, &ProfileDocument::placedFeaturesChanged, v, &MapViewWindow::RefreshFeatures);
   connect(d, &ProfileDocument::profileReplaced, v, &MapViewWindow::RefreshAll);
@@ -906,11 +911,13 @@ void frmMain::cmdPlacementStart_Click() {
         random_.Reseed(seed);  // as strewmark-cli place --seed does
       }
       // What the run changes becomes one undo step when it ends.
-      RunResult before = document_->CurrentRunResult();
+      runBefore_ = document_->CurrentRunResult();
       // The run stays on this thread; its polls let the window handle input.
       runExecuting_ = true;
       RunPlacementNow();
       runExecuting_ = false;
+      RunResult before = std::move(*runBefore_);
+      runBefore_.reset();
       if (!ending_) {
         document_->RecordRun(std::move(before));
       }

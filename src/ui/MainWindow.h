@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -244,6 +245,9 @@ class frmMain : public QMainWindow {
   bool editingEnabled_ = true;
   int densityShownType_ = -1;  ///< the density type txtDensity was last filled for
   bool runExecuting_ = false;  ///< RunPlacement is on the stack
+  /// What the run under way changes, as it was before the run: a save during
+  /// the run writes the profile as it was then, never a half-made placement.
+  std::optional<RunResult> runBefore_;
   std::unique_ptr<Prompts> prompts_;
   std::unique_ptr<QtHost> host_;
   std::string progress_;

@@ -137,7 +137,11 @@ bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
   // The old file is replaced only once the new one is complete; on failure
   // it stays, and so do the profile's path and title.
   std::string error;
-  if (!SaveProfileToFile(profile_, files, target->Path, error)) {
+  // During a run (the close prompt's Yes) the file gets the profile as it was
+  // before the run, not the placement half made.
+  const Profile beforeRun = runBefore_ ? document_->ProfileWith(*runBefore_) : Profile{};
+  const Profile& written = runBefore_ ? beforeRun : profile_;
+  if (!SaveProfileToFile(written, files, target->Path, error)) {
     prompts_->Show(this, messages::ProfileSaveFailed(error));
     return false;
   }

@@ -206,6 +206,21 @@ void ProfileDocument::EmptyPlacedFeatures() {
   Push(new EmptyPlacedFeaturesCommand(*this));
 }
 
+void SwapRunResult(Profile& profile, RunResult& result) {
+  std::swap(profile.PlacedFeatures, result.PlacedFeatures);
+  std::swap(profile.Area.UseHeightmap, result.UseHeightmap);
+  const std::size_t n = std::min(profile.Locations.size(), result.AdjustHeight.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    std::swap(profile.Locations[k].AdjustHeight, result.AdjustHeight[k]);
+  }
+}
+
+Profile ProfileDocument::ProfileWith(RunResult result) const {
+  Profile copy = profile_;
+  SwapRunResult(copy, result);
+  return copy;
+}
+
 RunResult ProfileDocument::CurrentRunResult() const {
   RunResult result;
   result.PlacedFeatures = profile_.PlacedFeatures;

@@ -86,6 +86,9 @@ struct RunResult {
   bool operator==(const RunResult&) const = default;
 };
 
+/// Exchanges what a run changes between the profile and `result`.
+void SwapRunResult(Profile& profile, RunResult& result);
+
 /// The one profile of the program, its path and title (inside the Profile)
 /// and the run state, with the history of its edits.
 ///
@@ -156,6 +159,9 @@ class ProfileDocument : public QObject {
 
   /// What a run may change, read before the run starts.
   RunResult CurrentRunResult() const;
+  /// A copy of the profile with `result` in place of what a run changes: the
+  /// profile as it was before the run under way.
+  Profile ProfileWith(RunResult result) const;
   /// Records a run that has changed the profile since `before` was read as
   /// one step ("Placement run"); nothing when it changed nothing.
   void RecordRun(RunResult before);

@@ -1,6 +1,7 @@
 // The same commands with this system's strewmark-cli and with the Windows
-// build run through Wine, on the same inputs: the profiles, maps and OTA text
-// they write and the JSON `info` prints must agree byte for byte. Runs when
+// build run through Wine, on the same inputs: the profiles, maps, OTA text,
+// PNG pictures and PGM weights they write and the JSON `info` prints must
+// agree byte for byte. Runs when
 // STMK_WINDOWS_CLI names the Windows program (scripts/test-windows sets it);
 // STMK_WINE names the Wine program, "wine" when unset.
 
@@ -97,9 +98,11 @@ TEST_F(CliCrossSystemTest, LinuxAndWindowsBuildsWriteTheSameBytes) {
   const char* wine = std::getenv("STMK_WINE");
   const std::string winePath = wine != nullptr && *wine != '\0' ? wine : "wine";
 
-  // Names with non-ASCII letters on both sides: "Wälder.stmk", "Karte-ü.tnt".
-  const std::string profileName = "W\xC3\xA4lder.stmk";
-  const std::string mapName = "Karte-\xC3\xBC.tnt";
+  // Names with non-ASCII letters and spaces on both sides: "Wälder am Hang.stmk",
+  // "Karte ü.tnt", "Bild ü.png".
+  const std::string profileName = "W\xC3\xA4lder am Hang.stmk";
+  const std::string mapName = "Karte \xC3\xBC.tnt";
+  const std::string pictureName = "Bild \xC3\xBC.png";
   const auto profile = WriteProfileBytes(EveryStageProfile());
   const auto map = HillMap();
 
@@ -135,12 +138,19 @@ TEST_F(CliCrossSystemTest, LinuxAndWindowsBuildsWriteTheSameBytes) {
          file("placed.stmk")});
     run({"implant", file("placed.stmk"), file(mapName), "--merge-tiles", "--remove-unused"});
     run({"export-ota", file("placed.stmk"), file("out.txt")});
+    run({"render", file("placed.stmk"), "-o", file(pictureName), "--scale", "3"});
+    run({"render", file("placed.stmk"), "-o", file("mask.png"), "--group", "2", "--layer", "both"});
+    run({"weights", file("placed.stmk"), "--group", "2", "-o", file("weights.pgm")});
+    run({"weights", file("placed.stmk"), "--group", "0", "--stage", "height", "-o",
+         file("height.pgm")});
     infos.push_back(run({"info", file("placed.stmk"), "--cells"}).Out);
   }
 
   const std::filesystem::path linux = Folder() / "linux";
   const std::filesystem::path windows = Folder() / "windows";
-  for (const std::string& name : {std::string("placed.stmk"), mapName, std::string("out.txt")}) {
+  for (const std::string& name : {std::string("placed.stmk"), mapName, std::string("out.txt"),
+                                  pictureName, std::string("mask.png"),
+                                  std::string("weights.pgm"), std::string("height.pgm")}) {
     SCOPED_TRACE(name);
     const auto expected = ReadBytes(linux / PathFromText(name));
     EXPECT_FALSE(expected.empty());
@@ -160,7 +170,10 @@ TEST_F(CliCrossSystemTest, LinuxAndWindowsBuildsWriteTheSameBytes) {
       names.push_back(TextFromPath(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{mapName, profileName, "out.txt", "placed.stmk"}));
+    std::vector<std::string> expected{mapName,      profileName,   pictureName,  "height.pgm",
+                                      "mask.png",   "out.txt",     "placed.stmk", "weights.pgm"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
   }
 }
 

@@ -115,6 +115,11 @@ TEST_F(CliRenderTest, FeatureTilesTakeTheirGroupColourAndOtherTilesShowTheMap) {
 
 TEST_F(CliRenderTest, FailuresWriteNothing) {
   WriteBytes(Path("bad.stmk"), {1, 2, 3});
+  // An area whose far corner lies beyond the 32-bit range: its extent is
+  // measured without overflow and refused.
+  Profile huge = RenderProfile();
+  huge.Area = {2147483647, 10, 100, 0, 0};
+  WriteBytes(Path("huge.stmk"), WriteProfileBytes(huge));
   struct Case {
     std::vector<std::string> Args;
     int Status;
@@ -128,12 +133,14 @@ TEST_F(CliRenderTest, FailuresWriteNothing) {
       {{"render", Path("p.stmk"), "-o", Path("no/such/folder/out.png")}, 1, "cannot write"},
       {{"render", Path("p.stmk"), "-o", Path("out.png"), "--layer", "mask"}, 2, "needs --group"},
       {{"render", Path("p.stmk"), "-o", Path("out.png"), "--scale", "0"}, 2, ""},
+      {{"render", Path("huge.stmk"), "-o", Path("out.png")}, 1,
+       "a map of 12 x 2147483747 tiles cannot be drawn"},
   };
   for (const Case& c : cases) {
     const CliResult r = Run(c.Args);
     EXPECT_EQ(r.Status, c.Status) << c.Args[1] << " " << r.Err;
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"bad.stmk", "p.stmk"})) << r.Err;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"bad.stmk", "huge.stmk", "p.stmk"})) << r.Err;
   }
 }
 

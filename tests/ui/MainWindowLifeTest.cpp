@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <algorithm>
 
 #include "MainWindowFixture.h"
@@ -91,6 +92,23 @@ TEST_F(LifeCycleTest, ClosePromptCancelKeepsTheWindowAndNoEndsTheProgram) {
   EXPECT_TRUE(window->ProgramEnded());
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(window->frmAboutBox->isVisible());
+}
+
+TEST_F(LifeCycleTest, NoSlotOfTheWindowRunsWhileItIsTornDownWithAHistoryLeft) {
+  AddGroupNamed("Trees");
+  ASSERT_TRUE(window->document().undoStack()->canUndo());
+  // Connected as the window's own slots are: the window is the receiver.
+  frmMain* raw = window.get();
+  bool ranOnAHalfDestroyedWindow = false;
+  QObject::connect(window->document().undoStack(), &QUndoStack::canUndoChanged, raw, [&] {
+    ranOnAHalfDestroyedWindow = ranOnAHalfDestroyedWindow || qobject_cast<frmMain*>(raw) == nullptr;
+  });
+  prompts->Answers = {MessageAnswer::No};
+  window->mnuFileExit->trigger();
+  ASSERT_TRUE(window->ProgramEnded());
+  window.reset();
+  EXPECT_FALSE(ranOnAHalfDestroyedWindow);
+  window = std::make_unique<frmMain>(random);  // for the fixture's end
 }
 
 TEST_F(LifeCycleTest, ClosePromptYesSavesFirstAndACancelledDialogKeepsTheWindow) {

@@ -2,7 +2,11 @@
 // while a real run executes on the GUI thread, the editing lock around the
 // run, the progress box and the export buttons.
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "MainWindowFixture.h"
+#include "model/ProfileFile.h"
 
 namespace stmk::test {
 namespace {
@@ -158,6 +162,34 @@ TEST_F(RunControlTest, ClosingDuringARunEndsTheRunAndTheProgram) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_NE(window->ProgressText().find("[Aborted:"), std::string::npos);
   EXPECT_EQ(window->runState(), RunState::Idle);
+}
+
+TEST_F(RunControlTest, SavingOnCloseDuringAPausedRunWritesTheProfileAsItWasBeforeTheRun) {
+  // The run empties the placed features at its start; the close prompt's Yes
+  // must not save that half-made state over the file.
+  QTemporaryDir folder;
+  const std::string path = QDir(folder.path()).filePath("forest.stmk").toStdString();
+  profile().PlacedFeatures = {{0, 1, 3, 4}, {1, 0, 9, 9}, {0, 2, 30, 1}};
+  profile().ProfilePath = path;
+  profile().ProfileTitle = "forest.stmk";
+  const Profile before = profile();
+  std::string error;
+  ASSERT_TRUE(SaveProfileToFile(before, window->host().Files(), path, error)) << error;
+
+  prompts->Answers = {MessageAnswer::Yes};
+  window->host().PollHook = [&](int poll) {
+    if (poll == 2) {
+      window->cmdPlacementStart->click();  // Pause
+      window->close();
+    }
+  };
+  ClickStart();
+  EXPECT_TRUE(window->ProgramEnded());
+  EXPECT_NE(window->ProgressText().find("[Aborted:"), std::string::npos);
+  const ProfileReadResult saved = ReadProfileFile(window->host().Files(), path);
+  ASSERT_EQ(saved.Status, ProfileReadStatus::Ok) << saved.Error;
+  EXPECT_EQ(saved.Content.PlacedFeatures, before.PlacedFeatures);
+  EXPECT_EQ(WriteProfileBytes(saved.Content), WriteProfileBytes(before));
 }
 
 TEST_F(RunControlTest, AFailedStartCheckLogsNothingAndLeavesTheButtonReadingStart) {

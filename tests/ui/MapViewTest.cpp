@@ -42,6 +42,7 @@ struct MapViewTest : MainWindowFixture {
   void OpenView() {
     window->mnuViewMapView->trigger();
     QApplication::processEvents();
+    canvas()->WaitForTerrain();
   }
 
   /// Waits until the view shows a mask other than `old` with every stage
@@ -245,7 +246,8 @@ TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDeci
   ASSERT_TRUE(masks);
   EXPECT_EQ(masks->Group, 1);
   EXPECT_EQ(masks->Shown, Chance(p, 1, ChanceAll));
-  EXPECT_EQ(canvas()->Mask(), masks->Shown);
+  ASSERT_NE(canvas()->Mask(), nullptr);
+  EXPECT_EQ(*canvas()->Mask(), masks->Shown);
   for (std::uint32_t s = 0; s < 5; ++s) {
     EXPECT_EQ(masks->Stages[s], Chance(p, 1, 1U << s)) << "stage " << s;
   }
@@ -281,6 +283,124 @@ TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDeci
   masks = WaitForMasks(masks);
   ASSERT_TRUE(masks);
   EXPECT_EQ(masks->Shown, before);
+}
+
+TEST_F(MapViewTest, TheReadoutNamesTheFeatureDrawnUntilTheCanvasHasTakenTheNewOnes) {
+  // The placed features change (a run, "Empty", an undo) and the mouse moves
+  // before the view has rebuilt its index: the readout must read the
+  // features the index was built for, never the new list through old
+  // indices (which crashed after "Empty" and named the wrong feature after a
+  // run of the same size).
+  LoadMap(32);
+  AddGroup(profile(), "Trees", 0);
+  AddFeature(profile(), 0, "Tree1");
+  AddGroup(profile(), "Rocks", 1);
+  AddFeature(profile(), 1, "Rock1");
+  std::vector<PlacedFeature> trees;
+  for (std::int16_t k = 0; k < 2000; ++k) {
+    trees.push_back({0, 0, static_cast<std::int16_t>(k / 32 % 32), static_cast<std::int16_t>(k % 32)});
+  }
+  profile().PlacedFeatures = trees;
+  window->RefreshMainWindow();
+  OpenView();
+  const auto readout = [&] { return view()->ReadoutFor(5, 7).toStdString(); };
+  ASSERT_NE(readout().find("feature Tree1 of group 0 'Trees'"), std::string::npos) << readout();
+
+  struct Case {
+    const char* What;
+    std::vector<PlacedFeature> Next;
+    const char* AfterFlush;  ///< nullptr: no feature on the tile
+  };
+  std::vector<PlacedFeature> rocks = trees;
+  for (PlacedFeature& f : rocks) f.GroupIndex = 1;
+  const std::vector<Case> cases = {
+      {"emptied", {}, nullptr},
+      {"trees again", trees, "feature Tree1 of group 0 'Trees'"},
+      {"a run of the same size", rocks, "feature Rock1 of group 1 'Rocks'"},
+      {"one feature left", {{1, 0, 0, 0}}, nullptr},
+  };
+  std::string shown = readout();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    profile().PlacedFeatures = c.Next;
+    view()->RefreshFeatures();  // as the document's signal does; rebuilt later
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), canvas()->mapToGlobal(QPointF(10, 10)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &move);  // handled before the rebuild
+    EXPECT_EQ(readout(), shown);  // what is drawn until the rebuild
+    QApplication::processEvents();
+    shown = readout();
+    if (c.AfterFlush == nullptr) {
+      EXPECT_EQ(shown.find("feature "), std::string::npos) << shown;
+    } else {
+      EXPECT_NE(shown.find(c.AfterFlush), std::string::npos) << shown;
+    }
+  }
+}
+
+TEST_F(MapViewTest, AllocatesWithinItsBoundsWhateverTheArea) {
+  struct Case {
+    const char* What;
+    PlacementArea Area;
+    std::int64_t Height, Width;
+    bool Drawable;
+  };
+  const std::vector<Case> cases = {
+      {"an area far beyond the map", {8192, 8192, 8192, 8192, 0}, 16384, 16384, true},
+      {"an area of 100000 x 100000", {100000, 100000, 0, 0, 0}, 100000, 100000, false},
+      {"a far corner beyond 32 bits", {2147483647, 10, 100, 0, 0}, 2147483747, 48, false},
+  };
+  LoadMap(48);
+  AddGroup(profile(), "Trees", 0);
+  window->RefreshMainWindow();
+  window->lstGroup->setCurrentRow(0);
+  OpenView();
+  view()->chkLayerMask->setChecked(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    window->document().SetAreaField(AreaField::Height, c.Area.Height);
+    window->document().SetAreaField(AreaField::Width, c.Area.Width);
+    window->document().SetAreaField(AreaField::OffsetTop, c.Area.OffsetTop);
+    window->document().SetAreaField(AreaField::OffsetLeft, c.Area.OffsetLeft);
+    QApplication::processEvents();
+    canvas()->WaitForTerrain();
+    EXPECT_EQ(canvas()->Extent().Height, c.Height);
+    EXPECT_EQ(canvas()->Extent().Width, c.Width);
+    EXPECT_EQ(canvas()->Drawable(), c.Drawable);
+    // The shaded picture covers the heightmap only, whatever the area.
+    ASSERT_FALSE(canvas()->Terrain().IsEmpty());
+    EXPECT_EQ(canvas()->Terrain().Level(0).size(), QSize(48, 48));
+    // A mask of more than kMaxMaskTiles tiles is not computed.
+    EXPECT_EQ(view()->ShownMasks(), nullptr);
+    EXPECT_TRUE(view()->lblMaskCaption->text().contains("too large to show"))
+        << view()->lblMaskCaption->text().toStdString();
+    const QImage shown = canvas()->grab().toImage();
+    EXPECT_EQ(shown.size(), canvas()->size());
+    EXPECT_EQ(view()->ReadoutFor(10, 10).isEmpty(), !c.Drawable);
+  }
+}
+
+TEST(ShadedTerrainTest, AMapBeyondTheBudgetGetsOnePixelASquareOfTiles) {
+  TestApp();
+  Heightmap map;
+  map.Loaded = 1;
+  map.Height = 60;
+  map.Width = 100;
+  for (int i = 0; i < 6000; ++i) map.Cells.push_back(static_cast<std::uint8_t>(i * 7));
+  const std::atomic<bool> running{false};
+  // 100 x 60 in 1000 pixels: two tiles a pixel give 50 x 30, four 25 x 15.
+  const ImagePyramid terrain = ShadedTerrain(map, running, 1000);
+  ASSERT_FALSE(terrain.IsEmpty());
+  EXPECT_EQ(terrain.TilesPerPixel(), 4);
+  EXPECT_EQ(terrain.Level(0).size(), QSize(25, 15));
+  EXPECT_EQ(terrain.Level(0).pixel(3, 2), ShadeTile(map, 8, 12));
+  // A quarter of a screen pixel a tile is one pixel a level-0 pixel.
+  EXPECT_EQ(terrain.LevelFor(0.25), 0);
+  const ImagePyramid whole = ShadedTerrain(map, running, 6000);
+  EXPECT_EQ(whole.TilesPerPixel(), 1);
+  EXPECT_EQ(whole.Level(0).size(), QSize(100, 60));
+  const std::atomic<bool> cancelled{true};
+  EXPECT_TRUE(ShadedTerrain(map, cancelled, 6000).IsEmpty());
 }
 
 }  // namespace

@@ -41,13 +41,7 @@ void PlacementRunCommand::Announce() {
 }
 
 void PlacementRunCommand::Swap() {
-  Profile& profile = document_.profile();
-  std::swap(profile.PlacedFeatures, other_.PlacedFeatures);
-  std::swap(profile.Area.UseHeightmap, other_.UseHeightmap);
-  const std::size_t n = std::min(profile.Locations.size(), other_.AdjustHeight.size());
-  for (std::size_t k = 0; k < n; ++k) {
-    std::swap(profile.Locations[k].AdjustHeight, other_.AdjustHeight[k]);
-  }
+  SwapRunResult(document_.profile(), other_);
   Announce();
 }
 

@@ -6,7 +6,8 @@
 
 namespace stmk {
 
-ImagePyramid::ImagePyramid(QImage base) {
+ImagePyramid::ImagePyramid(QImage base, int tilesPerPixel)
+    : tilesPerPixel_(std::max(tilesPerPixel, 1)) {
   if (base.isNull()) {
     return;
   }
@@ -17,10 +18,11 @@ ImagePyramid::ImagePyramid(QImage base) {
 }
 
 int ImagePyramid::LevelFor(double scale) const {
-  if (levels_.empty() || scale >= 1.0) {
+  const double pixelScale = scale * tilesPerPixel_;
+  if (levels_.empty() || pixelScale >= 1.0) {
     return 0;
   }
-  const int level = static_cast<int>(std::floor(std::log2(1.0 / scale)));
+  const int level = static_cast<int>(std::floor(std::log2(1.0 / pixelScale)));
   return std::clamp(level, 0, LevelCount() - 1);
 }
 
@@ -29,14 +31,15 @@ void ImagePyramid::Draw(QPainter& painter, QPointF origin, QPointF viewOrigin, d
   if (levels_.empty()) {
     return;
   }
-  const QRectF own(origin, QSizeF(levels_[0].width(), levels_[0].height()));
+  const QRectF own(origin, QSizeF(static_cast<double>(levels_[0].width()) * tilesPerPixel_,
+                                  static_cast<double>(levels_[0].height()) * tilesPerPixel_));
   const QRectF tiles = visibleTiles.intersected(own);
   if (tiles.isEmpty()) {
     return;
   }
   const int level = LevelFor(scale);
   const QImage& image = levels_[static_cast<std::size_t>(level)];
-  const double step = static_cast<double>(1 << level);
+  const double step = static_cast<double>(tilesPerPixel_) * static_cast<double>(1 << level);
   // Whole level pixels, so that neighbouring draws line up.
   const QRectF local = tiles.translated(-origin);
   const double left = std::floor(local.left() / step);

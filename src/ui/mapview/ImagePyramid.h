@@ -9,8 +9,9 @@ class QPainter;
 
 namespace stmk {
 
-/// A picture with one pixel per map tile and its halved copies, down to a
-/// level whose longer side is at most kSmallestSide. A view draws from the
+/// A picture with one pixel per map tile (or per square of tiles on a map
+/// too large for that) and its halved copies, down to a level whose longer
+/// side is at most kSmallestSide. A view draws from the
 /// level that has about one pixel per screen pixel, and only the part that
 /// is visible, so drawing costs the same at every zoom and on every map size.
 class ImagePyramid {
@@ -18,12 +19,15 @@ class ImagePyramid {
   static constexpr int kSmallestSide = 256;
 
   ImagePyramid() = default;
-  /// Takes level 0 (ARGB32 or RGB32) and builds the smaller levels.
-  explicit ImagePyramid(QImage base);
+  /// Takes level 0 (ARGB32 or RGB32), one pixel a square of `tilesPerPixel`
+  /// tiles a side, and builds the smaller levels.
+  explicit ImagePyramid(QImage base, int tilesPerPixel = 1);
 
   [[nodiscard]] bool IsEmpty() const { return levels_.empty(); }
   [[nodiscard]] int LevelCount() const { return static_cast<int>(levels_.size()); }
   [[nodiscard]] const QImage& Level(int k) const { return levels_[static_cast<std::size_t>(k)]; }
+  /// Tiles a side of the square one level-0 pixel shows.
+  [[nodiscard]] int TilesPerPixel() const { return tilesPerPixel_; }
   /// The level to draw at `scale` screen pixels a tile.
   [[nodiscard]] int LevelFor(double scale) const;
 
@@ -38,6 +42,7 @@ class ImagePyramid {
 
  private:
   std::vector<QImage> levels_;
+  int tilesPerPixel_ = 1;
 };
 
 }  // namespace stmk

@@ -1,5 +1,6 @@
 #include "ui/mapview/MapCanvas.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "placement/TileMeasures.h"
+#include "ui/mapview/MaskCalculator.h"
 
 namespace stmk {
 
@@ -21,6 +23,38 @@ QColor ToColor(Rgb rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
 }  // namespace
 
+ImagePyramid ShadedTerrain(const Heightmap& map, const std::atomic<bool>& cancelled,
+                           std::int64_t maxPixels) {
+  if (map.Loaded == 0 || map.Height <= 0 || map.Width <= 0) {
+    return {};
+  }
+  // One pixel a square of `step` tiles, the smallest power of two that keeps
+  // the picture within its budget.
+  int step = 1;
+  const auto pixels = [&](int s) {
+    return ((std::int64_t{map.Height} + s - 1) / s) * ((std::int64_t{map.Width} + s - 1) / s);
+  };
+  while (pixels(step) > maxPixels) {
+    step *= 2;
+  }
+  const auto height = static_cast<int>((std::int64_t{map.Height} + step - 1) / step);
+  const auto width = static_cast<int>((std::int64_t{map.Width} + step - 1) / step);
+  QImage base(width, height, QImage::Format_RGB32);
+  if (base.isNull()) {
+    return {};
+  }
+  for (int y = 0; y < height; ++y) {
+    if (cancelled) {
+      return {};
+    }
+    auto* line = reinterpret_cast<QRgb*>(base.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      line[x] = static_cast<QRgb>(ShadeTile(map, y * step, x * step));
+    }
+  }
+  return ImagePyramid(std::move(base), step);
+}
+
 MapCanvas::MapCanvas(const Profile& profile, QWidget* parent) : QWidget(parent), profile_(profile) {
   setObjectName("picMapView");
   setMouseTracking(true);
@@ -30,21 +64,39 @@ MapCanvas::MapCanvas(const Profile& profile, QWidget* parent) : QWidget(parent),
 }
 
 void MapCanvas::RebuildTerrain() {
+  UpdateExtent();
+  const std::uint64_t request = ++terrainRequest_;
+  if (profile_.Heightmap.Loaded == 0) {
+    terrainJob_.Cancel();
+    terrain_ = ImagePyramid();
+    update();
+    return;
+  }
+  auto map = std::make_shared<const Heightmap>(profile_.Heightmap);
+  terrainJob_.Start(this, [this, map, request](const std::atomic<bool>& cancelled,
+                                               const LatestJob::Deliver& deliver) {
+    auto terrain = std::make_shared<ImagePyramid>(ShadedTerrain(*map, cancelled));
+    if (!cancelled) {
+      deliver([this, request, terrain] { TerrainReady(request, terrain); });
+    }
+  });
+}
+
+void MapCanvas::TerrainReady(std::uint64_t request, std::shared_ptr<ImagePyramid> terrain) {
+  if (request == terrainRequest_) {
+    terrain_ = std::move(*terrain);
+    update();
+  }
+}
+
+void MapCanvas::WaitForTerrain() {
+  terrainJob_.Wait();
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void MapCanvas::UpdateExtent() {
   const MapExtent old = extent_;
   extent_ = MapExtentOf(profile_);
-  if (extent_.Height <= 0 || extent_.Width <= 0) {
-    terrain_ = ImagePyramid();
-  } else {
-    QImage base(extent_.Width, extent_.Height, QImage::Format_RGB32);
-    for (std::int32_t r = 0; r < extent_.Height; ++r) {
-      auto* line = reinterpret_cast<QRgb*>(base.scanLine(r));
-      for (std::int32_t c = 0; c < extent_.Width; ++c) {
-        line[c] = static_cast<QRgb>(ShadeTile(profile_.Heightmap, r, c));
-      }
-    }
-    terrain_ = ImagePyramid(std::move(base));
-  }
-  RebuildMaskPicture();
   if (!fitted_ || old.Height != extent_.Height || old.Width != extent_.Width) {
     FitToWindow();
   }
@@ -52,14 +104,15 @@ void MapCanvas::RebuildTerrain() {
 }
 
 void MapCanvas::RebuildFeatures() {
-  bucketRows_ = (std::max(extent_.Height, 0) + kBucketSide - 1) / kBucketSide;
-  bucketCols_ = (std::max(extent_.Width, 0) + kBucketSide - 1) / kBucketSide;
+  features_ = profile_.PlacedFeatures;
+  const MapExtent drawn = Drawable() ? extent_ : MapExtent{};
+  bucketRows_ = static_cast<std::int32_t>((drawn.Height + kBucketSide - 1) / kBucketSide);
+  bucketCols_ = static_cast<std::int32_t>((drawn.Width + kBucketSide - 1) / kBucketSide);
   buckets_.assign(static_cast<std::size_t>(bucketRows_) * static_cast<std::size_t>(bucketCols_),
                   {});
-  const auto& features = profile_.PlacedFeatures;
-  for (std::size_t i = 0; i < features.size(); ++i) {
-    const PlacedFeature& f = features[i];
-    if (f.TileY < 0 || f.TileX < 0 || f.TileY >= extent_.Height || f.TileX >= extent_.Width) {
+  for (std::size_t i = 0; i < features_.size(); ++i) {
+    const PlacedFeature& f = features_[i];
+    if (f.TileY < 0 || f.TileX < 0 || f.TileY >= drawn.Height || f.TileX >= drawn.Width) {
       continue;
     }
     buckets_[static_cast<std::size_t>(f.TileY / kBucketSide) * bucketCols_ + f.TileX / kBucketSide]
@@ -68,32 +121,12 @@ void MapCanvas::RebuildFeatures() {
   update();
 }
 
-void MapCanvas::SetMask(std::optional<std::vector<float>> chance) {
-  mask_ = std::move(chance);
-  RebuildMaskPicture();
+void MapCanvas::SetMask(std::shared_ptr<const GroupMasks> masks) {
+  mask_ = std::move(masks);
   update();
 }
 
-void MapCanvas::RebuildMaskPicture() {
-  const PlacementArea& area = profile_.Area;
-  if (!mask_ || area.Height <= 0 || area.Width <= 0 ||
-      mask_->size() !=
-          static_cast<std::size_t>(area.Height) * static_cast<std::size_t>(area.Width)) {
-    maskPicture_ = ImagePyramid();
-    return;
-  }
-  QImage picture(area.Width, area.Height, QImage::Format_ARGB32);
-  const int alpha = static_cast<int>(std::lround(255.0 * kMaskOpacity));
-  for (std::int32_t i = 0; i < area.Height; ++i) {
-    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(i));
-    const float* chance = mask_->data() + static_cast<std::size_t>(i) * area.Width;
-    for (std::int32_t j = 0; j < area.Width; ++j) {
-      const Rgb c = ChanceColour(chance[j]);
-      line[j] = qRgba(qRed(c), qGreen(c), qBlue(c), alpha);
-    }
-  }
-  maskPicture_ = ImagePyramid(std::move(picture));
-}
+const std::vector<float>* MapCanvas::Mask() const { return mask_ ? &mask_->Shown : nullptr; }
 
 void MapCanvas::SetLayers(const MapLayers& layers) {
   layers_ = layers;
@@ -121,15 +154,16 @@ QPoint MapCanvas::TileAt(QPointF position) const {
   return {static_cast<int>(std::floor(col)), static_cast<int>(std::floor(row))};
 }
 
-int MapCanvas::FeatureAt(std::int32_t row, std::int32_t col) const {
-  if (row < 0 || col < 0 || row >= extent_.Height || col >= extent_.Width || buckets_.empty()) {
+int MapCanvas::FeatureAt(std::int64_t row, std::int64_t col) const {
+  if (row < 0 || col < 0 || row >= std::int64_t{bucketRows_} * kBucketSide ||
+      col >= std::int64_t{bucketCols_} * kBucketSide) {
     return -1;
   }
   const auto& bucket =
       buckets_[static_cast<std::size_t>(row / kBucketSide) * bucketCols_ + col / kBucketSide];
   // The last one placed on the tile is the one drawn on top.
   for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
-    const PlacedFeature& f = profile_.PlacedFeatures[static_cast<std::size_t>(*it)];
+    const PlacedFeature& f = features_[static_cast<std::size_t>(*it)];
     if (f.TileY == row && f.TileX == col && GroupShown(f.GroupIndex)) {
       return *it;
     }
@@ -138,7 +172,8 @@ int MapCanvas::FeatureAt(std::int32_t row, std::int32_t col) const {
 }
 
 double MapCanvas::MinScale() const {
-  const double side = std::max({extent_.Height, extent_.Width, 1});
+  const double side =
+      static_cast<double>(std::max({extent_.Height, extent_.Width, std::int64_t{1}}));
   const double fit = std::min(width(), height()) / side;
   return std::min(0.25 * fit, 1.0 / 64.0);
 }
@@ -149,10 +184,11 @@ void MapCanvas::FitToWindow() {
     scale_ = 1.0;
     origin_ = {};
   } else {
-    scale_ = std::min(width() / double(extent_.Width), height() / double(extent_.Height));
-    scale_ = std::clamp(scale_, 1e-6, kMaxScale);
-    origin_ = QPointF(extent_.Width / 2.0 - width() / (2.0 * scale_),
-                      extent_.Height / 2.0 - height() / (2.0 * scale_));
+    const auto rows = static_cast<double>(extent_.Height);
+    const auto cols = static_cast<double>(extent_.Width);
+    scale_ = std::min(width() / cols, height() / rows);
+    scale_ = std::clamp(scale_, 1e-9, kMaxScale);
+    origin_ = QPointF(cols / 2.0 - width() / (2.0 * scale_), rows / 2.0 - height() / (2.0 * scale_));
   }
   update();
   emit ViewChanged();
@@ -189,11 +225,29 @@ QPointF MapCanvas::ToScreen(double row, double col) const {
 void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor::fromRgb(kBackground));
+  if (!Drawable()) {
+    painter.setPen(palette().color(QPalette::BrightText));
+    painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                     QString("The map is too large to draw: %1 x %2 tiles (at most %3 a side).")
+                         .arg(extent_.Width)
+                         .arg(extent_.Height)
+                         .arg(kMaxDrawableSide));
+    return;
+  }
   const QRectF visible = VisibleTiles();
+  // Tiles the heightmap does not cover, then the heightmap's shading.
+  const QRectF map(0, 0, static_cast<double>(extent_.Width), static_cast<double>(extent_.Height));
+  const QRectF bare = map.intersected(visible);
+  if (!bare.isEmpty()) {
+    painter.fillRect(QRectF(ToScreen(bare.top(), bare.left()), bare.size() * scale_),
+                     QColor::fromRgb(kNoHeightColour));
+  }
   terrain_.Draw(painter, QPointF(0, 0), origin_, scale_, visible);
-  if (layers_.Mask) {
-    maskPicture_.Draw(painter, QPointF(profile_.Area.OffsetLeft, profile_.Area.OffsetTop), origin_,
-                      scale_, visible);
+  const PlacementArea& area = profile_.Area;
+  if (layers_.Mask && mask_ && mask_->ShownPicture && mask_->Area.Height == area.Height &&
+      mask_->Area.Width == area.Width) {
+    mask_->ShownPicture->Draw(painter, QPointF(area.OffsetLeft, area.OffsetTop), origin_, scale_,
+                              visible);
   }
   if (layers_.Features) {
     DrawFeatures(painter, visible);
@@ -225,11 +279,10 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible) const {
   }
   // Every shown feature in the visible buckets: draw(feature, its screen corner).
   const auto forEachShown = [&](auto&& draw) {
-    const auto& features = profile_.PlacedFeatures;
     for (int br = r0; br <= r1; ++br) {
       for (int bc = c0; bc <= c1; ++bc) {
         for (const std::int32_t i : buckets_[static_cast<std::size_t>(br) * bucketCols_ + bc]) {
-          const PlacedFeature& f = features[static_cast<std::size_t>(i)];
+          const PlacedFeature& f = features_[static_cast<std::size_t>(i)];
           if (GroupShown(f.GroupIndex)) {
             draw(f, ToScreen(f.TileY, f.TileX));
           }

@@ -3,13 +3,16 @@
 #include <QPoint>
 #include <QPointF>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "mapfiles/MapPicture.h"
 #include "model/Profile.h"
 #include "ui/mapview/ImagePyramid.h"
+#include "ui/mapview/LatestJob.h"
 
 namespace stmk {
 
@@ -22,10 +25,20 @@ struct MapLayers {
   bool Mask = false;
 };
 
+struct GroupMasks;
+
+/// The shaded heights of a heightmap as a pyramid, at most kMaxTerrainPixels
+/// at level 0 (a larger map gets one pixel a square of tiles); empty when
+/// cancelled or when there is no heightmap.
+inline constexpr std::int64_t kMaxTerrainPixels = std::int64_t{1} << 26;
+ImagePyramid ShadedTerrain(const Heightmap& map, const std::atomic<bool>& cancelled,
+                           std::int64_t maxPixels = kMaxTerrainPixels);
+
 /// The zoomable map: the profile's map tiles shaded by height, and the
 /// layers above them. Mouse wheel zooms about the cursor, a drag pans,
 /// + and - zoom about the centre. Only the visible part is drawn, from the
-/// level of the image pyramids that fits the zoom.
+/// level of the image pyramids that fits the zoom. The shaded heights are
+/// built on a thread of their own; the window thread never waits for them.
 class MapCanvas : public QWidget {
   Q_OBJECT
 
@@ -34,13 +47,22 @@ class MapCanvas : public QWidget {
 
   MapCanvas(const Profile& profile, QWidget* parent = nullptr);
 
-  /// The heightmap or the area changed: the shaded picture is rebuilt.
+  /// The heightmap changed: the shaded picture is built anew in the
+  /// background (and the extent measured again).
   void RebuildTerrain();
-  /// The placed features changed: their index is rebuilt.
+  /// The area changed: the extent is measured again.
+  void UpdateExtent();
+  /// Waits for the shaded picture being built and shows it (tests and
+  /// benchmarks).
+  void WaitForTerrain();
+  /// The placed features changed: the canvas takes a copy of them and
+  /// indexes that, so it never reads the profile's list through an index
+  /// built for an earlier state of it.
   void RebuildFeatures();
-  /// New chance per area tile (nothing: no mask to show).
-  void SetMask(std::optional<std::vector<float>> chance);
-  [[nodiscard]] const std::optional<std::vector<float>>& Mask() const { return mask_; }
+  /// New masks of a group (null: no mask to show).
+  void SetMask(std::shared_ptr<const GroupMasks> masks);
+  /// The shown chance per area tile, null when none.
+  [[nodiscard]] const std::vector<float>* Mask() const;
 
   void SetLayers(const MapLayers& layers);
   [[nodiscard]] const MapLayers& Layers() const { return layers_; }
@@ -55,8 +77,15 @@ class MapCanvas : public QWidget {
   [[nodiscard]] QPointF Origin() const { return origin_; }
   /// Map tile (row, column) under a canvas position; may lie off the map.
   [[nodiscard]] QPoint TileAt(QPointF position) const;
-  /// Index into the placed features of the feature on a map tile, -1 none.
-  [[nodiscard]] int FeatureAt(std::int32_t row, std::int32_t col) const;
+  /// Index into the features shown (ShownFeature) of the feature on a map
+  /// tile, -1 none.
+  [[nodiscard]] int FeatureAt(std::int64_t row, std::int64_t col) const;
+  /// The features as the canvas last took them from the profile.
+  [[nodiscard]] const PlacedFeature& ShownFeature(int index) const {
+    return features_[static_cast<std::size_t>(index)];
+  }
+  /// Whether the map can be drawn (see IsDrawable).
+  [[nodiscard]] bool Drawable() const { return IsDrawable(extent_); }
 
   void FitToWindow();
   void ShowOneToOne();
@@ -90,18 +119,21 @@ class MapCanvas : public QWidget {
   void DrawArea(QPainter& painter) const;
   void DrawLocations(QPainter& painter) const;
   void DrawCircles(QPainter& painter) const;
-  void RebuildMaskPicture();
+  void TerrainReady(std::uint64_t request, std::shared_ptr<ImagePyramid> terrain);
 
   const Profile& profile_;
   MapExtent extent_;
   ImagePyramid terrain_;
-  ImagePyramid maskPicture_;
-  std::optional<std::vector<float>> mask_;
+  LatestJob terrainJob_;
+  std::uint64_t terrainRequest_ = 0;
+  std::shared_ptr<const GroupMasks> mask_;
   MapLayers layers_;
   std::vector<bool> shownGroups_;
   std::int32_t selectedGroup_ = -1;
 
-  /// Feature indices per bucket of kBucketSide × kBucketSide tiles.
+  /// The placed features when last rebuilt, and their indices per bucket
+  /// of kBucketSide × kBucketSide tiles.
+  std::vector<PlacedFeature> features_;
   std::vector<std::vector<std::int32_t>> buckets_;
   std::int32_t bucketRows_ = 0;
   std::int32_t bucketCols_ = 0;

@@ -153,8 +153,10 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
   connect(cmbMaskStage, &QComboBox::currentIndexChanged, this, [this] { StartMask(); });
   connect(lstLegend, &QListWidget::itemChanged, this, &MapViewWindow::LegendChanged);
   connect(cmdSaveImage, &QPushButton::clicked, this, &MapViewWindow::SaveImageClicked);
-  connect(picMapView, &MapCanvas::HoveredTile, this,
-          [this](int row, int col) { lblReadout->setText(ReadoutFor(row, col)); });
+  connect(picMapView, &MapCanvas::HoveredTile, this, [this](int row, int col) {
+    hovered_ = {row, col};
+    lblReadout->setText(ReadoutFor(row, col));
+  });
   ApplyLayers();
   UpdateMaskCaption();
 }
@@ -175,6 +177,12 @@ void MapViewWindow::ApplyLayers() {
 
 void MapViewWindow::RefreshTerrain() {
   terrainDirty_ = true;
+  Schedule();
+}
+
+void MapViewWindow::RefreshArea() {
+  areaDirty_ = true;
+  maskDirty_ = true;
   Schedule();
 }
 
@@ -205,7 +213,7 @@ void MapViewWindow::SetSelectedGroup(int group) {
 }
 
 void MapViewWindow::RefreshAll() {
-  terrainDirty_ = featuresDirty_ = maskDirty_ = true;
+  terrainDirty_ = areaDirty_ = featuresDirty_ = maskDirty_ = true;
   Schedule();
 }
 
@@ -222,10 +230,16 @@ void MapViewWindow::Flush() {
     return;
   }
   if (terrainDirty_) {
-    picMapView->RebuildTerrain();
+    picMapView->RebuildTerrain();  // measures the extent too
     terrainDirty_ = false;
+    areaDirty_ = false;
     featuresDirty_ = true;
     maskDirty_ = true;
+  }
+  if (areaDirty_) {
+    picMapView->UpdateExtent();
+    areaDirty_ = false;
+    featuresDirty_ = true;  // features beyond the old extent may now show
   }
   if (featuresDirty_) {
     const std::size_t placed = profile_.PlacedFeatures.size();
@@ -304,10 +318,10 @@ void MapViewWindow::StartMask() {
     return;
   }
   // Computed with the layer off as well: the readout shows the stages.
-  if (selectedGroup_ < 0 || selectedGroup_ >= profile_.GroupCount()) {
+  if (selectedGroup_ < 0 || selectedGroup_ >= profile_.GroupCount() || !MaskFits()) {
     masks_->Cancel();
     shownMasks_.reset();
-    picMapView->SetMask(std::nullopt);
+    picMapView->SetMask(nullptr);
     maskDirty_ = false;
     return;
   }
@@ -321,7 +335,10 @@ void MapViewWindow::MaskReady(std::uint64_t request, std::shared_ptr<const Group
     return;
   }
   shownMasks_ = masks;
-  picMapView->SetMask(masks->Shown);
+  picMapView->SetMask(masks);
+  if (hovered_) {
+    lblReadout->setText(ReadoutFor(hovered_->first, hovered_->second));
+  }
   emit MaskShown();
 }
 
@@ -334,7 +351,19 @@ void MapViewWindow::UpdateMaskCaption() {
     lblMaskCaption->setText("Mask: select a group in the main window");
     return;
   }
+  if (!MaskFits()) {
+    lblMaskCaption->setText(QString("Mask: the area of %1 x %2 tiles is too large to show")
+                                .arg(profile_.Area.Width)
+                                .arg(profile_.Area.Height));
+    return;
+  }
   lblMaskCaption->setText(MaskCaption(profile_, selectedGroup_, StageBits(SelectedStage())));
+}
+
+bool MapViewWindow::MaskFits() const {
+  const PlacementArea& area = profile_.Area;
+  return std::int64_t{std::max(area.Height, 0)} * std::max(area.Width, 0) <= kMaxMaskTiles &&
+         picMapView->Drawable();
 }
 
 std::uint32_t MapViewWindow::StageBits(MaskStage stage) {
@@ -348,14 +377,15 @@ std::uint32_t MapViewWindow::StageBits(MaskStage stage) {
 
 QString MapViewWindow::ReadoutFor(int row, int col) const {
   const MapExtent extent = picMapView->Extent();
-  if (row < 0 || col < 0 || row >= extent.Height || col >= extent.Width) {
+  if (!picMapView->Drawable() || row < 0 || col < 0 || row >= extent.Height ||
+      col >= extent.Width) {
     return {};
   }
   QStringList parts;
   parts << QString("Tile %1, %2").arg(row).arg(col);
   const PlacementArea& area = profile_.Area;
-  const int ai = row - area.OffsetTop;
-  const int aj = col - area.OffsetLeft;
+  const std::int64_t ai = std::int64_t{row} - area.OffsetTop;
+  const std::int64_t aj = std::int64_t{col} - area.OffsetLeft;
   const bool inArea = ai >= 0 && aj >= 0 && ai < area.Height && aj < area.Width;
   parts << (inArea ? QString("area tile %1, %2").arg(ai).arg(aj) : QString("outside the area"));
   if (HasCell(profile_.Heightmap, row, col)) {
@@ -363,12 +393,14 @@ QString MapViewWindow::ReadoutFor(int row, int col) const {
                  .arg(TileHeight(profile_.Heightmap, row, col))
                  .arg(TileSlope(profile_.Heightmap, row, col));
   }
-  if (inArea && shownMasks_ && shownMasks_->Group == selectedGroup_) {
-    parts << StageReadout(profile_, *shownMasks_, ai, aj);
+  if (inArea && shownMasks_ && shownMasks_->Group == selectedGroup_ &&
+      shownMasks_->Area.Height == area.Height && shownMasks_->Area.Width == area.Width) {
+    parts << StageReadout(profile_, *shownMasks_, static_cast<std::int32_t>(ai),
+                          static_cast<std::int32_t>(aj));
   }
   const int feature = picMapView->FeatureAt(row, col);
   if (feature >= 0) {
-    const PlacedFeature& f = profile_.PlacedFeatures[static_cast<std::size_t>(feature)];
+    const PlacedFeature& f = picMapView->ShownFeature(feature);
     QString name = "(no name)";
     if (f.GroupIndex >= 0 && f.GroupIndex < profile_.GroupCount()) {
       const Group& g = profile_.Groups[static_cast<std::size_t>(f.GroupIndex)];
@@ -394,9 +426,8 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
     PictureLayers layers;
     layers.Features = chkLayerFeatures->isChecked();
     layers.ShownGroups = &shown;
-    const auto& mask = picMapView->Mask();
-    if (chkLayerMask->isChecked() && mask) {
-      layers.Mask = &*mask;
+    if (chkLayerMask->isChecked()) {
+      layers.Mask = picMapView->Mask();
     }
     const auto picture = RenderMapPicture(profile_, *wholeMapScale, layers);
     if (!picture) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/Profile.h"
@@ -42,6 +43,9 @@ class MapViewWindow : public QMainWindow {
   bool SaveImage(const QString& path, std::optional<int> wholeMapScale);
   /// The text of the readout for map tile (row, column).
   [[nodiscard]] QString ReadoutFor(int row, int col) const;
+  /// Largest area whose mask the view computes, in tiles: a group's masks
+  /// take six floats a tile.
+  static constexpr std::int64_t kMaxMaskTiles = std::int64_t{1} << 24;
   /// The masks of the selected group as last computed (null: none yet).
   [[nodiscard]] std::shared_ptr<const GroupMasks> ShownMasks() const { return shownMasks_; }
   /// The stage bits of a choice of the stage list.
@@ -67,8 +71,10 @@ class MapViewWindow : public QMainWindow {
   void MaskShown();
 
  public slots:
-  /// The heightmap or the area changed.
+  /// The heightmap changed.
   void RefreshTerrain();
+  /// The area changed.
+  void RefreshArea();
   /// The placed features changed (a run, "Empty", a file opened).
   void RefreshFeatures();
   /// Groups were added, renamed, deleted or moved.
@@ -98,10 +104,13 @@ class MapViewWindow : public QMainWindow {
   void UpdateMaskCaption();
   void SaveImageClicked();
   [[nodiscard]] MaskStage SelectedStage() const;
+  /// Whether the area is small enough for the view to compute its mask.
+  [[nodiscard]] bool MaskFits() const;
 
   const Profile& profile_;
   int selectedGroup_ = -1;
   bool terrainDirty_ = true;
+  bool areaDirty_ = true;
   bool featuresDirty_ = true;
   bool maskDirty_ = true;
   bool rebuildingLegend_ = false;
@@ -112,6 +121,8 @@ class MapViewWindow : public QMainWindow {
   std::uint64_t maskRequest_ = 0;
   std::shared_ptr<const GroupMasks> shownMasks_;
   QString readoutTile_;
+  /// The map tile (row, column) the mouse was last over.
+  std::optional<std::pair<int, int>> hovered_;
 };
 
 }  // namespace stmk

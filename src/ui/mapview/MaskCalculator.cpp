@@ -1,13 +1,32 @@
 #include "ui/mapview/MaskCalculator.h"
 
-#include <QMetaObject>
-#include <QPointer>
+#include <cmath>
+
+#include "mapfiles/MapPicture.h"
 
 namespace stmk {
 
-struct MaskCalculator::Job {
-  std::atomic<bool> Cancelled{false};
-};
+ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height,
+                         std::int32_t width) {
+  if (height <= 0 || width <= 0 ||
+      chance.size() != static_cast<std::size_t>(height) * static_cast<std::size_t>(width)) {
+    return {};
+  }
+  QImage picture(width, height, QImage::Format_ARGB32);
+  if (picture.isNull()) {
+    return {};
+  }
+  const int alpha = static_cast<int>(std::lround(255.0 * kMaskOpacity));
+  for (std::int32_t i = 0; i < height; ++i) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(i));
+    const float* p = chance.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
+    for (std::int32_t j = 0; j < width; ++j) {
+      const Rgb c = ChanceColour(p[j]);
+      line[j] = qRgba(qRed(c), qGreen(c), qBlue(c), alpha);
+    }
+  }
+  return ImagePyramid(std::move(picture));
+}
 
 MaskCalculator::MaskCalculator(ChanceFunction chance, QObject* parent)
     : QObject(parent), chance_(std::move(chance)) {
@@ -16,21 +35,9 @@ MaskCalculator::MaskCalculator(ChanceFunction chance, QObject* parent)
 
 MaskCalculator::~MaskCalculator() { Cancel(); }
 
-void MaskCalculator::Cancel() {
-  if (job_) {
-    job_->Cancelled = true;
-  }
-  if (worker_.joinable()) {
-    worker_.join();
-  }
-  job_.reset();
-}
+void MaskCalculator::Cancel() { job_.Cancel(); }
 
-void MaskCalculator::Wait() {
-  if (worker_.joinable()) {
-    worker_.join();
-  }
-}
+void MaskCalculator::Wait() { job_.Wait(); }
 
 std::uint64_t MaskCalculator::Start(const Profile& profile, std::int32_t group,
                                     std::uint32_t shownStages) {
@@ -39,40 +46,34 @@ std::uint64_t MaskCalculator::Start(const Profile& profile, std::int32_t group,
   if (!chance_ || group < 0 || group >= profile.GroupCount()) {
     return request;
   }
-  job_ = std::make_shared<Job>();
-  auto job = job_;
   auto snapshot = std::make_shared<Profile>(profile);
   snapshot->ProfilePath.clear();
-  QPointer<MaskCalculator> self(this);
-  worker_ = std::thread([self, job, snapshot, group, shownStages, request, chance = chance_] {
+  job_.Start(this, [this, snapshot, group, shownStages, request, chance = chance_](
+                       const std::atomic<bool>& cancelled, const LatestJob::Deliver& deliver) {
     auto masks = std::make_shared<GroupMasks>();
     masks->Group = group;
     masks->ShownStages = shownStages;
-    const auto deliver = [&](std::shared_ptr<const GroupMasks> result) {
-      QMetaObject::invokeMethod(
-          self.data(),
-          [self, job, request, result] {
-            if (self && !job->Cancelled) {
-              emit self->Ready(request, result);
-            }
-          },
-          Qt::QueuedConnection);
+    masks->Area = snapshot->Area;
+    const auto hand = [&](std::shared_ptr<const GroupMasks> result) {
+      deliver([this, request, result] { emit Ready(request, result); });
     };
-    auto shown = chance(*snapshot, group, shownStages, &job->Cancelled);
-    if (!shown || job->Cancelled) {
+    auto shown = chance(*snapshot, group, shownStages, &cancelled);
+    if (!shown || cancelled) {
       return;
     }
     masks->Shown = std::move(*shown);
-    deliver(std::make_shared<GroupMasks>(*masks));
+    masks->ShownPicture = std::make_shared<const ImagePyramid>(
+        MaskPicture(masks->Shown, masks->Area.Height, masks->Area.Width));
+    hand(std::make_shared<GroupMasks>(*masks));
     for (std::size_t s = 0; s < masks->Stages.size(); ++s) {
-      auto stage = chance(*snapshot, group, 1U << s, &job->Cancelled);
-      if (!stage || job->Cancelled) {
+      auto stage = chance(*snapshot, group, 1U << s, &cancelled);
+      if (!stage || cancelled) {
         return;
       }
       masks->Stages[s] = std::move(*stage);
     }
     masks->StagesDone = true;
-    deliver(masks);
+    hand(masks);
   });
   return request;
 }

@@ -7,10 +7,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "model/Profile.h"
+#include "ui/mapview/ImagePyramid.h"
+#include "ui/mapview/LatestJob.h"
 
 namespace stmk {
 
@@ -25,11 +26,19 @@ using ChanceFunction = std::function<std::optional<std::vector<float>>(
 struct GroupMasks {
   std::int32_t Group = -1;
   std::uint32_t ShownStages = 0;
+  /// The area the masks were computed for (their size and place on the map).
+  PlacementArea Area;
   std::vector<float> Shown;
+  /// `Shown` in the mask colours, ready to draw.
+  std::shared_ptr<const ImagePyramid> ShownPicture;
   /// Edge, height, slope, groups, locations; empty until computed.
   std::array<std::vector<float>, 5> Stages;
   bool StagesDone = false;
 };
+
+/// The mask layer's picture of a chance per area tile: one pixel a tile.
+ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height,
+                         std::int32_t width);
 
 /// Computes a group's masks on a thread of its own from a copy of the
 /// profile. A new request cancels the one running; results come back on the
@@ -53,11 +62,8 @@ class MaskCalculator : public QObject {
   void Ready(quint64 request, std::shared_ptr<const GroupMasks> masks);
 
  private:
-  struct Job;
-
   ChanceFunction chance_;
-  std::shared_ptr<Job> job_;
-  std::thread worker_;
+  LatestJob job_;
   std::uint64_t requests_ = 0;
 };
 
