@@ -9,12 +9,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <memory>
 
 #include "BenchProfile.h"
+#include "model/Random.h"
+#include "ui/MainWindow.h"
+#include "ui/ProfileDocument.h"
 #include "placement/GroupChance.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
@@ -150,6 +157,50 @@ void BM_BuildTerrain8192(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildTerrain8192)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+/// The window thread's longest stall while the user types an area of 8192 x
+/// 8192 tiles, key by key, into the Area tab with the map view open on the
+/// heavy 1024 x 1024 profile and group 3's mask shown: each key's handling
+/// and every round of the event loop after it, while the view's background
+/// work (extent, features, the mask) follows the typing.
+void BM_TypeAreaWithViewOpen(benchmark::State& state) {
+  Random random(1);
+  frmMain window(random);
+  window.show();
+  window.document().ReplaceProfile(HeavyProfileWithFeatures(1024));
+  window.lstGroup->setCurrentRow(3);
+  window.tabMain->setCurrentIndex(1);
+  window.mnuViewMapView->trigger();
+  window.frmMapView->chkLayerMask->setChecked(true);
+  QApplication::processEvents();
+  window.frmMapView->picMapView->WaitForTerrain();
+  double longest = 0.0;
+  const auto timed = [&](auto&& action) {
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  };
+  for (auto _ : state) {
+    for (QLineEdit* box : {window.txtWidth, window.txtHeight, window.txtOffsetWidth,
+                           window.txtOffsetHeight}) {
+      box->setFocus();
+      box->selectAll();
+      for (const char* key : {"8", "1", "9", "2"}) {
+        timed([&] { QTest::keyClicks(box, key); });
+        // The event loop between keys, as a typist leaves it about 80 ms.
+        QElapsedTimer between;
+        between.start();
+        while (between.elapsed() < 80) {
+          timed([] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
+        }
+      }
+    }
+  }
+  state.counters["longest_stall_ms"] = longest;
+  window.EndProgram();
+}
+BENCHMARK(BM_TypeAreaWithViewOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace stmk

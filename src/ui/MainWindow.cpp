@@ -905,16 +905,11 @@ void frmMain::cmdPlacementStart_Click() {
       }
       document_->SetRunState(RunState::Running);
       cmdPlacementStart->setText("Pause");
-      {
-        const std::uint64_t seed = SeedForRun();
-        txtSeed->setText(QString::number(seed));
-        random_.Reseed(seed);  // as strewmark-cli place --seed does
-      }
       // What the run changes becomes one undo step when it ends.
       runBefore_ = document_->CurrentRunResult();
       // The run stays on this thread; its polls let the window handle input.
       runExecuting_ = true;
-      RunPlacementNow();
+      RunPlacementNow(SeedForRun());
       runExecuting_ = false;
       RunResult before = std::move(*runBefore_);
       runBefore_.reset();

@@ -77,8 +77,9 @@ class frmMain : public QMainWindow {
   void cmdMappedExportTXT_Click();
   void cmdMappedEmpty_Click();
   /// The run of a Start click: start checks with their messages, editing
-  /// lock, the run itself, and the buttons set back.
-  void RunPlacementNow();
+  /// lock, the run itself with `seed` (shown in the Seed box once the checks
+  /// have passed), and the buttons set back.
+  void RunPlacementNow(std::uint64_t seed);
 
   // The window's side of the run and of File > New / Open.
   void AppendProgress(std::string_view text);

@@ -1,6 +1,8 @@
 // The main window's file and map actions: each asks its questions and shows
 // its messages here, around one typed operation of the core.
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -214,10 +216,12 @@ void frmMain::cmdMappedExportTXT_Click() {
 
 void frmMain::cmdMappedEmpty_Click() { document_->EmptyPlacedFeatures(); }
 
-void frmMain::RunPlacementNow() {
+void frmMain::RunPlacementNow(std::uint64_t seed) {
   PromptedStartAnswers answers(*this);
   const StartCheck check = PassStartChecks(profile_, answers);
   if (check == StartCheck::Passed) {
+    txtSeed->setText(QString::number(seed));
+    random_.Reseed(seed);  // as strewmark-cli place --seed does
     if (answers.OverlapIgnored()) {
       RefreshMainWindow();  // "Use Heightmap" was turned off
     }
@@ -236,6 +240,10 @@ void frmMain::RunPlacementNow() {
   document_->SetRunState(RunState::Idle);
   SetStopButtonEnabled(false);
   SetEditingEnabled(true);
+  // The buttons were disabled under the focus; it goes back to Start.
+  if (cmdPlacementStart->isVisible() && !ending_) {
+    cmdPlacementStart->setFocus();
+  }
 }
 
 }  // namespace stmk

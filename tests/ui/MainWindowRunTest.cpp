@@ -194,7 +194,9 @@ TEST_F(RunControlTest, SavingOnCloseDuringAPausedRunWritesTheProfileAsItWasBefor
 
 TEST_F(RunControlTest, AFailedStartCheckLogsNothingAndLeavesTheButtonReadingStart) {
   Paste(window->txtWidth, "0");
+  window->txtSeed->setText("77");
   ClickStart();
+  EXPECT_EQ(window->txtSeed->text(), "77");  // no run used a new seed
   ASSERT_EQ(prompts->Messages.size(), 1U);
   EXPECT_EQ(prompts->Messages[0].Text, "The placement area contains zero tiles!");
   EXPECT_EQ(prompts->Messages[0].Title, "STMK");

@@ -129,6 +129,13 @@ TEST_F(MapViewTest, ZoomsAndPansAnEightThousandTileMapDrawingOnlyWhatIsVisible) 
   QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 260));
   EXPECT_DOUBLE_EQ(canvas()->Origin().x(), origin.x() + 50);
   EXPECT_DOUBLE_EQ(canvas()->Origin().y(), origin.y() + 40);
+  // The map cannot be dragged out of sight: a strip of it stays in view.
+  canvas()->PanBy(QPointF(1e6, -1e6));
+  const QRectF seen(canvas()->Origin(), QSizeF(canvas()->width(), canvas()->height()) / 1.0);
+  EXPECT_TRUE(seen.intersects(QRectF(0, 0, kSide, kSide)));
+  EXPECT_DOUBLE_EQ(canvas()->Origin().y(), kSide - 48.0);
+  canvas()->ShowOneToOne();
+  canvas()->PanBy(canvas()->Origin() - QPointF(origin.x() + 50, origin.y() + 40));
 
   // + and - zoom about the centre; Fit restores the whole map.
   canvas()->setFocus();

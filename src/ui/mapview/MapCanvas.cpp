@@ -210,8 +210,22 @@ void MapCanvas::ZoomAbout(double factor, QPointF anchor) {
 
 void MapCanvas::PanBy(QPointF pixels) {
   origin_ -= pixels / scale_;
+  KeepMapInView();
   update();
   emit ViewChanged();
+}
+
+void MapCanvas::KeepMapInView() {
+  // At least kKeptInView screen pixels of the map (or all of it) stay inside
+  // the canvas, so the map cannot be dragged out of sight.
+  const auto keep = [&](double origin, double tiles, double pixels) {
+    const double margin = std::min(kKeptInView / scale_, tiles);
+    return std::clamp(origin, margin - pixels / scale_, tiles - margin);
+  };
+  if (extent_.Height > 0 && extent_.Width > 0) {
+    origin_.setX(keep(origin_.x(), static_cast<double>(extent_.Width), width()));
+    origin_.setY(keep(origin_.y(), static_cast<double>(extent_.Height), height()));
+  }
 }
 
 QRectF MapCanvas::VisibleTiles() const {

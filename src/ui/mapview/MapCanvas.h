@@ -111,7 +111,9 @@ class MapCanvas : public QWidget {
 
  private:
   static constexpr int kBucketSide = 64;
+  static constexpr double kKeptInView = 48.0;
 
+  void KeepMapInView();
   [[nodiscard]] QRectF VisibleTiles() const;
   [[nodiscard]] QPointF ToScreen(double row, double col) const;
   [[nodiscard]] double MinScale() const;

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "mapfiles/MapPicture.h"
 #include "placement/GroupChance.h"
@@ -449,9 +450,31 @@ void MapViewWindow::SaveImageClicked() {
   QPushButton* whole = ask.addButton("Whole Map...", QMessageBox::AcceptRole);
   ask.exec();
   std::optional<int> scale;
+  const MapExtent extent = picMapView->Extent();
   if (ask.clickedButton() == whole) {
+    // The largest scale whose picture the renderer still makes.
+    const double tiles = static_cast<double>(std::max<std::int64_t>(extent.Height, 1)) *
+                         static_cast<double>(std::max<std::int64_t>(extent.Width, 1));
+    const int largest = std::clamp(
+        static_cast<int>(std::floor(std::sqrt(static_cast<double>(kMaxPicturePixels) / tiles))),
+        0, 64);
+    if (!picMapView->Drawable() || largest < 1) {
+      QMessageBox::warning(this, "STMK",
+                           QString("A picture of the whole map (%1 x %2 tiles) would be larger "
+                                   "than %3 pixels.")
+                               .arg(extent.Width)
+                               .arg(extent.Height)
+                               .arg(kMaxPicturePixels));
+      return;
+    }
     bool ok = false;
-    const int s = QInputDialog::getInt(this, "Save Image", "Pixels per tile:", 1, 1, 64, 1, &ok);
+    const int s = QInputDialog::getInt(
+        this, "Save Image",
+        QString("Pixels per tile (the map is %1 x %2 tiles; at most %3):")
+            .arg(extent.Width)
+            .arg(extent.Height)
+            .arg(largest),
+        1, 1, largest, 1, &ok);
     if (!ok) {
       return;
     }
