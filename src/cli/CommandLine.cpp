@@ -4,10 +4,12 @@
 #include <charconv>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "cli/CliCommands.h"
 #include "cli/CliHost.h"
 #include "cli/RenderCommand.h"
+#include "model/RestrictionKinds.h"
 #include "placement/GroupChance.h"
 
 namespace stmk::cli {
@@ -100,14 +102,19 @@ std::uint64_t ParseSeed(const std::string& text) {
   return value;
 }
 
-/// The chance stages a --stage name stands for.
+/// The chance stages a --stage name stands for ("all" or a kind's stage).
 std::uint32_t StageBits(const std::string& name) {
-  if (name == "edge") return ChanceEdge;
-  if (name == "height") return ChanceHeight;
-  if (name == "slope") return ChanceSlope;
-  if (name == "groups") return ChanceGroups;
-  if (name == "locations") return ChanceLocations;
-  return ChanceAll;
+  const auto kind = KindOfStage(name);
+  return kind ? KindInfo(*kind).StageBit : std::uint32_t{ChanceAll};
+}
+
+/// "all" and every restriction kind's stage name, in stage order.
+std::vector<std::string> StageNames() {
+  std::vector<std::string> names = {"all"};
+  for (const RestrictionKindInfo& kind : kRestrictionKinds) {
+    names.emplace_back(kind.StageName);
+  }
+  return names;
 }
 
 /// The first line of a CLI11 message, which may span several.
@@ -174,7 +181,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   weightsCommand->add_option("PROFILE", weights.ProfilePath, "Profile file (.stmk)")->required();
   weightsCommand->add_option("--group", weights.Group, "Group index")->required();
   weightsCommand->add_option("--stage", stageName, "all, edge, height, slope, groups or locations")
-      ->check(CLI::IsMember({"all", "edge", "height", "slope", "groups", "locations"}));
+      ->check(CLI::IsMember(StageNames()));
   weightsCommand->add_option("-o", weights.OutputPath, "PGM file to write")->required();
 
   try {

@@ -15,30 +15,14 @@ namespace stmk {
 
 namespace {
 
-template <typename Range>
-RangeKind MakeKind(const QString& noun, const QString& editCaption,
-                   std::vector<Range> Profile::*ranges, void (*create)(Profile&),
-                   bool (*erase)(Profile&, std::int32_t),
-                   std::vector<DistanceRestriction> Group::*restrictions, RangeList list,
-                   RestrictionKind restriction) {
+RangeKind MakeKind(const QString& noun, const QString& editCaption, RangeList list) {
   RangeKind kind;
   kind.Noun = noun;
   kind.FormCaption = noun + QStringLiteral(" Restriction");
   kind.ListCaption = noun + QStringLiteral(" Ranges");
   kind.EditCaption = editCaption;
-  kind.Count = [ranges](const Profile& p) { return static_cast<std::int32_t>((p.*ranges).size()); };
-  // The edit frame's positions are the range record's field numbers.
-  kind.Fields = [ranges](const Profile& p, std::int32_t i) {
-    return FieldValues<RecordFields<Range>>((p.*ranges)[static_cast<std::size_t>(i)]);
-  };
-  kind.Store = [ranges](Profile& p, std::int32_t i, int field, std::uint8_t value) {
-    WriteField<RecordFields<Range>>((p.*ranges)[static_cast<std::size_t>(i)], field, value);
-  };
-  kind.Create = create;
-  kind.Delete = erase;
-  kind.Restrictions = restrictions;
   kind.List = list;
-  kind.Restriction = restriction;
+  kind.Restriction = KindOf(list);
   return kind;
 }
 
@@ -58,15 +42,11 @@ QString GradientLetter(std::int32_t grad) {
 }  // namespace
 
 RangeKind HeightRangeKind() {
-  return MakeKind<HeightRange>(QStringLiteral("Height"), QStringLiteral("Edit Height Range"),
-                               &Profile::HeightRanges, &Height_Create, &Height_Delete,
-                               &Group::RestHeight, RangeList::Height, RestrictionKind::Height);
+  return MakeKind(QStringLiteral("Height"), QStringLiteral("Edit Height Range"), RangeList::Height);
 }
 
 RangeKind SlopeRangeKind() {
-  return MakeKind<SlopeRange>(QStringLiteral("Slope"), QStringLiteral("Edit Slope Range"),
-                              &Profile::SlopeRanges, &Slope_Create, &Slope_Delete,
-                              &Group::RestSlope, RangeList::Slope, RestrictionKind::Slope);
+  return MakeKind(QStringLiteral("Slope"), QStringLiteral("Edit Slope Range"), RangeList::Slope);
 }
 
 QString RangeLine(const BoundFields& f) {
@@ -170,7 +150,7 @@ DistanceRestriction* RangeDialogBody::SelectedRestriction() {
   if (g < 0 || r < 0 || g >= profile_.GroupCount()) {
     return nullptr;
   }
-  auto& entries = profile_.Groups[static_cast<std::size_t>(g)].*kind_.Restrictions;
+  auto& entries = profile_.Groups[static_cast<std::size_t>(g)].*KindInfo(kind_.Restriction).Member;
   if (r >= static_cast<int>(entries.size())) {
     return nullptr;
   }

@@ -17,21 +17,23 @@ class QPushButton;
 
 namespace stmk {
 
-/// What tells the height dialog from the slope dialog: names, captions, the
-/// range records and the groups' restriction array that follows them.
+/// What tells the height dialog from the slope dialog: names and captions;
+/// the records and the groups' restrictions towards them are the
+/// restriction kind's (see RestrictionKinds.h).
 struct RangeKind {
   QString Noun;         ///< "Height" or "Slope": lstHeight, cmdHeightNew, ...
   QString FormCaption;  ///< "Height Restriction"
   QString ListCaption;  ///< "Height Ranges"
   QString EditCaption;  ///< "Edit Height Range"
-  std::function<std::int32_t(const Profile&)> Count;
-  std::function<BoundFields(const Profile&, std::int32_t)> Fields;
-  std::function<void(Profile&, std::int32_t, int, std::uint8_t)> Store;
-  std::function<void(Profile&)> Create;
-  std::function<bool(Profile&, std::int32_t)> Delete;
-  std::vector<DistanceRestriction> Group::*Restrictions = nullptr;
   RangeList List = RangeList::Height;                     ///< the list in the document
-  RestrictionKind Restriction = RestrictionKind::Height;  ///< the groups' array
+  RestrictionKind Restriction = RestrictionKind::Height;  ///< the kind of the ranges
+
+  [[nodiscard]] std::int32_t Count(const Profile& profile) const {
+    return KindInfo(Restriction).SourceCount(profile);
+  }
+  [[nodiscard]] BoundFields Fields(const Profile& profile, std::int32_t range) const {
+    return RangeFields(profile, Restriction, range).value_or(BoundFields{});
+  }
 };
 
 RangeKind HeightRangeKind();

@@ -293,12 +293,12 @@ void frmMain::BuildFeaturesTab(QWidget* page) {
   MakeNameBox(txtFeatureAdd);
   MakeNumberBox(txtDensity, NumberForm::Fraction, [this](const QString& text) {
     return cmbDensityType->currentIndex() == DensityType::Amount
-               ? SettledNumberText(text, 0, 9999999)
+               ? SettledNumberText(text, 0, bounds::kMaxDensityAmount)
                : QString::fromStdString(
                      DensityRatioText(CleanDensityRatioText(AsciiText(text), 0).Ratio));
   });
-  MakeNumberBox(txtRestEdgeDistMin, -192, 185364);
-  MakeNumberBox(txtRestEdgeDistMinFadeInset, 0, 185364);
+  MakeNumberBox(txtRestEdgeDistMin, bounds::kMinEdgeDistance, bounds::kMaxDistance);
+  MakeNumberBox(txtRestEdgeDistMinFadeInset, 0, bounds::kMaxDistance);
 }
 
 void frmMain::BuildAreaTab(QWidget* page) {
@@ -314,7 +314,7 @@ void frmMain::BuildAreaTab(QWidget* page) {
   lblOffsetWidth = MakeLabel(fraArea, "lblOffsetWidth", "Area Left Offset", QRect(182, 44, 80, 16));
   txtOffsetWidth = Make<QLineEdit>(fraArea, "txtOffsetWidth", QRect(265, 42, 64, kBoxHeight));
   for (QLineEdit* box : {txtHeight, txtWidth, txtOffsetHeight, txtOffsetWidth}) {
-    MakeNumberBox(box, 0, 8192, NumberForm::Whole);
+    MakeNumberBox(box, 0, bounds::kMaxAreaSide, NumberForm::Whole);
   }
 
   fraHeightmap = MakeFrame(page, "fraHeightmap", "Heightmap", QRect(6, 82, 337, 230));
@@ -447,7 +447,7 @@ void frmMain::ConnectHandlers() {
     const int g = SelectedGroup();
     if (txtRestEdgeDistMinFadeInset->isEnabled() && g >= 0) {
       document_->SetGroupField(g, GroupField::RestEdgeDistMinFadeInset,
-                               ClampTextBox(txtRestEdgeDistMinFadeInset, 0, 185364), true);
+                               ClampTextBox(txtRestEdgeDistMinFadeInset, 0, bounds::kMaxDistance), true);
     }
   });
   connect(cmbRestEdgeDistMinFadeGrad, &QComboBox::activated, this, [this](int index) {
@@ -467,7 +467,7 @@ void frmMain::ConnectHandlers() {
       // A choice of this program: the height box stores like the width box.
       // The rectangle follows through the document's announcement.
       connect(box, &QLineEdit::textEdited, this, [this, box, field = field] {
-        if (box->isEnabled()) document_->SetAreaField(field, ClampTextBox(box, 0, 8192), true);
+        if (box->isEnabled()) document_->SetAreaField(field, ClampTextBox(box, 0, bounds::kMaxAreaSide), true);
       });
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
       connect(check, &QCheckBox::clicked, this, [this, check, field = field](bool checked) {
@@ -869,7 +869,7 @@ void frmMain::txtDensity_Change() {
   }
   const Group& group = profile_.Groups[g];
   if (group.DensityType == DensityType::Amount) {
-    document_->SetGroupField(g, GroupField::DensityAmount, ClampTextBox(txtDensity, 0, 9999999),
+    document_->SetGroupField(g, GroupField::DensityAmount, ClampTextBox(txtDensity, 0, bounds::kMaxDensityAmount),
                              true);
   } else if (group.DensityType == DensityType::Ratio) {
     const int caret =
@@ -889,7 +889,7 @@ void frmMain::txtRestEdgeDistMin_LostFocus() {
   // modified flag), so tabbing through keeps a value from a file as it is.
   const int g = SelectedGroup();
   if (txtRestEdgeDistMin->isEnabled() && txtRestEdgeDistMin->isModified() && g >= 0) {
-    const std::int32_t value = ClampTextBox(txtRestEdgeDistMin, -192, 185364);
+    const std::int32_t value = ClampTextBox(txtRestEdgeDistMin, bounds::kMinEdgeDistance, bounds::kMaxDistance);
     txtRestEdgeDistMin->setModified(false);
     document_->SetGroupField(g, GroupField::RestEdgeDistMin, value);
   }

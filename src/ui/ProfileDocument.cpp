@@ -111,7 +111,7 @@ void ProfileDocument::SetGroupField(int group, GroupField field, std::int32_t va
 
 void ProfileDocument::SetRestrictionField(RestrictionKind kind, int group, int entry, int field,
                                           std::int32_t value, bool typing) {
-  if (SetRestrictionFieldCommand::Entry(profile_, kind, group, entry) == nullptr) {
+  if (RestrictionEntry(profile_, kind, group, entry) == nullptr) {
     return;
   }
   PushField(stack_, new SetRestrictionFieldCommand(*this, kind, group, entry, field, value, typing),
@@ -145,38 +145,33 @@ void ProfileDocument::SetAreaField(AreaField field, std::int32_t value, bool typ
 // ---- Ranges and locations ----
 
 void ProfileDocument::CreateRange(RangeList list) {
-  if (list == RangeList::Height) {
-    Push(new CreateRecordCommand<HeightRange>(*this, commandtext::CreateHeightRange(),
-                                              HeightRangeList()));
-  } else {
-    Push(new CreateRecordCommand<SlopeRange>(*this, commandtext::CreateSlopeRange(),
-                                             SlopeRangeList()));
-  }
+  Push(new CreateSourceCommand(*this,
+                               list == RangeList::Height ? commandtext::CreateHeightRange()
+                                                         : commandtext::CreateSlopeRange(),
+                               KindOf(list)));
 }
 
 bool ProfileDocument::DeleteRange(RangeList list, int range) {
-  if (list == RangeList::Height) {
-    if (range < 0 || range >= profile_.HeightRangeCount()) return false;
-    Push(new DeleteRecordCommand<HeightRange>(*this, commandtext::DeleteHeightRange(),
-                                              HeightRangeList(), range));
-  } else {
-    if (range < 0 || range >= profile_.SlopeRangeCount()) return false;
-    Push(new DeleteRecordCommand<SlopeRange>(*this, commandtext::DeleteSlopeRange(),
-                                             SlopeRangeList(), range));
+  if (range < 0 || range >= KindInfo(KindOf(list)).SourceCount(profile_)) {
+    return false;
   }
+  Push(new DeleteSourceCommand(*this,
+                               list == RangeList::Height ? commandtext::DeleteHeightRange()
+                                                         : commandtext::DeleteSlopeRange(),
+                               KindOf(list), range));
   return true;
 }
 
 void ProfileDocument::CreateLocation() {
-  Push(new CreateRecordCommand<Location>(*this, commandtext::CreateLocation(), LocationList()));
+  Push(new CreateSourceCommand(*this, commandtext::CreateLocation(), RestrictionKind::Location));
 }
 
 bool ProfileDocument::DeleteLocation(int location) {
   if (location < 0 || location >= profile_.LocationCount()) {
     return false;
   }
-  Push(new DeleteRecordCommand<Location>(*this, commandtext::DeleteLocation(), LocationList(),
-                                         location));
+  Push(new DeleteSourceCommand(*this, commandtext::DeleteLocation(), RestrictionKind::Location,
+                               location));
   return true;
 }
 

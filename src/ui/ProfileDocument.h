@@ -9,15 +9,12 @@
 
 #include "model/Profile.h"
 #include "model/RecordFields.h"
+#include "model/RestrictionKinds.h"
 
 class QUndoCommand;
 class QUndoStack;
 
 namespace stmk {
-
-/// The group member arrays that hold one DistanceRestriction per range,
-/// group or location.
-enum class RestrictionKind { Height, Slope, Group, Location };
 
 /// The fields of a group that its own controls edit (the lists of names and
 /// restrictions aside).
@@ -34,6 +31,9 @@ enum class GroupField {
 /// The two lists of ranges; their records have eight byte fields each, in
 /// the order of the range dialogs' edit frames.
 enum class RangeList { Height, Slope };
+constexpr RestrictionKind KindOf(RangeList list) {
+  return list == RangeList::Height ? RestrictionKind::Height : RestrictionKind::Slope;
+}
 
 enum class LocationField { X, Y, AdjustHeight };
 

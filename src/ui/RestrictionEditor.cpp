@@ -44,7 +44,7 @@ BoundEditorSetup RestrictionSetup(const QString& prefix) {
       QStringLiteral("Use Minimum Distance"), QStringLiteral("Minimum Distance (pixels)"),
       QStringLiteral("Use Maximum Distance"), QStringLiteral("Maximum Distance (pixels)")};
   setup.Lower = -1;
-  setup.Upper = 185364;
+  setup.Upper = bounds::kMaxDistance;
   return setup;
 }
 
@@ -63,14 +63,6 @@ BoundEditorSetup RangeSetup(const QString& noun, const QString& caption) {
   setup.Lower = 0;
   setup.Upper = 255;
   return setup;
-}
-
-BoundFields FieldsOf(const DistanceRestriction& restriction) {
-  return FieldValues<RestrictionFields>(restriction);
-}
-
-void StoreField(DistanceRestriction& restriction, int field, std::int32_t value) {
-  WriteField<RestrictionFields>(restriction, field, value);
 }
 
 RestrictionEditor::RestrictionEditor(const BoundEditorSetup& setup, QWidget* parent)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PlacementFixtures.h"
+#include "model/RestrictionKinds.h"
 #include "placement/GroupChance.h"
 #include "placement/GroupMask.h"
 #include "placement/RunContext.h"
@@ -277,3 +278,17 @@ TEST(GroupChance, CancelledOrBadRequests) {
 
 }  // namespace
 }  // namespace stmk::test
+
+namespace stmk {
+namespace {
+
+TEST(GroupChanceStages, TheEnginesStageBitsAreTheRestrictionKindsOwn) {
+  EXPECT_EQ(KindInfo(RestrictionKind::Edge).StageBit, ChanceEdge);
+  EXPECT_EQ(KindInfo(RestrictionKind::Height).StageBit, ChanceHeight);
+  EXPECT_EQ(KindInfo(RestrictionKind::Slope).StageBit, ChanceSlope);
+  EXPECT_EQ(KindInfo(RestrictionKind::Group).StageBit, ChanceGroups);
+  EXPECT_EQ(KindInfo(RestrictionKind::Location).StageBit, ChanceLocations);
+}
+
+}  // namespace
+}  // namespace stmk

@@ -1,8 +1,8 @@
 #include "ui/commands/FieldCommands.h"
 
+#include "model/BoundFields.h"
 #include "model/RecordFields.h"
-#include "ui/FrmRestRange.h"
-#include "ui/RestrictionEditor.h"
+#include "model/RestrictionKinds.h"
 #include "ui/commands/CommandTexts.h"
 
 namespace stmk {
@@ -31,31 +31,15 @@ QString RestrictionText(RestrictionKind kind) {
       return commandtext::EditGroupRestriction();
     case RestrictionKind::Location:
       return commandtext::EditLocationRestriction();
+    case RestrictionKind::Edge:
+      return commandtext::EditEdgeRestriction();
   }
   return {};
 }
 
-std::vector<DistanceRestriction> Group::*Member(RestrictionKind kind) {
-  switch (kind) {
-    case RestrictionKind::Height:
-      return &Group::RestHeight;
-    case RestrictionKind::Slope:
-      return &Group::RestSlope;
-    case RestrictionKind::Group:
-      return &Group::RestGroup;
-    case RestrictionKind::Location:
-      return &Group::RestLocation;
-  }
-  return &Group::RestHeight;
-}
-
-RangeKind KindOf(RangeList list) {
-  return list == RangeList::Height ? HeightRangeKind() : SlopeRangeKind();
-}
-
 std::int32_t ReadRestriction(Profile& profile, RestrictionKind kind, int group, int entry,
                              int field) {
-  const DistanceRestriction* r = SetRestrictionFieldCommand::Entry(profile, kind, group, entry);
+  const DistanceRestriction* r = RestrictionEntry(profile, kind, group, entry);
   return r != nullptr ? FieldsOf(*r)[static_cast<std::size_t>(field)] : 0;
 }
 
@@ -155,23 +139,13 @@ SetRestrictionFieldCommand::SetRestrictionFieldCommand(ProfileDocument& document
   }
 }
 
-DistanceRestriction* SetRestrictionFieldCommand::Entry(Profile& profile, RestrictionKind kind,
-                                                       int group, int entry) {
-  if (group < 0 || group >= profile.GroupCount() || entry < 0) {
-    return nullptr;
-  }
-  auto& entries = profile.Groups[static_cast<std::size_t>(group)].*Member(kind);
-  return entry < static_cast<int>(entries.size()) ? &entries[static_cast<std::size_t>(entry)]
-                                                  : nullptr;
-}
-
 void SetRestrictionFieldCommand::Store(std::int32_t value, bool undoing) {
   Profile& profile = document_.profile();
-  if (DistanceRestriction* r = Entry(profile, kind_, group_, entry_)) {
+  if (DistanceRestriction* r = RestrictionEntry(profile, kind_, group_, entry_)) {
     StoreField(*r, field_, value);
   }
   if (kind_ == RestrictionKind::Group) {
-    if (DistanceRestriction* mirror = Entry(profile, kind_, entry_, group_)) {
+    if (DistanceRestriction* mirror = RestrictionEntry(profile, kind_, entry_, group_)) {
       StoreField(*mirror, field_, undoing ? oldMirror_ : value);
     }
   }
@@ -204,11 +178,13 @@ SetRangeFieldCommand::SetRangeFieldCommand(ProfileDocument& document, RangeList 
 
 std::int32_t SetRangeFieldCommand::Read(const Profile& profile, RangeList list, int range,
                                         int field) {
-  return KindOf(list).Fields(profile, range)[static_cast<std::size_t>(field)];
+  const auto fields = RangeFields(profile, KindOf(list), range);
+  return fields ? (*fields)[static_cast<std::size_t>(field)] : 0;
 }
 
 void SetRangeFieldCommand::Store(std::int32_t value, bool /*undoing*/) {
-  KindOf(list_).Store(document_.profile(), range_, field_, static_cast<std::uint8_t>(value));
+  StoreRangeField(document_.profile(), KindOf(list_), range_, field_,
+                  static_cast<std::uint8_t>(value));
 }
 
 void SetRangeFieldCommand::Announce() { document_.AnnounceRanges(list_, range_); }

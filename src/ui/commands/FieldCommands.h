@@ -63,8 +63,6 @@ class SetRestrictionFieldCommand : public FieldCommand {
   SetRestrictionFieldCommand(ProfileDocument& document, RestrictionKind kind, int group, int entry,
                              int field, std::int32_t value, bool typing);
   int id() const override { return 2; }
-  /// The entry, or nullptr when the indices do not name one.
-  static DistanceRestriction* Entry(Profile& profile, RestrictionKind kind, int group, int entry);
 
  private:
   void Store(std::int32_t value, bool undoing) override;

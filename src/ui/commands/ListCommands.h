@@ -2,68 +2,42 @@
 
 #include <QUndoCommand>
 #include <optional>
-#include <vector>
 
-#include "model/Profile.h"
+#include "model/RestrictionKinds.h"
 
 namespace stmk {
 
 class ProfileDocument;
 
-/// Where a list of ranges or locations lives and how it is announced: the
-/// records, every group's array of restrictions towards them and the model
-/// operations that keep the two in step.
-template <typename Record>
-struct RecordList {
-  std::vector<Record> Profile::*Records;
-  std::vector<DistanceRestriction> Group::*Entries;
-  void (*Create)(Profile&);
-  bool (*Delete)(Profile&, std::int32_t);
-  void (*Announce)(ProfileDocument&, int select);
-};
-
-RecordList<HeightRange> HeightRangeList();
-RecordList<SlopeRange> SlopeRangeList();
-RecordList<Location> LocationList();
-
-/// Appends a range or location ("Create New"), with a default entry in every
-/// group.
-template <typename Record>
-class CreateRecordCommand : public QUndoCommand {
+/// Appends a height range, slope range or location ("Create New"), with a
+/// default entry in every group; undone by the model's inverse.
+class CreateSourceCommand : public QUndoCommand {
  public:
-  CreateRecordCommand(ProfileDocument& document, const QString& text, RecordList<Record> list)
-      : QUndoCommand(text), document_(document), list_(list) {}
+  CreateSourceCommand(ProfileDocument& document, const QString& text, RestrictionKind kind)
+      : QUndoCommand(text), document_(document), kind_(kind) {}
   void redo() override;
   void undo() override;
 
  private:
   ProfileDocument& document_;
-  RecordList<Record> list_;
+  RestrictionKind kind_;
 };
 
-/// Deletes a range or location with every group's entry towards it.
-template <typename Record>
-class DeleteRecordCommand : public QUndoCommand {
+/// Deletes a height range, slope range or location with every group's entry
+/// towards it; undone by putting back what was taken.
+class DeleteSourceCommand : public QUndoCommand {
  public:
-  DeleteRecordCommand(ProfileDocument& document, const QString& text, RecordList<Record> list,
+  DeleteSourceCommand(ProfileDocument& document, const QString& text, RestrictionKind kind,
                       int index)
-      : QUndoCommand(text), document_(document), list_(list), index_(index) {}
+      : QUndoCommand(text), document_(document), kind_(kind), index_(index) {}
   void redo() override;
   void undo() override;
 
  private:
   ProfileDocument& document_;
-  RecordList<Record> list_;
+  RestrictionKind kind_;
   int index_;
-  Record record_{};
-  std::vector<std::optional<DistanceRestriction>> entries_;  ///< one per group
+  std::optional<TakenSource> taken_;
 };
-
-extern template class CreateRecordCommand<HeightRange>;
-extern template class CreateRecordCommand<SlopeRange>;
-extern template class CreateRecordCommand<Location>;
-extern template class DeleteRecordCommand<HeightRange>;
-extern template class DeleteRecordCommand<SlopeRange>;
-extern template class DeleteRecordCommand<Location>;
 
 }  // namespace stmk

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "mapfiles/MapPicture.h"
+#include "model/RestrictionKinds.h"
 #include "placement/GroupChance.h"
 #include "placement/TileMeasures.h"
 #include "ui/mapview/MapCanvas.h"
@@ -102,8 +103,11 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
   chkLayerMask = MakeCheck(central, "chkLayerMask", "Mask", false);
   cmbMaskStage = new QComboBox(central);
   cmbMaskStage->setObjectName("cmbMaskStage");
-  cmbMaskStage->addItems(
-      {"All stages", "Edge", "Height ranges", "Slope ranges", "Earlier groups", "Locations"});
+  cmbMaskStage->addItem("All stages");
+  for (const RestrictionKindInfo& kind : kRestrictionKinds) {
+    cmbMaskStage->addItem(QString::fromLatin1(kind.StageTitle.data(),
+                                              static_cast<qsizetype>(kind.StageTitle.size())));
+  }
   cmdSaveImage = MakeButton(central, "cmdSaveImage", "Save Image...");
   for (QWidget* w : std::initializer_list<QWidget*>{cmdFit, cmdOneToOne, chkLayerArea,
                                                     chkLayerFeatures, chkLayerLocations,
@@ -368,12 +372,11 @@ bool MapViewWindow::MaskFits() const {
 }
 
 std::uint32_t MapViewWindow::StageBits(MaskStage stage) {
-  switch (stage) {
-    case MaskStage::All:
-      return ChanceAll;
-    default:
-      return 1U << (static_cast<unsigned>(stage) - 1U);  // ChanceEdge to ChanceLocations
+  if (stage == MaskStage::All) {
+    return ChanceAll;
   }
+  // The list after "All stages" is the restriction kinds in stage order.
+  return kRestrictionKinds[static_cast<std::size_t>(stage) - 1].StageBit;
 }
 
 QString MapViewWindow::ReadoutFor(int row, int col) const {
