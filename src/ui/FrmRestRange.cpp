@@ -1,5 +1,6 @@
 #include "ui/FrmRestRange.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
@@ -69,13 +70,14 @@ QString RangeLine(const BoundFields& f) {
   return line;
 }
 
-RangeDialogBody::RangeDialogBody(QDialog* form, ProfileDocument& document,
-                                 std::function<int()> mainGroupSelection, RangeKind kind)
-    : QObject(form),
+FrmRestRange::FrmRestRange(ProfileDocument& document, std::function<int()> mainGroupSelection,
+                           RangeKind kind, QWidget* owner)
+    : QDialog(owner),
       document_(document),
       profile_(document.profile()),
       mainGroupSelection_(std::move(mainGroupSelection)),
       kind_(std::move(kind)) {
+  QDialog* form = this;
   SetUpRestrictionDialog(form, QStringLiteral("frmRest%1").arg(kind_.Noun).toLatin1().constData(),
                          kind_.FormCaption, kSecondColumn + kFrameWidth, 2040 + 3495);
   auto* listFrame = new QGroupBox(kind_.ListCaption, form);
@@ -111,7 +113,7 @@ RangeDialogBody::RangeDialogBody(QDialog* form, ProfileDocument& document,
   connect(&document_,
           kind_.List == RangeList::Height ? &ProfileDocument::heightRangesChanged
                                           : &ProfileDocument::slopeRangesChanged,
-          this, &RangeDialogBody::List_Refresh);
+          this, &FrmRestRange::List_Refresh);
   connect(&document_, &ProfileDocument::restrictionChanged, this,
           [this](RestrictionKind kind, int group, int entry) {
             if (kind == kind_.Restriction) ShowRestriction(group, entry);
@@ -123,7 +125,7 @@ RangeDialogBody::RangeDialogBody(QDialog* form, ProfileDocument& document,
   rest_->Clear();
 }
 
-void RangeDialogBody::List_Refresh(int Desired_ListIndex) {
+void FrmRestRange::List_Refresh(int Desired_ListIndex) {
   QStringList lines;
   const std::int32_t count = kind_.Count(profile_);
   for (std::int32_t i = 0; i < count; ++i) {
@@ -135,7 +137,7 @@ void RangeDialogBody::List_Refresh(int Desired_ListIndex) {
   Rest_Refresh();
 }
 
-void RangeDialogBody::Range_Refresh() {
+void FrmRestRange::Range_Refresh() {
   const int r = ListSelection(list_);
   if (r < 0 || r >= kind_.Count(profile_)) {
     edit_->Clear();
@@ -144,7 +146,7 @@ void RangeDialogBody::Range_Refresh() {
   }
 }
 
-DistanceRestriction* RangeDialogBody::SelectedRestriction() {
+DistanceRestriction* FrmRestRange::SelectedRestriction() {
   const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
   const int r = ListSelection(list_);
   if (g < 0 || r < 0 || g >= profile_.GroupCount()) {
@@ -157,7 +159,7 @@ DistanceRestriction* RangeDialogBody::SelectedRestriction() {
   return &entries[static_cast<std::size_t>(r)];
 }
 
-void RangeDialogBody::Rest_Refresh() {
+void FrmRestRange::Rest_Refresh() {
   const DistanceRestriction* restriction = SelectedRestriction();
   if (restriction == nullptr) {
     rest_->Clear();
@@ -166,7 +168,7 @@ void RangeDialogBody::Rest_Refresh() {
   }
 }
 
-void RangeDialogBody::SetEditingEnabled(bool on) {
+void FrmRestRange::SetEditingEnabled(bool on) {
   if (on) {
     list_->setEnabled(true);
     cmdNew_->setEnabled(true);
@@ -181,7 +183,7 @@ void RangeDialogBody::SetEditingEnabled(bool on) {
   cmdNew_->setEnabled(false);
 }
 
-void RangeDialogBody::CreateNew() {
+void FrmRestRange::CreateNew() {
   if (!cmdNew_->isEnabled()) {
     return;
   }
@@ -190,14 +192,14 @@ void RangeDialogBody::CreateNew() {
   list_->setFocus(Qt::OtherFocusReason);
 }
 
-void RangeDialogBody::DeleteSelected() {
+void FrmRestRange::DeleteSelected() {
   const int k = ListSelection(list_);
   if (k >= 0) {
     document_.DeleteRange(kind_.List, k);
   }
 }
 
-bool RangeDialogBody::eventFilter(QObject* watched, QEvent* event) {
+bool FrmRestRange::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_ && event->type() == QEvent::KeyPress && list_->isEnabled()) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Delete) {
@@ -209,7 +211,7 @@ bool RangeDialogBody::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void RangeDialogBody::EditRange(int field, std::int32_t value) {
+void FrmRestRange::EditRange(int field, std::int32_t value) {
   const int r = ListSelection(list_);
   if (r < 0 || r >= kind_.Count(profile_)) {
     return;
@@ -219,14 +221,14 @@ void RangeDialogBody::EditRange(int field, std::int32_t value) {
                           BoundField::IsNumberBox(field));
 }
 
-void RangeDialogBody::EditRestriction(int field, std::int32_t value) {
+void FrmRestRange::EditRestriction(int field, std::int32_t value) {
   if (SelectedRestriction() != nullptr) {
     document_.SetRestrictionField(kind_.Restriction, mainGroupSelection_(), ListSelection(list_),
                                   field, value, BoundField::IsNumberBox(field));
   }
 }
 
-void RangeDialogBody::ShowRestriction(int group, int entry) {
+void FrmRestRange::ShowRestriction(int group, int entry) {
   const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
   if (ListSelection(list_) != entry) {
     SelectFromCode(list_, entry);
@@ -240,6 +242,12 @@ void RangeDialogBody::ShowRestriction(int group, int entry) {
   } else {
     rest_->Update(FieldsOf(*restriction));
   }
+}
+
+void FrmRestRange::closeEvent(QCloseEvent* event) {
+  // The close box only hides the dialog; it lives as long as the program.
+  event->ignore();
+  hide();
 }
 
 }  // namespace stmk

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include <QDialog>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -10,7 +10,6 @@
 #include "ui/ProfileDocument.h"
 #include "ui/RestrictionEditor.h"
 
-class QDialog;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -42,23 +41,33 @@ RangeKind SlopeRangeKind();
 /// The list line of a range: "10(5l - 3w)200", "< - >", "40(0c - >".
 QString RangeLine(const BoundFields& fields);
 
-/// The contents and behaviour of a range dialog, built into `form`: the
-/// range list with "Create New", the range's edit frame and the
-/// "Selected Group Restriction" frame. Edits go to the document; the body
-/// refreshes itself from the document's signals.
-class RangeDialogBody : public QObject {
+/// The "Height" and the "Slope" restriction dialogs (objectNames
+/// frmRestHeight, frmRestSlope): the range list with "Create New", the
+/// range's edit frame and the "Selected Group Restriction" frame. A modeless
+/// tool window owned by the main window, created hidden at start-up and
+/// hidden, never destroyed, by its close box. Edits go to the document; the
+/// dialog refreshes itself from the document's signals.
+class FrmRestRange : public QDialog {
   Q_OBJECT
 
  public:
-  RangeDialogBody(QDialog* form, ProfileDocument& document, std::function<int()> mainGroupSelection,
-                  RangeKind kind);
+  /// `mainGroupSelection` answers the main window's group selection (-1 none).
+  FrmRestRange(ProfileDocument& document, std::function<int()> mainGroupSelection, RangeKind kind,
+               QWidget* owner);
 
+  /// lstHeight_Refresh / lstSlope_Refresh.
   void List_Refresh(int Desired_ListIndex);
+  /// Height_Refresh / Slope_Refresh: the selected range's edit frame.
   void Range_Refresh();
+  /// RestHeight_Refresh / RestSlope_Refresh: the group's restriction frame.
   void Rest_Refresh();
+  /// This dialog's share of the main window's editing lock.
   void SetEditingEnabled(bool on);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateNew();

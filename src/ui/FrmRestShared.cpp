@@ -39,20 +39,6 @@ void ChangeWhileDisabled(QListWidget* list, Change change) {
 
 }  // namespace
 
-QRect TwipsRect(int left, int top, int width, int height) {
-  return {Twips(left), Twips(top), Twips(width), Twips(height)};
-}
-
-void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
-  // A caption needs its whole text; a box or list only its height.
-  const bool hasCaption =
-      qobject_cast<QLineEdit*>(widget) == nullptr && qobject_cast<QComboBox*>(widget) == nullptr;
-  const QSize hint = widget->sizeHint();
-  const int w = hasCaption ? std::max(Twips(width), hint.width()) : Twips(width);
-  const int h = std::max(Twips(height), hint.height());
-  widget->setGeometry(Twips(left), Twips(top), w, h);
-}
-
 void PlaceCreateNew(QPushButton* button, QGroupBox* frame) {
   // Where the frame's caption sits on its border (as in this platform's
   // style), the button goes below it.

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QStringList>
 
+#include "ui/WidgetGeometry.h"
+
 class QDialog;
 class QGroupBox;
 class QPushButton;
@@ -13,8 +15,6 @@ class QWidget;
 
 namespace stmk {
 
-/// Window measures are given in twips; 15 twips make one pixel.
-constexpr int Twips(int twips) { return twips / 15; }
 /// Width of every frame of the restriction dialogs, in twips: room for the
 /// longest label and a number box that shows any 32-bit value whole.
 constexpr int kFrameWidth = 3435;
@@ -22,13 +22,6 @@ constexpr int kFrameWidth = 3435;
 constexpr int kNumberBoxWidth = 1140;
 /// Left edge of the frames of a dialog's second column, in twips.
 constexpr int kSecondColumn = 120 + kFrameWidth + 105;
-
-/// A rectangle given in twips, in pixels.
-QRect TwipsRect(int left, int top, int width, int height);
-
-/// Places `widget` at a rectangle given in twips, grown to its size hint where
-/// this platform's font needs more room than the twips give.
-void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 
 /// Places a list frame's "Create New" button at its right, 72 x 16 pixels,
 /// inside the frame below its caption.

@@ -36,9 +36,8 @@
 #include "ui/ClampTextBox.h"
 #include "ui/DensityRatioEntry.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestHeight.h"
 #include "ui/FrmRestLocation.h"
-#include "ui/FrmRestSlope.h"
+#include "ui/FrmRestRange.h"
 #include "ui/HeightmapPicture.h"
 #include "ui/Messages.h"
 #include "ui/NameBox.h"
@@ -47,6 +46,7 @@
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
 #include "ui/ShowStored.h"
+#include "ui/WidgetGeometry.h"
 #include "ui/mapview/MapViewWindow.h"
 
 namespace stmk {
@@ -59,76 +59,7 @@ constexpr int kTabHeight = 372;
 constexpr int kBoxHeight = 20;
 constexpr int kButtonHeight = 23;
 
-template <typename W>
-W* Make(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* widget = new W(parent);
-  widget->setObjectName(name);
-  widget->setGeometry(geometry);
-  return widget;
-}
-
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption,
-                     const QRect& geometry) {
-  auto* frame = Make<QGroupBox>(parent, name, geometry);
-  frame->setTitle(caption);
-  return frame;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-  auto* button = Make<QPushButton>(parent, name, geometry);
-  button->setText(caption);
-  button->setAutoDefault(false);
-  return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
-                  const QRect& geometry) {
-  auto* label = Make<QLabel>(parent, name, geometry);
-  label->setText(caption);
-  return label;
-}
-
 QString Decimal(long long value) { return QString::number(value); }
-
-// A bound control (number box, check box or drop-down list) shows a stored
-// field: a check box is checked for any value but 0, a list selects the
-// entry of that number.
-
-/// Fills a control with a stored value, replacing what it shows.
-void LoadControl(QWidget* control, std::int32_t value) {
-  if (auto* box = qobject_cast<QLineEdit*>(control)) {
-    box->setText(Decimal(value));
-  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-    check->setChecked(value != 0);
-  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-    SelectComboEntry(list, value);
-  }
-}
-
-/// Shows a stored value in a control that shows something else; a box whose
-/// text reads as the value keeps what the user typed.
-void ShowControl(QWidget* control, std::int32_t value) {
-  if (auto* box = qobject_cast<QLineEdit*>(control)) {
-    ShowNumber(box, value);
-  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-    if (check->isChecked() != (value != 0)) check->setChecked(value != 0);
-  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-    if (list->currentIndex() != value) SelectComboEntry(list, value);
-  }
-}
-
-/// Disables a control and leaves it empty.
-void ClearControl(QWidget* control) {
-  control->setEnabled(false);
-  if (auto* box = qobject_cast<QLineEdit*>(control)) {
-    box->setText("");
-  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-    check->setChecked(false);
-  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-    SelectComboEntry(list, -1);
-  }
-}
 
 int SelectedRow(const QListWidget* list) {
   const QList<QListWidgetItem*> items = list->selectedItems();
@@ -222,10 +153,10 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   // Start-up: the dialogs and the About box exist hidden from now on; the
   // profile is reset and shown with the editing lock off, so that the
   // controls' own handlers ignore the values set here.
-  frmRestHeight = new FrmRestHeight(
-      *document_, [this] { return SelectedGroup(); }, this);
-  frmRestSlope = new FrmRestSlope(
-      *document_, [this] { return SelectedGroup(); }, this);
+  frmRestHeight = new FrmRestRange(
+      *document_, [this] { return SelectedGroup(); }, HeightRangeKind(), this);
+  frmRestSlope = new FrmRestRange(
+      *document_, [this] { return SelectedGroup(); }, SlopeRangeKind(), this);
   frmRestGroup = new FrmRestGroup(
       *document_, [this] { return SelectedGroup(); }, this);
   frmRestLocation = new FrmRestLocation(
@@ -647,8 +578,8 @@ void frmMain::UpdateWindowTitle() {
 void frmMain::RefreshMainWindow() {
   UpdateWindowTitle();
   RefreshGroupList(-1, -1);
-  frmRestHeight->lstHeight_Refresh(-1);
-  frmRestSlope->lstSlope_Refresh(-1);
+  frmRestHeight->List_Refresh(-1);
+  frmRestSlope->List_Refresh(-1);
   frmRestLocation->lstLocation_Refresh(-1);
   // Shown as stored, also outside the boxes' bounds: only typing stores.
   for (const auto& [control, field] : AreaControls()) {
@@ -686,8 +617,8 @@ void frmMain::ShowSelectedGroup() {
     cmbDensityType->setEnabled(false);
     SelectComboEntry(cmbDensityType, -1);
     ShowDensity();
-    frmRestHeight->RestHeight_Refresh();
-    frmRestSlope->RestSlope_Refresh();
+    frmRestHeight->Rest_Refresh();
+    frmRestSlope->Rest_Refresh();
     frmRestGroup->RestGroup_Refresh();
     frmRestLocation->RestLocation_Refresh();
     for (const auto& [control, field] : EdgeControls()) {
@@ -703,8 +634,8 @@ void frmMain::ShowSelectedGroup() {
   SelectComboEntry(cmbDensityType, group.DensityType);
   ShowDensity();
   cmbDensityType->setEnabled(true);
-  frmRestHeight->RestHeight_Refresh();
-  frmRestSlope->RestSlope_Refresh();
+  frmRestHeight->Rest_Refresh();
+  frmRestSlope->Rest_Refresh();
   frmRestGroup->RestGroup_Refresh();
   frmRestLocation->RestLocation_Refresh();
   // The group may have been replaced by a nested handler: read it again.

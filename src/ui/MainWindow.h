@@ -28,9 +28,8 @@ class QTabWidget;
 namespace stmk {
 
 class FrmRestGroup;
-class FrmRestHeight;
 class FrmRestLocation;
-class FrmRestSlope;
+class FrmRestRange;
 class HeightmapPicture;
 class MapViewWindow;
 class QtHost;
@@ -172,8 +171,8 @@ class frmMain : public QMainWindow {
   QAction* mnuHelpDocument = nullptr;
   QAction* mnuHelpAbout = nullptr;
 
-  FrmRestHeight* frmRestHeight = nullptr;
-  FrmRestSlope* frmRestSlope = nullptr;
+  FrmRestRange* frmRestHeight = nullptr;
+  FrmRestRange* frmRestSlope = nullptr;
   FrmRestGroup* frmRestGroup = nullptr;
   FrmRestLocation* frmRestLocation = nullptr;
   frmAbout* frmAboutBox = nullptr;

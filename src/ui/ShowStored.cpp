@@ -1,9 +1,12 @@
 #include "ui/ShowStored.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <string>
 
 #include "model/NumberText.h"
+#include "ui/ClampTextBox.h"
 
 namespace stmk {
 
@@ -23,5 +26,37 @@ void ShowNumber(QLineEdit* box, std::int32_t value) {
     box->setText(QString::number(value));
   }
 }
+
+void LoadControl(QWidget* control, std::int32_t value) {
+  if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    box->setText(QString::number(value));
+  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    check->setChecked(value != 0);
+  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+    SelectComboEntry(list, value);
+  }
+}
+
+void ShowControl(QWidget* control, std::int32_t value) {
+  if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    ShowNumber(box, value);
+  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    if (check->isChecked() != (value != 0)) check->setChecked(value != 0);
+  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+    if (list->currentIndex() != value) SelectComboEntry(list, value);
+  }
+}
+
+void ClearControl(QWidget* control) {
+  control->setEnabled(false);
+  if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    box->setText("");
+  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    check->setChecked(false);
+  } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+    SelectComboEntry(list, -1);
+  }
+}
+
 
 }  // namespace stmk

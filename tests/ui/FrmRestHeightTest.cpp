@@ -4,9 +4,8 @@
 #include <QCloseEvent>
 
 #include "FrmRestFixture.h"
-#include "ui/FrmRestHeight.h"
 #include "ui/FrmRestRange.h"
-#include "ui/FrmRestSlope.h"
+#include "ui/FrmRestRange.h"
 
 namespace stmk::test {
 namespace {
@@ -41,7 +40,7 @@ struct HeightDialogTest : DialogFixture {
     for (int i = 0; i < n; ++i) cmdNew->click();
   }
 
-  FrmRestHeight dialog{document, selection, nullptr};
+  FrmRestRange dialog{document, selection, HeightRangeKind(), nullptr};
   QListWidget* lst = nullptr;
   QPushButton* cmdNew = nullptr;
 };
@@ -198,7 +197,7 @@ TEST_F(HeightDialogTest, DeleteRemovesTheRangeAndItsEntryInEveryGroup) {
 TEST_F(HeightDialogTest, FramesFollowTheRangeAndTheMainWindowsGroup) {
   AddGroups({"Trees"});
   CreateRanges(1);
-  dialog.lstHeight_Refresh(-1);
+  dialog.List_Refresh(-1);
   EXPECT_EQ(Edit(), ClearedFrame());
   EXPECT_EQ(Rest(), ClearedFrame());
 
@@ -210,12 +209,12 @@ TEST_F(HeightDialogTest, FramesFollowTheRangeAndTheMainWindowsGroup) {
   // The main window selects a group and calls the refresh, shown or hidden.
   profile.Groups[0].RestHeight[0].DistMin = 48;
   mainSelection = 0;
-  dialog.RestHeight_Refresh();
+  dialog.Rest_Refresh();
   EXPECT_EQ(Rest().Enabled, std::vector<bool>(8, true));
   EXPECT_EQ(Box("txtRestHeightDistMin")->text(), "48");
 
   // A group but no range.
-  dialog.lstHeight_Refresh(-1);
+  dialog.List_Refresh(-1);
   EXPECT_EQ(Edit(), ClearedFrame());
   EXPECT_EQ(Rest(), ClearedFrame());
 }
@@ -229,18 +228,18 @@ TEST_F(HeightDialogTest, MovingTheSelectionCarriesNoValueOverToAnotherRecord) {
   profile.Groups[1].RestHeight = {{0, 3, 0, 1, 1, 40, 2, 2}, {1, 185364, -1, 2, 0, 0, 0, 1}};
   const Profile before = profile;
   mainSelection = 0;
-  dialog.lstHeight_Refresh(0);
+  dialog.List_Refresh(0);
 
   ClickRow(lst, 1);
   EXPECT_EQ(Box("txtHeightMin")->text(), "30");
   EXPECT_EQ(Box("txtRestHeightDistMin")->text(), "-1");
   mainSelection = 1;
-  dialog.RestHeight_Refresh();
+  dialog.Rest_Refresh();
   EXPECT_EQ(Box("txtRestHeightDistMin")->text(), "185364");
   ClickRow(lst, 0);
   mainSelection = 0;
-  dialog.RestHeight_Refresh();
-  dialog.lstHeight_Refresh(1);
+  dialog.Rest_Refresh();
+  dialog.List_Refresh(1);
 
   EXPECT_EQ(profile.HeightRanges, before.HeightRanges);
   EXPECT_EQ(profile.Groups, before.Groups);
@@ -250,7 +249,7 @@ TEST_F(HeightDialogTest, MovingTheSelectionCarriesNoValueOverToAnotherRecord) {
 TEST_F(HeightDialogTest, AGradientOutsideTheListShowsNoEntryAndIsKept) {
   CreateRanges(2);
   profile.HeightRanges[1].HeightMinFadeGrad = 9;  // only a damaged file brings this
-  dialog.lstHeight_Refresh(0);
+  dialog.List_Refresh(0);
   ClickRow(lst, 1);
   EXPECT_EQ(Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad")->currentIndex(), -1);
   EXPECT_TRUE(Child<QComboBox>(&dialog, "cmbHeightMinFadeGrad")->isEnabled());
@@ -304,7 +303,7 @@ TEST_F(HeightDialogTest, EditingLockLeavesNothingEditableAndReselectsNothing) {
 }
 
 struct SlopeDialogTest : DialogFixture {
-  FrmRestSlope dialog{document, selection, nullptr};
+  FrmRestRange dialog{document, selection, SlopeRangeKind(), nullptr};
 };
 
 TEST_F(SlopeDialogTest, EditsSlopeRangesAndTheGroupsSlopeEntries) {

@@ -8,9 +8,8 @@
 
 #include "FrmRestFixture.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
-#include "ui/FrmRestSlope.h"
 
 namespace stmk::test {
 namespace {
@@ -60,8 +59,8 @@ void ExpectNothingClipped(QDialog& dialog) {
 }
 
 TEST_F(FrmRestLayoutTest, EveryDialogShowsAllItsControlsWhole) {
-  FrmRestHeight height(document, selection, nullptr);
-  FrmRestSlope slope(document, selection, nullptr);
+  FrmRestRange height(document, selection, HeightRangeKind(), nullptr);
+  FrmRestRange slope(document, selection, SlopeRangeKind(), nullptr);
   FrmRestLocation location(document, selection, nullptr);
   FrmRestGroup group(document, selection, nullptr);
   for (QDialog* dialog : std::initializer_list<QDialog*>{&height, &slope, &location, &group}) {

@@ -12,9 +12,8 @@
 #include "MainWindowFixture.h"
 #include "ui/AboutBox.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
-#include "ui/FrmRestSlope.h"
 #include "ui/HeightmapPicture.h"
 
 namespace stmk::test {

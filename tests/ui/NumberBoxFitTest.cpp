@@ -8,9 +8,8 @@
 #include "MainWindowFixture.h"
 #include "ui/DensityRatioEntry.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
-#include "ui/FrmRestSlope.h"
 #include "ui/NumberBox.h"
 
 namespace stmk::test {

@@ -12,9 +12,8 @@
 #include "support/TestFiles.h"
 #include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
-#include "ui/FrmRestSlope.h"
 
 namespace stmk::test {
 namespace {

@@ -16,9 +16,8 @@
 #include "support/TestFiles.h"
 #include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
-#include "ui/FrmRestSlope.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
@@ -81,8 +80,8 @@ struct SessionTest : ::testing::Test {
   Random random{20261212};
   ScriptedPrompts* prompts = nullptr;
   std::unique_ptr<frmMain> window;
-  FrmRestHeight* height = nullptr;
-  FrmRestSlope* slope = nullptr;
+  FrmRestRange* height = nullptr;
+  FrmRestRange* slope = nullptr;
   FrmRestGroup* groups = nullptr;
   FrmRestLocation* locations = nullptr;
 };

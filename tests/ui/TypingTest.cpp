@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "MainWindowFixture.h"
-#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
 #include "ui/NameBox.h"
 

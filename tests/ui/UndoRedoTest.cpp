@@ -16,9 +16,8 @@
 #include "support/TestFiles.h"
 #include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestHeight.h"
+#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
-#include "ui/FrmRestSlope.h"
 #include "ui/ProfileDocument.h"
 
 namespace stmk::test {
