@@ -45,6 +45,7 @@
 #include "ui/ProgramLook.h"
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
+#include "ui/RunController.h"
 #include "ui/ShowStored.h"
 #include "ui/WidgetGeometry.h"
 #include "ui/mapview/MapViewWindow.h"
@@ -123,7 +124,7 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
       profile_(document_->profile()),
       runState_(document_->runState()),
       prompts_(prompts ? std::move(prompts) : std::make_unique<QtPrompts>()),
-      host_(std::make_unique<QtHost>(*this)) {
+      run_(new RunController(*this, *document_, random)) {
   setObjectName("frmMain");
   setFont(ProgramFont());
   setWindowIcon(ProgramIcon());
@@ -411,9 +412,7 @@ void frmMain::ConnectHandlers() {
   connect(picHeightmap->Surface(), &HeightmapSurface::MouseMovedOver, this,
           &frmMain::HeightmapMouseMoved);
 
-  connect(cmdPlacementStart, &QPushButton::clicked, this, &frmMain::cmdPlacementStart_Click);
-  connect(cmdPlacementStop, &QPushButton::clicked, this,
-          [this] { document_->SetRunState(RunState::Idle); });
+  run_->Attach({txtProgress, txtSeed, chkKeepSeed, cmdPlacementStart, cmdPlacementStop});
   connect(cmdMappedExportTNT, &QPushButton::clicked, this, &frmMain::cmdMappedExportTNT_Click);
   connect(cmdMappedExportTXT, &QPushButton::clicked, this, &frmMain::cmdMappedExportTXT_Click);
   connect(cmdMappedEmpty, &QPushButton::clicked, this, &frmMain::cmdMappedEmpty_Click);
@@ -826,51 +825,6 @@ void frmMain::txtRestEdgeDistMin_LostFocus() {
   }
 }
 
-void frmMain::cmdPlacementStart_Click() {
-  switch (runState_) {
-    case RunState::Idle: {
-      if (runExecuting_) {
-        // Stop was clicked and the run has not reached its next poll yet: a
-        // second run must not start inside the first one.
-        break;
-      }
-      document_->SetRunState(RunState::Running);
-      cmdPlacementStart->setText("Pause");
-      // What the run changes becomes one undo step when it ends.
-      runBefore_ = document_->CurrentRunResult();
-      // The run stays on this thread; its polls let the window handle input.
-      runExecuting_ = true;
-      RunPlacementNow(SeedForRun());
-      runExecuting_ = false;
-      RunResult before = std::move(*runBefore_);
-      runBefore_.reset();
-      if (!ending_) {
-        document_->RecordRun(std::move(before));
-      }
-      break;
-    }
-    case RunState::Running:
-      document_->SetRunState(RunState::Paused);
-      cmdPlacementStart->setText("Resume");
-      break;
-    case RunState::Paused:
-      document_->SetRunState(RunState::Running);
-      cmdPlacementStart->setText("Pause");
-      break;
-  }
-}
-
-std::uint64_t frmMain::SeedForRun() {
-  if (chkKeepSeed->isChecked()) {
-    bool ok = false;
-    const qulonglong seed = txtSeed->text().trimmed().toULongLong(&ok, 10);
-    if (ok) {
-      return seed;
-    }
-  }
-  return Random::ClockSeed();
-}
-
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && watched == txtRestEdgeDistMin) {
     txtRestEdgeDistMin_LostFocus();
@@ -981,46 +935,11 @@ bool frmMain::FeatureNameKey(int key) {
 
 // ---- Host side ----
 
-void frmMain::AppendProgress(std::string_view text) {
-  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  shown.replace("\r\n", "\n");
-  QTextCursor cursor(txtProgress->document());
-  cursor.movePosition(QTextCursor::End);
-  if (progress_.empty()) {
-    txtProgress->setPlainText(shown);
-    progress_ = text;
-  } else {
-    cursor.insertText("\n" + shown);
-    progress_ += "\r\n";
-    progress_ += text;
-  }
-  // Show the newest lines and draw them at once.
-  txtProgress->moveCursor(QTextCursor::End);
-  txtProgress->ensureCursorVisible();
-  txtProgress->horizontalScrollBar()->setValue(0);
-  txtProgress->viewport()->repaint();
-  // During a run the map view shows the features placed so far.
-  if (frmMapView != nullptr && runExecuting_) {
-    frmMapView->RefreshFeatures();
-  }
-}
-
-void frmMain::SetStartButton(bool enabled, std::string_view caption) {
-  cmdPlacementStart->setEnabled(enabled);
-  cmdPlacementStart->setText(
-      QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-}
-
-void frmMain::SetStopButtonEnabled(bool enabled) { cmdPlacementStop->setEnabled(enabled); }
-
 void frmMain::ProfileWasReset() {
   // The history belongs to the profile that was there.
   document_->ClearHistory();
   UpdateWindowTitle();
-  runState_ = RunState::Idle;
-  cmdPlacementStart->setText("Start");
-  progress_.clear();
-  txtProgress->clear();
+  run_->Reset();
 }
 
 void frmMain::EndProgram() {

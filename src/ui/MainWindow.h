@@ -12,6 +12,7 @@
 #include "model/Random.h"
 #include "ui/ProfileDocument.h"
 #include "ui/Prompts.h"
+#include "ui/RunController.h"
 
 class QAction;
 class QCheckBox;
@@ -33,6 +34,7 @@ class FrmRestRange;
 class HeightmapPicture;
 class MapViewWindow;
 class QtHost;
+class RunController;
 class frmAbout;
 
 /// The main window: owns the profile document (the one profile, the run
@@ -75,15 +77,9 @@ class frmMain : public QMainWindow {
   void cmdMappedExportTNT_Click();
   void cmdMappedExportTXT_Click();
   void cmdMappedEmpty_Click();
-  /// The run of a Start click: start checks with their messages, editing
-  /// lock, the run itself with `seed` (shown in the Seed box once the checks
-  /// have passed), and the buttons set back.
-  void RunPlacementNow(std::uint64_t seed);
 
   // The window's side of the run and of File > New / Open.
-  void AppendProgress(std::string_view text);
-  void SetStartButton(bool enabled, std::string_view caption);
-  void SetStopButtonEnabled(bool enabled);
+  void AppendProgress(std::string_view text) { run_->AppendProgress(text); }
   void ProfileWasReset();
   /// Ends the program at once: every window closes, a run stops at its next
   /// poll, no further question is asked.
@@ -92,11 +88,12 @@ class frmMain : public QMainWindow {
   ProfileDocument& document() { return *document_; }
   Profile& profile() { return profile_; }
   RunState runState() const { return runState_; }
-  QtHost& host() { return *host_; }
+  QtHost& host() { return run_->host(); }
+  RunController& run() { return *run_; }
   Prompts& prompts() { return *prompts_; }
   Random& random() { return random_; }
   /// The progress log as entries joined with CR LF.
-  const std::string& ProgressText() const { return progress_; }
+  const std::string& ProgressText() const { return run_->ProgressText(); }
   bool ProgramEnded() const { return ending_; }
   /// G and F: the selections of lstGroup and lstFeature (-1 none).
   int SelectedGroup() const;
@@ -229,9 +226,6 @@ class frmMain : public QMainWindow {
   void lstFeature_Click();
   void txtDensity_Change();
   void txtRestEdgeDistMin_LostFocus();
-  void cmdPlacementStart_Click();
-  /// The seed of the next run: the box's with "Keep seed", else a new one.
-  std::uint64_t SeedForRun();
   void HeightmapMouseMoved(long long colour);
 
   void mnuFileNew_Click();
@@ -244,13 +238,8 @@ class frmMain : public QMainWindow {
   RunState& runState_;         ///< the document's run state
   bool editingEnabled_ = true;
   int densityShownType_ = -1;  ///< the density type txtDensity was last filled for
-  bool runExecuting_ = false;  ///< RunPlacement is on the stack
-  /// What the run under way changes, as it was before the run: a save during
-  /// the run writes the profile as it was then, never a half-made placement.
-  std::optional<RunResult> runBefore_;
   std::unique_ptr<Prompts> prompts_;
-  std::unique_ptr<QtHost> host_;
-  std::string progress_;
+  RunController* run_;  ///< child object: Start, Pause, Resume, Stop, seed, log
   bool ending_ = false;
   std::vector<QAction*> fileActions_;
 };

@@ -54,25 +54,6 @@ class PromptedImplantAnswers : public ImplantAnswers {
   QWidget* owner_;
 };
 
-// The start checks' notice and question; the window shows each change first.
-class PromptedStartAnswers : public StartCheckAnswers {
- public:
-  explicit PromptedStartAnswers(frmMain& window) : window_(window) {}
-  void HeightDataMissing(std::int32_t location) override {
-    window_.RefreshMainWindow();
-    window_.prompts().Show(&window_, messages::NoHeightData(location));
-  }
-  bool IgnoreHeightmapOverlap() override {
-    overlapIgnored_ = window_.prompts().AskYes(&window_, messages::HeightmapOverlap());
-    return overlapIgnored_;
-  }
-  [[nodiscard]] bool OverlapIgnored() const { return overlapIgnored_; }
-
- private:
-  frmMain& window_;
-  bool overlapIgnored_ = false;
-};
-
 }  // namespace
 
 void frmMain::mnuFileOpen_Click() {
@@ -85,7 +66,7 @@ void frmMain::mnuFileOpen_Click() {
     return;
   }
   // Whatever goes wrong, the profile shown stays as it was.
-  ProfileReadResult result = ReadProfileFile(host_->Files(), chosen->Path);
+  ProfileReadResult result = ReadProfileFile(host().Files(), chosen->Path);
   switch (result.Status) {
     case ProfileReadStatus::Unreadable:
       prompts_->Show(this, messages::ProfileLoadError());
@@ -117,7 +98,7 @@ void frmMain::mnuFileOpen_Click() {
 }
 
 bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
-  FileSystem& files = host_->Files();
+  FileSystem& files = host().Files();
   std::optional<ChosenFile> target;
   const bool chosenInDialog =
       !(inPlace && !profile_.ProfilePath.empty() && files.Exists(profile_.ProfilePath));
@@ -141,8 +122,8 @@ bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
   std::string error;
   // During a run (the close prompt's Yes) the file gets the profile as it was
   // before the run, not the placement half made.
-  const Profile beforeRun = runBefore_ ? document_->ProfileWith(*runBefore_) : Profile{};
-  const Profile& written = runBefore_ ? beforeRun : profile_;
+  const Profile beforeRun = run_->Before() ? document_->ProfileWith(*run_->Before()) : Profile{};
+  const Profile& written = run_->Before() ? beforeRun : profile_;
   if (!SaveProfileToFile(written, files, target->Path, error)) {
     prompts_->Show(this, messages::ProfileSaveFailed(error));
     return false;
@@ -168,7 +149,7 @@ void frmMain::cmdHeightmapLoad_Click() {
   Profile scratch;
   scratch.Area = profile_.Area;
   std::string error;
-  if (!LoadHeightmapFromFile(scratch, host_->Files(), chosen->Path, error)) {
+  if (!LoadHeightmapFromFile(scratch, host().Files(), chosen->Path, error)) {
     prompts_->Show(this, messages::HeightmapLoadFailed(error));
     return;
   }
@@ -187,12 +168,12 @@ void frmMain::cmdMappedExportTNT_Click() {
   if (!chosen || chosen->Path.empty()) {
     return;
   }
-  if (!host_->Files().Exists(chosen->Path)) {
+  if (!host().Files().Exists(chosen->Path)) {
     prompts_->Show(this, messages::ImplantMapMissing(chosen->Path));
     return;
   }
   PromptedImplantAnswers answers(*prompts_, this);
-  if (ImplantIntoTntFile(profile_, *host_, answers, chosen->Path, chosen->Path) !=
+  if (ImplantIntoTntFile(profile_, host(), answers, chosen->Path, chosen->Path) !=
       ImplantOutcome::Written) {
     prompts_->Show(this, messages::ImplantFailed());
   }
@@ -204,46 +185,16 @@ void frmMain::cmdMappedExportTXT_Click() {
   if (!chosen || chosen->Path.empty()) {
     return;
   }
-  if (host_->Files().Exists(chosen->Path) &&
+  if (host().Files().Exists(chosen->Path) &&
       prompts_->Show(this, messages::OverwriteFile()) != MessageAnswer::Ok) {
     return;
   }
   std::string error;
-  if (!WriteOtaTextFile(profile_, host_->Files(), chosen->Path, error)) {
+  if (!WriteOtaTextFile(profile_, host().Files(), chosen->Path, error)) {
     prompts_->Show(this, messages::OtaWriteFailed(error));
   }
 }
 
 void frmMain::cmdMappedEmpty_Click() { document_->EmptyPlacedFeatures(); }
-
-void frmMain::RunPlacementNow(std::uint64_t seed) {
-  PromptedStartAnswers answers(*this);
-  const StartCheck check = PassStartChecks(profile_, answers);
-  if (check == StartCheck::Passed) {
-    txtSeed->setText(QString::number(seed));
-    random_.Reseed(seed);  // as strewmark-cli place --seed does
-    if (answers.OverlapIgnored()) {
-      RefreshMainWindow();  // "Use Heightmap" was turned off
-    }
-    SetEditingEnabled(false);
-    SetStartButton(true, "Pause");
-    SetStopButtonEnabled(true);
-    ClearPlacedFeatures(profile_);
-    UpdateExportButtons();
-    if (PlaceFeatures(profile_, *host_, random_, runState_).End == RunEnd::OutOfMemory) {
-      prompts_->Show(this, messages::NotEnoughMemory());
-    }
-  } else if (check != StartCheck::HeightmapOverlap) {
-    prompts_->Show(this, messages::StartCheckFailed(check));
-  }
-  SetStartButton(false, "Start");
-  document_->SetRunState(RunState::Idle);
-  SetStopButtonEnabled(false);
-  SetEditingEnabled(true);
-  // The buttons were disabled under the focus; it goes back to Start.
-  if (cmdPlacementStart->isVisible() && !ending_) {
-    cmdPlacementStart->setFocus();
-  }
-}
 
 }  // namespace stmk

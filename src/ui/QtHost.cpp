@@ -4,13 +4,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "ui/MainWindow.h"
+#include "ui/RunController.h"
 
 namespace stmk {
 
 std::string QtHost::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-void QtHost::AppendProgress(std::string_view text) { window_.AppendProgress(text); }
+void QtHost::AppendProgress(std::string_view text) { run_.AppendProgress(text); }
 
 void QtHost::ProcessPendingInput() {
   ++polls_;

@@ -8,14 +8,14 @@
 
 namespace stmk {
 
-class frmMain;
+class RunController;
 
 /// The core's host in the desktop program: the progress log goes into
-/// txtProgress, and the run's polls let Qt handle pending input on the GUI
+/// txtProgress (through the run controller), and the run's polls let Qt handle pending input on the GUI
 /// thread.
 class QtHost : public Host {
  public:
-  explicit QtHost(frmMain& window) : window_(window) {}
+  explicit QtHost(RunController& run) : run_(run) {}
 
   void AppendProgress(std::string_view text) override;
   void ProcessPendingInput() override;
@@ -34,7 +34,7 @@ class QtHost : public Host {
   std::function<void(int)> PollHook;
 
  private:
-  frmMain& window_;
+  RunController& run_;
   FileSystem* files_ = nullptr;
   int polls_ = 0;
 };

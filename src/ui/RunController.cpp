@@ -1,0 +1,170 @@
+#include "ui/RunController.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <utility>
+
+#include "model/ProfileOperations.h"
+#include "placement/RunPlacement.h"
+#include "placement/StartChecks.h"
+#include "ui/MainWindow.h"
+#include "ui/Messages.h"
+#include "ui/Prompts.h"
+#include "ui/mapview/MapViewWindow.h"
+
+namespace stmk {
+
+namespace {
+
+// The start checks' notice and question; the window shows each change first.
+class PromptedStartAnswers : public StartCheckAnswers {
+ public:
+  explicit PromptedStartAnswers(frmMain& window) : window_(window) {}
+  void HeightDataMissing(std::int32_t location) override {
+    window_.RefreshMainWindow();
+    window_.prompts().Show(&window_, messages::NoHeightData(location));
+  }
+  bool IgnoreHeightmapOverlap() override {
+    overlapIgnored_ = window_.prompts().AskYes(&window_, messages::HeightmapOverlap());
+    return overlapIgnored_;
+  }
+  [[nodiscard]] bool OverlapIgnored() const { return overlapIgnored_; }
+
+ private:
+  frmMain& window_;
+  bool overlapIgnored_ = false;
+};
+
+}  // namespace
+
+RunController::RunController(frmMain& window, ProfileDocument& document, Random& random)
+    : QObject(&window), window_(window), document_(document), random_(random), host_(*this) {}
+
+void RunController::Attach(const Controls& controls) {
+  controls_ = controls;
+  connect(controls_.Start, &QPushButton::clicked, this, &RunController::StartClicked);
+  connect(controls_.Stop, &QPushButton::clicked, this, &RunController::StopClicked);
+}
+
+void RunController::StartClicked() {
+  switch (document_.runState()) {
+    case RunState::Idle: {
+      if (executing_) {
+        // Stop was clicked and the run has not reached its next poll yet: a
+        // second run must not start inside the first one.
+        break;
+      }
+      document_.SetRunState(RunState::Running);
+      controls_.Start->setText("Pause");
+      // What the run changes becomes one undo step when it ends.
+      before_ = document_.CurrentRunResult();
+      executing_ = true;
+      RunPlacementNow(SeedForRun());
+      executing_ = false;
+      RunResult before = std::move(*before_);
+      before_.reset();
+      if (!window_.ProgramEnded()) {
+        document_.RecordRun(std::move(before));
+      }
+      break;
+    }
+    case RunState::Running:
+      document_.SetRunState(RunState::Paused);
+      controls_.Start->setText("Resume");
+      break;
+    case RunState::Paused:
+      document_.SetRunState(RunState::Running);
+      controls_.Start->setText("Pause");
+      break;
+  }
+}
+
+void RunController::StopClicked() { document_.SetRunState(RunState::Idle); }
+
+std::uint64_t RunController::SeedForRun() const {
+  if (controls_.KeepSeed->isChecked()) {
+    bool ok = false;
+    const qulonglong seed = controls_.Seed->text().trimmed().toULongLong(&ok, 10);
+    if (ok) {
+      return seed;
+    }
+  }
+  return Random::ClockSeed();
+}
+
+void RunController::RunPlacementNow(std::uint64_t seed) {
+  Profile& profile = document_.profile();
+  PromptedStartAnswers answers(window_);
+  const StartCheck check = PassStartChecks(profile, answers);
+  if (check == StartCheck::Passed) {
+    controls_.Seed->setText(QString::number(seed));
+    random_.Reseed(seed);  // as strewmark-cli place --seed does
+    if (answers.OverlapIgnored()) {
+      window_.RefreshMainWindow();  // "Use Heightmap" was turned off
+    }
+    window_.SetEditingEnabled(false);
+    SetStartButton(true, "Pause");
+    SetStopButtonEnabled(true);
+    ClearPlacedFeatures(profile);
+    window_.UpdateExportButtons();
+    if (PlaceFeatures(profile, host_, random_, document_.runState()).End == RunEnd::OutOfMemory) {
+      window_.prompts().Show(&window_, messages::NotEnoughMemory());
+    }
+  } else if (check != StartCheck::HeightmapOverlap) {
+    window_.prompts().Show(&window_, messages::StartCheckFailed(check));
+  }
+  SetStartButton(false, "Start");
+  document_.SetRunState(RunState::Idle);
+  SetStopButtonEnabled(false);
+  window_.SetEditingEnabled(true);
+  // The buttons were disabled under the focus; it goes back to Start.
+  if (controls_.Start->isVisible() && !window_.ProgramEnded()) {
+    controls_.Start->setFocus();
+  }
+}
+
+void RunController::AppendProgress(std::string_view text) {
+  QPlainTextEdit* log = controls_.Progress;
+  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace("\r\n", "\n");
+  QTextCursor cursor(log->document());
+  cursor.movePosition(QTextCursor::End);
+  if (progress_.empty()) {
+    log->setPlainText(shown);
+    progress_ = text;
+  } else {
+    cursor.insertText("\n" + shown);
+    progress_ += "\r\n";
+    progress_ += text;
+  }
+  // Show the newest lines and draw them at once.
+  log->moveCursor(QTextCursor::End);
+  log->ensureCursorVisible();
+  log->horizontalScrollBar()->setValue(0);
+  log->viewport()->repaint();
+  // During a run the map view shows the features placed so far.
+  if (window_.frmMapView != nullptr && executing_) {
+    window_.frmMapView->RefreshFeatures();
+  }
+}
+
+void RunController::SetStartButton(bool enabled, std::string_view caption) {
+  controls_.Start->setEnabled(enabled);
+  controls_.Start->setText(
+      QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void RunController::SetStopButtonEnabled(bool enabled) { controls_.Stop->setEnabled(enabled); }
+
+void RunController::Reset() {
+  document_.runState() = RunState::Idle;
+  controls_.Start->setText("Start");
+  progress_.clear();
+  controls_.Progress->clear();
+}
+
+}  // namespace stmk
