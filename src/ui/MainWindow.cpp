@@ -223,6 +223,8 @@ void frmMain::BuildFeaturesTab(QWidget* page) {
 
   MakeNameBox(txtGroupAdd);
   MakeNameBox(txtFeatureAdd);
+  txtGroupAdd->setPlaceholderText("type a group name and press Enter");
+  txtFeatureAdd->setPlaceholderText("type a feature name and press Enter");
   MakeNumberBox(txtDensity, NumberForm::Fraction, [this](const QString& text) {
     return cmbDensityType->currentIndex() == DensityType::Amount
                ? SettledNumberText(text, 0, bounds::kMaxDensityAmount)

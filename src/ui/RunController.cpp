@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QValidator>
 #include <utility>
 
 #include "model/ProfileOperations.h"
@@ -44,8 +45,39 @@ class PromptedStartAnswers : public StartCheckAnswers {
 RunController::RunController(frmMain& window, ProfileDocument& document, Random& random)
     : QObject(&window), window_(window), document_(document), random_(random), host_(*this) {}
 
+namespace {
+
+/// The Seed box takes a seed as digits only, up to the largest seed.
+class SeedValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& /*pos*/) const override {
+    if (input.isEmpty()) {
+      return Intermediate;
+    }
+    for (const QChar c : input) {
+      if (!c.isDigit() || c.unicode() > '9') {
+        return Invalid;
+      }
+    }
+    bool ok = false;
+    input.toULongLong(&ok, 10);
+    return ok ? Acceptable : Invalid;
+  }
+};
+
+}  // namespace
+
 void RunController::Attach(const Controls& controls) {
   controls_ = controls;
+  controls_.Seed->setValidator(new SeedValidator(controls_.Seed));
+  // A seed typed in is meant for the next run.
+  connect(controls_.Seed, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!text.isEmpty()) {
+      controls_.KeepSeed->setChecked(true);
+    }
+  });
   connect(controls_.Start, &QPushButton::clicked, this, &RunController::StartClicked);
   connect(controls_.Stop, &QPushButton::clicked, this, &RunController::StopClicked);
 }
@@ -163,6 +195,8 @@ void RunController::SetStopButtonEnabled(bool enabled) { controls_.Stop->setEnab
 void RunController::Reset() {
   document_.runState() = RunState::Idle;
   controls_.Start->setText("Start");
+  // The seed belonged to the profile that was there; a run fills it again.
+  controls_.Seed->clear();
   progress_.clear();
   controls_.Progress->clear();
 }

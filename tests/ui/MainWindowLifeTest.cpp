@@ -28,6 +28,9 @@ TEST_F(LifeCycleTest, StartsWithAnEmptyProfileAndTheFeaturesTab) {
   EXPECT_EQ(window->tabMain->tabText(0), "Features");
   EXPECT_EQ(window->lstGroup->count(), 0);
   EXPECT_TRUE(window->lstGroup->isEnabled());
+  // The empty name boxes say what they are for.
+  EXPECT_EQ(window->txtGroupAdd->placeholderText(), "type a group name and press Enter");
+  EXPECT_EQ(window->txtFeatureAdd->placeholderText(), "type a feature name and press Enter");
   EXPECT_TRUE(window->txtGroupAdd->isEnabled());
   for (QLineEdit* box :
        {window->txtHeight, window->txtWidth, window->txtOffsetHeight, window->txtOffsetWidth}) {

@@ -1,6 +1,7 @@
 // The seed box of the "Placement" tab: every run shows its seed, "Keep seed"
 // repeats a run, and a seed gives the features strewmark-cli place gives.
 
+#include <QKeyEvent>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
@@ -77,6 +78,44 @@ TEST_F(SeedTest, TheSameSeedPlacesWhatTheCommandLinePlaces) {
   window->txtSeed->setText("4242");
   EXPECT_EQ(Run(), placed.Content.PlacedFeatures);
   EXPECT_EQ(window->txtSeed->text(), "4242");
+}
+
+TEST_F(SeedTest, TheSeedBoxTakesDigitsUpToTheLargestSeedAndTypingKeepsTheSeed) {
+  struct Case {
+    const char* Typed;
+    const char* Shown;
+  };
+  const std::vector<Case> cases = {
+      {"4242", "4242"},
+      {"abc-5 99x", "599"},
+      {"18446744073709551615", "18446744073709551615"},  // the largest seed
+      {"18446744073709551616", "1844674407370955161"},   // one more: the last digit is refused
+      {"١٢", ""},                                        // digits of another script
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    window->chkKeepSeed->setChecked(false);
+    window->txtSeed->clear();
+    window->txtSeed->setFocus();
+    // Key by key, as a keyboard of any script sends them.
+    for (const QChar ch : QString::fromUtf8(c.Typed)) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(window->txtSeed, &press);
+    }
+    EXPECT_EQ(window->txtSeed->text(), c.Shown);
+    EXPECT_EQ(window->chkKeepSeed->isChecked(), std::string(c.Shown) != "");
+  }
+  // Typed without ticking "Keep seed", the seed is the run's.
+  window->txtSeed->clear();
+  window->chkKeepSeed->setChecked(false);
+  QTest::keyClicks(window->txtSeed, "4242");
+  const std::vector<PlacedFeature> typed = Run();
+  EXPECT_EQ(window->txtSeed->text(), "4242");
+  // New empties the box until a run fills it.
+  prompts->Answers = {MessageAnswer::Yes};
+  window->mnuFileNew->trigger();
+  EXPECT_EQ(window->txtSeed->text(), "");
+  EXPECT_FALSE(typed.empty());
 }
 
 }  // namespace

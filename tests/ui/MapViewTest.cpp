@@ -227,6 +227,17 @@ TEST_F(MapViewTest, ShowsEachGroupsFeaturesDuringARunAndTheirCountsAfterIt) {
   EXPECT_EQ(view()->lstLegend->item(1)->text(), "1 'Rocks' (7)");
   const PlacedFeature& rock = profile().PlacedFeatures.back();
   EXPECT_EQ(canvas()->FeatureAt(rock.TileY, rock.TileX), profile().PlacedFeatureCount() - 1);
+  EXPECT_TRUE(view()->lblLegendNote->isHidden());
+
+  // Every density 0: a run places nothing, and the legend says why.
+  window->lstGroup->setCurrentRow(0);
+  window->document().SetGroupField(0, GroupField::DensityAmount, 0);
+  window->document().SetGroupField(1, GroupField::DensityAmount, 0);
+  QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(profile().PlacedFeatureCount(), 0);
+  EXPECT_FALSE(view()->lblLegendNote->isHidden());
+  EXPECT_EQ(view()->lblLegendNote->text(), "Every group's density is 0: a run places nothing.");
 }
 
 TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDecides) {

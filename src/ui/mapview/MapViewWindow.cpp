@@ -126,12 +126,17 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
   auto* legendTitle = new QLabel("Groups", side);
   lstLegend = new QListWidget(side);
   lstLegend->setObjectName("lstLegend");
+  lblLegendNote = new QLabel(side);
+  lblLegendNote->setObjectName("lblLegendNote");
+  lblLegendNote->setWordWrap(true);
+  lblLegendNote->hide();
   lblMaskCaption = new QLabel(side);
   lblMaskCaption->setObjectName("lblMaskCaption");
   lblMaskCaption->setWordWrap(true);
   picMaskScale = new ChanceScaleBar(side);
   sideLayout->addWidget(legendTitle);
   sideLayout->addWidget(lstLegend, 1);
+  sideLayout->addWidget(lblLegendNote);
   sideLayout->addWidget(lblMaskCaption);
   sideLayout->addWidget(picMaskScale);
   splitter->addWidget(picMapView);
@@ -299,6 +304,7 @@ void MapViewWindow::RebuildLegend() {
     item->setCheckState(g < shown.size() && !shown[g] ? Qt::Unchecked : Qt::Checked);
   }
   rebuildingLegend_ = false;
+  UpdateLegendNote();
   LegendChanged();
 }
 
@@ -347,7 +353,19 @@ void MapViewWindow::MaskReady(std::uint64_t request, std::shared_ptr<const Group
   emit MaskShown();
 }
 
+void MapViewWindow::UpdateLegendNote() {
+  const bool placesNothing =
+      !profile_.Groups.empty() &&
+      std::all_of(profile_.Groups.begin(), profile_.Groups.end(), [](const Group& g) {
+        return g.DensityType == DensityType::Amount ? g.DensityAmount <= 0 : g.DensityRatio <= 0;
+      });
+  lblLegendNote->setText(placesNothing ? "Every group's density is 0: a run places nothing."
+                                       : QString());
+  lblLegendNote->setVisible(placesNothing);
+}
+
 void MapViewWindow::UpdateMaskCaption() {
+  UpdateLegendNote();
   if (!masks_->Available()) {
     lblMaskCaption->setText("Mask: not available");
     return;

@@ -62,6 +62,8 @@ class MapViewWindow : public QMainWindow {
   QComboBox* cmbMaskStage = nullptr;
   QPushButton* cmdSaveImage = nullptr;
   QListWidget* lstLegend = nullptr;
+  /// Says when no group's density lets a run place anything.
+  QLabel* lblLegendNote = nullptr;
   QLabel* lblMaskCaption = nullptr;
   QWidget* picMaskScale = nullptr;
   QLabel* lblReadout = nullptr;
@@ -102,6 +104,7 @@ class MapViewWindow : public QMainWindow {
   void StartMask();
   void MaskReady(std::uint64_t request, std::shared_ptr<const GroupMasks> masks);
   void UpdateMaskCaption();
+  void UpdateLegendNote();
   void SaveImageClicked();
   [[nodiscard]] MaskStage SelectedStage() const;
   /// Whether the area is small enough for the view to compute its mask.
