@@ -180,45 +180,45 @@ const EditCase kEdits[] = {
      [](auto& t) { QTest::keyClick(t.window->lstFeature, Qt::Key_Delete); }},
 
     // Density and the map-edge restriction.
-    {"DensityType", "Change Density Type", [](auto& t) { return MainWithGroup(t, 0); },
+    {"DensityType", "Trees Density Type", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) { ChooseEntry(t.window->cmbDensityType, 1); },
      [](auto& t) { return t.window->txtDensity->text(); }},
-    {"DensityRatio", "Change Density", [](auto& t) { return MainWithGroup(t, 0); },
+    {"DensityRatio", "Trees Density", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) { t.Type(t.window->txtDensity, "12.5"); },
      [](auto& t) { return t.window->txtDensity->text(); }, true},
-    {"DensityAmount", "Change Density", [](auto& t) { return MainWithGroup(t, 1); },
+    {"DensityAmount", "Rocks Density", [](auto& t) { return MainWithGroup(t, 1); },
      [](auto& t) { t.Type(t.window->txtDensity, "250"); },
      [](auto& t) { return t.window->txtDensity->text(); }},
-    {"EdgeUse", "Edit Map Edge Restriction", [](auto& t) { return MainWithGroup(t, 0); },
+    {"EdgeUse", "Trees Map Edge Use Minimum Distance", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) { t.window->chkRestEdgeUseDistMin->click(); },
      [](auto& t) { return QString::number(t.window->chkRestEdgeUseDistMin->isChecked()); }},
-    {"EdgeDistMin", "Edit Map Edge Restriction", [](auto& t) { return MainWithGroup(t, 0); },
+    {"EdgeDistMin", "Trees Map Edge Minimum Distance", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) {
        t.Type(t.window->txtRestEdgeDistMin, "-50");
        t.window->lstGroup->setFocus();  // stored when the box loses the focus
      },
      [](auto& t) { return t.window->txtRestEdgeDistMin->text(); }},
-    {"EdgeInset", "Edit Map Edge Restriction", [](auto& t) { return MainWithGroup(t, 0); },
+    {"EdgeInset", "Trees Map Edge Fade Inset", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) { t.Type(t.window->txtRestEdgeDistMinFadeInset, "30"); },
      [](auto& t) { return t.window->txtRestEdgeDistMinFadeInset->text(); }, true},
-    {"EdgeGradient", "Edit Map Edge Restriction", [](auto& t) { return MainWithGroup(t, 0); },
+    {"EdgeGradient", "Trees Map Edge Fade Gradient", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) { ChooseEntry(t.window->cmbRestEdgeDistMinFadeGrad, 2); },
      [](auto& t) { return t.window->cmbRestEdgeDistMinFadeGrad->currentText(); }},
 
     // The area and the heightmap.
-    {"AreaWidth", "Edit Area", [](auto& t) { return t.Main(); },
+    {"AreaWidth", "Area Width", [](auto& t) { return t.Main(); },
      [](auto& t) { t.Type(t.window->txtWidth, "20"); },
      [](auto& t) { return t.window->txtWidth->text(); }},
-    {"AreaHeight", "Edit Area", [](auto& t) { return t.Main(); },
+    {"AreaHeight", "Area Height", [](auto& t) { return t.Main(); },
      [](auto& t) { t.Type(t.window->txtHeight, "9000"); },
      [](auto& t) { return t.window->txtHeight->text(); }},
-    {"AreaOffsetTop", "Edit Area", [](auto& t) { return t.Main(); },
+    {"AreaOffsetTop", "Area Top Offset", [](auto& t) { return t.Main(); },
      [](auto& t) { t.Type(t.window->txtOffsetHeight, "4"); },
      [](auto& t) { return t.window->txtOffsetHeight->text(); }},
-    {"AreaOffsetLeft", "Edit Area", [](auto& t) { return t.Main(); },
+    {"AreaOffsetLeft", "Area Left Offset", [](auto& t) { return t.Main(); },
      [](auto& t) { t.Type(t.window->txtOffsetWidth, "3"); },
      [](auto& t) { return t.window->txtOffsetWidth->text(); }},
-    {"UseHeightmap", "Edit Area", [](auto& t) { return t.Main(); },
+    {"UseHeightmap", "Use Heightmap", [](auto& t) { return t.Main(); },
      [](auto& t) { t.window->chkUseHeightmap->click(); },
      [](auto& t) { return QString::number(t.window->chkUseHeightmap->isChecked()); }},
     {"UnloadHeightmap", "Unload Heightmap", [](auto& t) { return t.Main(); },
@@ -258,7 +258,7 @@ const EditCase kEdits[] = {
        QTest::keyClick(t.template In<QListWidget>(t.window->frmRestHeight, "lstHeight"),
                        Qt::Key_Delete);
      }},
-    {"HeightRangeUse", "Edit Height Range",
+    {"HeightRangeUse", "Height Range 1 Use Minimum Height",
      [](auto& t) {
        QWidget* d = t.Dialog(t.window->frmRestHeight);
        ClickRow(t.template In<QListWidget>(d, "lstHeight"), 1);
@@ -268,7 +268,7 @@ const EditCase kEdits[] = {
      [](auto& t) {
        return t.template In<QListWidget>(t.window->frmRestHeight, "lstHeight")->item(1)->text();
      }},
-    {"HeightRangeMin", "Edit Height Range",
+    {"HeightRangeMin", "Height Range 0 Minimum Height",
      [](auto& t) {
        QWidget* d = t.Dialog(t.window->frmRestHeight);
        ClickRow(t.template In<QListWidget>(d, "lstHeight"), 0);
@@ -280,7 +280,7 @@ const EditCase kEdits[] = {
      [](auto& t) {
        return t.template In<QLineEdit>(t.window->frmRestHeight, "txtHeightMin")->text();
      }},
-    {"HeightRangeGradient", "Edit Height Range",
+    {"HeightRangeGradient", "Height Range 0 Maximum Fade Gradient",
      [](auto& t) {
        QWidget* d = t.Dialog(t.window->frmRestHeight);
        ClickRow(t.template In<QListWidget>(d, "lstHeight"), 0);
@@ -289,7 +289,7 @@ const EditCase kEdits[] = {
      [](auto& t) {
        ChooseEntry(t.template In<QComboBox>(t.window->frmRestHeight, "cmbHeightMaxFadeGrad"), 1);
      }},
-    {"HeightRestrictionMax", "Edit Height Restriction",
+    {"HeightRestrictionMax", "Rocks → Height Range 1 Maximum Distance",
      [](auto& t) {
        MainWithGroup(t, 1);
        QWidget* d = t.Dialog(t.window->frmRestHeight);
@@ -303,7 +303,7 @@ const EditCase kEdits[] = {
        return t.template In<QLineEdit>(t.window->frmRestHeight, "txtRestHeightDistMax")->text();
      },
      true},
-    {"HeightRestrictionUse", "Edit Height Restriction",
+    {"HeightRestrictionUse", "Bushes → Height Range 0 Use Minimum Distance",
      [](auto& t) {
        MainWithGroup(t, 2);
        QWidget* d = t.Dialog(t.window->frmRestHeight);
@@ -332,7 +332,7 @@ const EditCase kEdits[] = {
        QTest::keyClick(t.template In<QListWidget>(t.window->frmRestSlope, "lstSlope"),
                        Qt::Key_Delete);
      }},
-    {"SlopeRangeMax", "Edit Slope Range",
+    {"SlopeRangeMax", "Slope Range 1 Maximum Slope",
      [](auto& t) {
        QWidget* d = t.Dialog(t.window->frmRestSlope);
        ClickRow(t.template In<QListWidget>(d, "lstSlope"), 1);
@@ -342,7 +342,7 @@ const EditCase kEdits[] = {
      [](auto& t) {
        return t.template In<QLineEdit>(t.window->frmRestSlope, "txtSlopeMax")->text();
      }},
-    {"SlopeRestrictionMin", "Edit Slope Restriction",
+    {"SlopeRestrictionMin", "Trees → Slope Range 0 Minimum Distance",
      [](auto& t) {
        MainWithGroup(t, 0);
        QWidget* d = t.Dialog(t.window->frmRestSlope);
@@ -373,7 +373,7 @@ const EditCase kEdits[] = {
        QTest::keyClick(t.template In<QListWidget>(t.window->frmRestLocation, "lstLocation"),
                        Qt::Key_Delete);
      }},
-    {"LocationX", "Edit Location",
+    {"LocationX", "Location 1 X",
      [](auto& t) {
        QWidget* d = t.Dialog(t.window->frmRestLocation);
        ClickRow(t.template In<QListWidget>(d, "lstLocation"), 1);
@@ -381,7 +381,7 @@ const EditCase kEdits[] = {
      },
      [](auto& t) { t.Type(t.template In<QLineEdit>(t.window->frmRestLocation, "txtX"), "12"); },
      [](auto& t) { return t.template In<QLineEdit>(t.window->frmRestLocation, "txtX")->text(); }},
-    {"LocationAdjustHeight", "Edit Location",
+    {"LocationAdjustHeight", "Location 0 Adjust For Height",
      [](auto& t) {
        QWidget* d = t.Dialog(t.window->frmRestLocation);
        ClickRow(t.template In<QListWidget>(d, "lstLocation"), 0);
@@ -393,7 +393,7 @@ const EditCase kEdits[] = {
      [](auto& t) {
        return t.template In<QListWidget>(t.window->frmRestLocation, "lstLocation")->item(0)->text();
      }},
-    {"LocationRestrictionInset", "Edit Location Restriction",
+    {"LocationRestrictionInset", "Bushes → Location 1 Minimum Fade Inset",
      [](auto& t) {
        MainWithGroup(t, 2);
        QWidget* d = t.Dialog(t.window->frmRestLocation);
@@ -413,7 +413,7 @@ const EditCase kEdits[] = {
      true},
 
     // The group dialog: both copies of a pair's restriction.
-    {"GroupRestrictionMin", "Edit Group Restriction",
+    {"GroupRestrictionMin", "Trees → Bushes Minimum Distance",
      [](auto& t) {
        MainWithGroup(t, 2);
        QWidget* d = t.Dialog(t.window->frmRestGroup);
@@ -427,7 +427,7 @@ const EditCase kEdits[] = {
        return t.template In<QLineEdit>(t.window->frmRestGroup, "txtRestGroupDistMin")->text();
      },
      true},
-    {"GroupRestrictionUseMax", "Edit Group Restriction",
+    {"GroupRestrictionUseMax", "Trees → Rocks Use Maximum Distance",
      [](auto& t) {
        MainWithGroup(t, 0);
        QWidget* d = t.Dialog(t.window->frmRestGroup);

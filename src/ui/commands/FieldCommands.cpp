@@ -1,5 +1,7 @@
 #include "ui/commands/FieldCommands.h"
 
+#include <algorithm>
+
 #include "model/BoundFields.h"
 #include "model/RecordFields.h"
 #include "model/RestrictionKinds.h"
@@ -9,32 +11,22 @@ namespace stmk {
 
 namespace {
 
-QString GroupFieldText(GroupField field) {
-  switch (field) {
-    case GroupField::DensityType:
-      return commandtext::ChangeDensityType();
-    case GroupField::DensityRatio:
-    case GroupField::DensityAmount:
-      return commandtext::ChangeDensity();
-    default:
-      return commandtext::EditEdgeRestriction();
-  }
+QString GroupName(const Profile& profile, int group) {
+  return group >= 0 && group < profile.GroupCount()
+             ? QString::fromStdString(profile.Groups[static_cast<std::size_t>(group)].Name)
+             : QString::number(group);
 }
 
-QString RestrictionText(RestrictionKind kind) {
-  switch (kind) {
-    case RestrictionKind::Height:
-      return commandtext::EditHeightRestriction();
-    case RestrictionKind::Slope:
-      return commandtext::EditSlopeRestriction();
-    case RestrictionKind::Group:
-      return commandtext::EditGroupRestriction();
-    case RestrictionKind::Location:
-      return commandtext::EditLocationRestriction();
-    case RestrictionKind::Edge:
-      return commandtext::EditEdgeRestriction();
+/// The restriction of `group` towards `entry`; between groups the pair is
+/// named from the lower index to the higher.
+QString RestrictionText(const Profile& profile, RestrictionKind kind, int group, int entry,
+                        int field) {
+  if (kind == RestrictionKind::Group) {
+    return commandtext::EditRestrictionField(GroupName(profile, std::min(group, entry)),
+                                             GroupName(profile, std::max(group, entry)), field);
   }
-  return {};
+  return commandtext::EditRestrictionField(
+      GroupName(profile, group), commandtext::SourceName(kind, entry, QString()), field);
 }
 
 std::int32_t ReadRestriction(Profile& profile, RestrictionKind kind, int group, int entry,
@@ -79,7 +71,8 @@ bool FieldCommand::mergeWith(const QUndoCommand* other) {
 
 SetGroupFieldCommand::SetGroupFieldCommand(ProfileDocument& document, int group, GroupField field,
                                            std::int32_t value, bool typing)
-    : FieldCommand(document, GroupFieldText(field),
+    : FieldCommand(document,
+                   commandtext::EditGroupField(GroupName(document.profile(), group), field),
                    Read(document.profile().Groups[static_cast<std::size_t>(group)], field), value,
                    typing),
       group_(group),
@@ -128,7 +121,7 @@ bool SetGroupFieldCommand::SameField(const FieldCommand& other) const {
 SetRestrictionFieldCommand::SetRestrictionFieldCommand(ProfileDocument& document,
                                                        RestrictionKind kind, int group, int entry,
                                                        int field, std::int32_t value, bool typing)
-    : FieldCommand(document, RestrictionText(kind),
+    : FieldCommand(document, RestrictionText(document.profile(), kind, group, entry, field),
                    ReadRestriction(document.profile(), kind, group, entry, field), value, typing),
       kind_(kind),
       group_(group),
@@ -168,9 +161,7 @@ bool SetRestrictionFieldCommand::Unchanged() const {
 
 SetRangeFieldCommand::SetRangeFieldCommand(ProfileDocument& document, RangeList list, int range,
                                            int field, std::uint8_t value, bool typing)
-    : FieldCommand(document,
-                   list == RangeList::Height ? commandtext::EditHeightRange()
-                                             : commandtext::EditSlopeRange(),
+    : FieldCommand(document, commandtext::EditRangeField(list, range, field),
                    Read(document.profile(), list, range, field), value, typing),
       list_(list),
       range_(range),
@@ -199,7 +190,7 @@ bool SetRangeFieldCommand::SameField(const FieldCommand& other) const {
 SetLocationFieldCommand::SetLocationFieldCommand(ProfileDocument& document, int location,
                                                  LocationField field, std::int32_t value,
                                                  bool typing)
-    : FieldCommand(document, commandtext::EditLocation(),
+    : FieldCommand(document, commandtext::EditLocationField(location, field),
                    Read(document.profile().Locations[static_cast<std::size_t>(location)], field),
                    value, typing),
       location_(location),
@@ -226,8 +217,8 @@ bool SetLocationFieldCommand::SameField(const FieldCommand& other) const {
 
 SetAreaFieldCommand::SetAreaFieldCommand(ProfileDocument& document, AreaField field,
                                          std::int32_t value, bool typing)
-    : FieldCommand(document, commandtext::EditArea(), Read(document.profile().Area, field), value,
-                   typing),
+    : FieldCommand(document, commandtext::EditAreaField(field), Read(document.profile().Area, field),
+                   value, typing),
       field_(field) {}
 
 std::int32_t SetAreaFieldCommand::Read(const PlacementArea& area, AreaField field) {
