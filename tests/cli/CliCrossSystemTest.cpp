@@ -3,7 +3,8 @@
 // PNG pictures and PGM weights they write and the JSON `info` prints must
 // agree byte for byte. Runs when
 // STMK_WINDOWS_CLI names the Windows program (scripts/test-windows sets it);
-// STMK_WINE names the Wine program, "wine" when unset.
+// STMK_WINE names the Wine program, "wine" when unset. STMK_WINDOWS_PNG=0
+// leaves the PNG pictures out, for a Windows build without PNG.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,8 @@ TEST_F(CliCrossSystemTest, LinuxAndWindowsBuildsWriteTheSameBytes) {
   }
   const char* wine = std::getenv("STMK_WINE");
   const std::string winePath = wine != nullptr && *wine != '\0' ? wine : "wine";
+  const char* png = std::getenv("STMK_WINDOWS_PNG");
+  const bool pictures = png == nullptr || std::string(png) != "0";
 
   // Names with non-ASCII letters and spaces on both sides: "Wälder am Hang.stmk",
   // "Karte ü.tnt", "Bild ü.png".
@@ -138,8 +141,11 @@ TEST_F(CliCrossSystemTest, LinuxAndWindowsBuildsWriteTheSameBytes) {
          file("placed.stmk")});
     run({"implant", file("placed.stmk"), file(mapName), "--merge-tiles", "--remove-unused"});
     run({"export-ota", file("placed.stmk"), file("out.txt")});
-    run({"render", file("placed.stmk"), "-o", file(pictureName), "--scale", "3"});
-    run({"render", file("placed.stmk"), "-o", file("mask.png"), "--group", "2", "--layer", "both"});
+    if (pictures) {
+      run({"render", file("placed.stmk"), "-o", file(pictureName), "--scale", "3"});
+      run({"render", file("placed.stmk"), "-o", file("mask.png"), "--group", "2", "--layer",
+           "both"});
+    }
     run({"weights", file("placed.stmk"), "--group", "2", "-o", file("weights.pgm")});
     run({"weights", file("placed.stmk"), "--group", "0", "--stage", "height", "-o",
          file("height.pgm")});
@@ -148,9 +154,14 @@ TEST_F(CliCrossSystemTest, LinuxAndWindowsBuildsWriteTheSameBytes) {
 
   const std::filesystem::path linux = Folder() / "linux";
   const std::filesystem::path windows = Folder() / "windows";
-  for (const std::string& name : {std::string("placed.stmk"), mapName, std::string("out.txt"),
-                                  pictureName, std::string("mask.png"),
-                                  std::string("weights.pgm"), std::string("height.pgm")}) {
+  std::vector<std::string> written{mapName, profileName, "height.pgm", "out.txt", "placed.stmk",
+                                   "weights.pgm"};
+  if (pictures) {
+    written.push_back(pictureName);
+    written.push_back("mask.png");
+  }
+  std::sort(written.begin(), written.end());
+  for (const std::string& name : written) {
     SCOPED_TRACE(name);
     const auto expected = ReadBytes(linux / PathFromText(name));
     EXPECT_FALSE(expected.empty());
@@ -170,10 +181,7 @@ TEST_F(CliCrossSystemTest, LinuxAndWindowsBuildsWriteTheSameBytes) {
       names.push_back(TextFromPath(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
-    std::vector<std::string> expected{mapName,      profileName,   pictureName,  "height.pgm",
-                                      "mask.png",   "out.txt",     "placed.stmk", "weights.pgm"};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names, written);
   }
 }
 
