@@ -58,7 +58,7 @@ class PromptedImplantAnswers : public ImplantAnswers {
 
 void frmMain::mnuFileOpen_Click() {
   const std::optional<ChosenFile> chosen =
-      AskForFile(*prompts_, this, messages::ProfileDialog(false, QtHost::ProgramFolder()));
+      AskForFile(*prompts_, this, messages::ProfileDialog(false, QtHost::DialogFolder()));
   if (!chosen) {
     return;
   }
@@ -105,7 +105,7 @@ bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
   if (!chosenInDialog) {
     target = ChosenFile{profile_.ProfilePath, profile_.ProfileTitle};
   } else {
-    FileDialogRequest request = messages::ProfileDialog(true, QtHost::ProgramFolder());
+    FileDialogRequest request = messages::ProfileDialog(true, QtHost::DialogFolder());
     request.FileName = profile_.ProfileTitle.empty() ? "Untitled" : profile_.ProfileTitle;
     target = AskForFile(*prompts_, this, request);
     if (!target) {
@@ -140,7 +140,7 @@ bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
 
 void frmMain::cmdHeightmapLoad_Click() {
   const std::optional<ChosenFile> chosen =
-      prompts_->ChooseFile(this, messages::HeightmapDialog(QtHost::ProgramFolder()));
+      prompts_->ChooseFile(this, messages::HeightmapDialog(QtHost::DialogFolder()));
   if (!chosen || chosen->Path.empty()) {
     return;
   }
@@ -163,7 +163,7 @@ void frmMain::cmdMappedExportTNT_Click() {
   const std::string profileFolder =
       std::filesystem::path(profile_.ProfilePath).parent_path().string();
   const FileDialogRequest request =
-      messages::ImplantDialog(profileFolder.empty() ? QtHost::ProgramFolder() : profileFolder);
+      messages::ImplantDialog(profileFolder.empty() ? QtHost::DialogFolder() : profileFolder);
   const std::optional<ChosenFile> chosen = prompts_->ChooseFile(this, request);
   if (!chosen || chosen->Path.empty()) {
     return;
@@ -181,7 +181,7 @@ void frmMain::cmdMappedExportTNT_Click() {
 
 void frmMain::cmdMappedExportTXT_Click() {
   const std::optional<ChosenFile> chosen =
-      prompts_->ChooseFile(this, messages::OtaDialog(QtHost::ProgramFolder()));
+      prompts_->ChooseFile(this, messages::OtaDialog(QtHost::DialogFolder()));
   if (!chosen || chosen->Path.empty()) {
     return;
   }

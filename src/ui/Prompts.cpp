@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -112,21 +113,30 @@ MessageAnswer QtPrompts::ShowMessage(QWidget* owner, std::string_view text, std:
 }
 
 DialogMemory::Start DialogMemory::StartOf(const FileDialogRequest& request) const {
-  Start start{request.InitialFolder, request.FileName.empty() ? lastFileName_ : request.FileName};
-  if (request.SessionFolder) {
-    start.FileName.clear();
-    const auto folder = folders_.find(request.DefaultExtension);
-    if (folder != folders_.end()) {
-      start.Folder = folder->second;
-    }
+  Start start{request.InitialFolder, request.SessionFolder ? std::string() : request.FileName};
+  const auto folder = folders_.find(request.DefaultExtension);
+  if (folder != folders_.end()) {
+    start.Folder = folder->second;
   }
   return start;
 }
 
 void DialogMemory::Remember(const FileDialogRequest& request, const std::string& path) {
   const QFileInfo file(QString::fromStdString(path));
-  lastFileName_ = file.fileName().toStdString();
   folders_[request.DefaultExtension] = QDir::toNativeSeparators(file.absolutePath()).toStdString();
+}
+
+std::string DialogFolderFor(const std::string& programFolder) {
+  const QFileInfo folder(QString::fromStdString(programFolder));
+  if (folder.isDir() && folder.isWritable()) {
+    return programFolder;
+  }
+#ifdef Q_OS_WIN
+  const QString own = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+  const QString own = QDir::homePath();
+#endif
+  return QDir::toNativeSeparators(own.isEmpty() ? QDir::homePath() : own).toStdString();
 }
 
 QtPrompts::QtPrompts() { KeepToolkitSettingsOffDisk(); }

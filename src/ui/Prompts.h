@@ -26,10 +26,10 @@ struct FileDialogRequest {
   bool Save = false;            ///< Save dialog, else Open dialog
   std::string DefaultExtension; ///< without the dot, e.g. "stmk"
   std::string Filter;           ///< "Description (*.ext)|*.ext|..." pairs
-  std::string InitialFolder;    ///< the program's folder
-  std::string FileName;         ///< proposed name; empty to offer the last one used
-  /// Start in the folder of the last file with this extension chosen in this
-  /// session, when there is one, and propose no name (a map to change).
+  std::string InitialFolder;    ///< where the dialog starts before its kind was used
+  std::string FileName;         ///< proposed name; empty for none
+  /// A map to change: propose no name, and start where the last map of this
+  /// session was chosen, whichever dialog chose it.
   bool SessionFolder = false;
 };
 
@@ -60,24 +60,29 @@ class Prompts {
 };
 
 /// What the file dialogs remember for the rest of the session, in memory
-/// only: the last file name chosen, and for each extension the folder of the
-/// last file chosen.
+/// only: for each kind of file (its extension) the folder of the last file
+/// chosen.
 class DialogMemory {
  public:
   struct Start {
     std::string Folder;    ///< folder the dialog opens in
     std::string FileName;  ///< name it proposes, empty for none
   };
-  /// Where a dialog for `request` starts: its own folder and name, the last
-  /// name chosen when it proposes none, and for a SessionFolder request the
-  /// remembered folder of its extension and no name.
+  /// Where a dialog for `request` starts: the folder of the last file of its
+  /// kind chosen in this session, else its own; the name it proposes itself
+  /// (none for a SessionFolder request).
   Start StartOf(const FileDialogRequest& request) const;
   void Remember(const FileDialogRequest& request, const std::string& path);
 
  private:
-  std::string lastFileName_;
   std::map<std::string, std::string> folders_;
 };
+
+/// Where the file dialogs start before their kind was used: the program's
+/// folder when the user can write there (a copy kept where it is used),
+/// otherwise the user's own folder (Documents on Windows), so that the first
+/// save lands where the user can write and look.
+std::string DialogFolderFor(const std::string& programFolder);
 
 /// The real QMessageBox and QFileDialog, remembering choices for the session.
 class QtPrompts : public Prompts {

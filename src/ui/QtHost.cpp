@@ -4,11 +4,14 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "ui/Prompts.h"
 #include "ui/RunController.h"
 
 namespace stmk {
 
 std::string QtHost::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+std::string QtHost::DialogFolder() { return DialogFolderFor(ProgramFolder()); }
 
 void QtHost::AppendProgress(std::string_view text) { run_.AppendProgress(text); }
 

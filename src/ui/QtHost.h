@@ -26,8 +26,11 @@ class QtHost : public Host {
   /// the disk.
   void UseFiles(FileSystem* files) { files_ = files; }
 
-  /// Folder proposed by the file dialogs (the program's own folder).
+  /// The program's own folder.
   static std::string ProgramFolder();
+  /// Where the file dialogs start before their kind was used in this session
+  /// (see DialogFolderFor).
+  static std::string DialogFolder();
 
   /// Called at every poll of a run with the number of polls so far; tests
   /// click Pause, Resume and Stop from here.

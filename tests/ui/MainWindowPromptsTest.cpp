@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "ui/Prompts.h"
 
 namespace stmk::test {
@@ -25,9 +28,9 @@ TEST(QtNameFilterTest, TurnsDescriptionPatternPairsIntoQtFilters) {
   }
 }
 
-TEST(DialogMemoryTest, AMapToChangeIsLookedForWhereTheLastMapWasChosen) {
+TEST(DialogMemoryTest, EachKindOfDialogStartsWhereItsLastFileWasChosenAndOpenProposesNoName) {
   DialogMemory memory;
-  FileDialogRequest load;  // "Load...": the program's folder, the last name offered
+  FileDialogRequest load;  // "Load...": the program's folder, no name
   load.DefaultExtension = "tnt";
   load.InitialFolder = "/program";
   FileDialogRequest implant = load;
@@ -45,14 +48,25 @@ TEST(DialogMemoryTest, AMapToChangeIsLookedForWhereTheLastMapWasChosen) {
   memory.Remember(load, "/maps/island.tnt");  // the heightmap's map
   EXPECT_EQ(memory.StartOf(implant).Folder, "/maps");
   EXPECT_EQ(memory.StartOf(implant).FileName, "") << "no name is proposed for a map to change";
-  EXPECT_EQ(memory.StartOf(load).Folder, "/program");
-  EXPECT_EQ(memory.StartOf(load).FileName, "island.tnt");
+  EXPECT_EQ(memory.StartOf(load).Folder, "/maps");
+  EXPECT_EQ(memory.StartOf(load).FileName, "") << "an Open dialog proposes no name";
 
   memory.Remember(implant, "/other/coast.tnt");
-  memory.Remember(save, "/profiles/forest.stmk");  // another kind of file
+  EXPECT_EQ(memory.StartOf(save).Folder, "/program");  // no profile chosen yet
+  memory.Remember(save, "/profiles/forest.stmk");      // another kind of file
   EXPECT_EQ(memory.StartOf(implant).Folder, "/other");
-  EXPECT_EQ(memory.StartOf(save).Folder, "/program");
+  EXPECT_EQ(memory.StartOf(load).Folder, "/other");
+  EXPECT_EQ(memory.StartOf(save).Folder, "/profiles");
   EXPECT_EQ(memory.StartOf(save).FileName, "Untitled");
+}
+
+TEST(DialogMemoryTest, DialogsStartInTheProgramsFolderOnlyWhenTheUserCanWriteThere) {
+  QTemporaryDir portable;  // a copy of the program kept where it is used
+  EXPECT_EQ(DialogFolderFor(portable.path().toStdString()), portable.path().toStdString());
+  // An installed program's folder the user cannot write (here: one that is
+  // not there at all, which no user can write, root included).
+  EXPECT_EQ(DialogFolderFor("/no/such/program/folder"),
+            QDir::toNativeSeparators(QDir::homePath()).toStdString());
 }
 
 }  // namespace

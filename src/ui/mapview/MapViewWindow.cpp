@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "model/RestrictionKinds.h"
 #include "placement/GroupChance.h"
 #include "placement/TileMeasures.h"
+#include "ui/QtHost.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MaskCalculator.h"
 #include "ui/mapview/MaskReadout.h"
@@ -503,11 +505,17 @@ void MapViewWindow::SaveImageClicked() {
   } else if (ask.clickedButton() != shown) {
     return;
   }
+  // Starts where the last picture of this session went, else where the
+  // other file dialogs start.
+  if (imageFolder_.isEmpty()) {
+    imageFolder_ = QString::fromStdString(QtHost::DialogFolder());
+  }
   const QString path =
-      QFileDialog::getSaveFileName(this, "Save Image", QString(), "PNG Images (*.png)");
+      QFileDialog::getSaveFileName(this, "Save Image", imageFolder_, "PNG Images (*.png)");
   if (path.isEmpty()) {
     return;
   }
+  imageFolder_ = QFileInfo(path).absolutePath();
   if (!SaveImage(path, scale)) {
     QMessageBox::warning(this, "STMK", "The picture could not be saved to " + path + ".");
   }

@@ -124,6 +124,7 @@ class MapViewWindow : public QMainWindow {
   std::uint64_t maskRequest_ = 0;
   std::shared_ptr<const GroupMasks> shownMasks_;
   QString readoutTile_;
+  QString imageFolder_;  ///< where "Save Image..." starts
   /// The map tile (row, column) the mouse was last over.
   std::optional<std::pair<int, int>> hovered_;
 };
