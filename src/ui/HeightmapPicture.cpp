@@ -79,7 +79,7 @@ void HeightmapPicture::Draw(const PreviewImage& image) {
   show();
 }
 
-void HeightmapPicture::PlaceArea(const std::optional<PixelRect>& rect) {
+void HeightmapPicture::PlaceArea(const std::optional<PixelRect>& rect) const {
   shpHeightmapArea->hide();
   if (!rect) {
     return;

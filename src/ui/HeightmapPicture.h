@@ -56,7 +56,7 @@ class HeightmapPicture : public QFrame {
   /// home box when the image is empty) and draws the image pixel by pixel.
   void Draw(const PreviewImage& image);
   /// Shows the area rectangle at `rect` (preview-image pixels) or hides it.
-  void PlaceArea(const std::optional<PixelRect>& rect);
+  void PlaceArea(const std::optional<PixelRect>& rect) const;
 
   HeightmapSurface* Surface() const { return surface_; }
   AreaRectangle* shpHeightmapArea = nullptr;

@@ -748,7 +748,7 @@ int frmMain::SelectedFeature() const {
 
 // ---- Heightmap frame ----
 
-void frmMain::UpdateUnloadButton() {
+void frmMain::UpdateUnloadButton() const {
   cmdHeightmapUnload->setEnabled(profile_.Heightmap.Loaded != 0);
 }
 
@@ -767,7 +767,7 @@ void frmMain::DrawHeightmapPreview() {
 
 void frmMain::PlaceAreaRectangle() { picHeightmap->PlaceArea(AreaRectangleGeometry(profile_)); }
 
-void frmMain::HeightmapMouseMoved(long long colour) {
+void frmMain::HeightmapMouseMoved(long long colour) const {
   if (profile_.Heightmap.Loaded == 0) {
     lblHeightmapMouseHeight->setText("");
     return;
@@ -786,7 +786,7 @@ void frmMain::lstGroup_Click() {
   frmRestGroup->lstGroup_Refresh(frmRestGroup->CurrentSelection());
 }
 
-void frmMain::lstFeature_Click() {
+void frmMain::lstFeature_Click() const {
   if (!lstFeature->isEnabled()) {
     return;
   }

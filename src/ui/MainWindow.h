@@ -62,7 +62,7 @@ class frmMain : public QMainWindow {
   void SetEditingEnabled(bool on);
 
   // The heightmap frame.
-  void UpdateUnloadButton();
+  void UpdateUnloadButton() const;
   void DrawHeightmapPreview();
   void PlaceAreaRectangle();
 
@@ -223,14 +223,14 @@ class frmMain : public QMainWindow {
   bool FeatureNameKey(int key);
 
   void lstGroup_Click();
-  void lstFeature_Click();
+  void lstFeature_Click() const;
   void txtDensity_Change();
   void txtRestEdgeDistMin_LostFocus();
-  void HeightmapMouseMoved(long long colour);
+  void HeightmapMouseMoved(long long colour) const;
 
   void mnuFileNew_Click();
-  void mnuHelpDocument_Click();
-  void ShowModeless(QWidget* window);
+  static void mnuHelpDocument_Click();
+  static void ShowModeless(QWidget* window);
 
   Random& random_;
   ProfileDocument* document_;  ///< child object of this window

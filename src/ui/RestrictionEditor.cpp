@@ -70,12 +70,13 @@ RestrictionEditor::RestrictionEditor(const BoundEditorSetup& setup, QWidget* par
   for (int half = 0; half < 2; ++half) {
     const int top = kHalfTop[half];
     const int first = half * 4;
+    const int caption = half * 2;
 
-    use_[half] = new QCheckBox(setup.Captions[half * 2], this);
+    use_[half] = new QCheckBox(setup.Captions[caption], this);
     use_[half]->setObjectName(setup.Names[first]);
     PlaceTwips(use_[half], 120, top, 2640, 255);
 
-    AddLabel(this, setup.Captions[half * 2 + 1], top + kRowStep, 1920);
+    AddLabel(this, setup.Captions[caption + 1], top + kRowStep, 1920);
     value_[half] = new QLineEdit(this);
     value_[half]->setObjectName(setup.Names[first + 1]);
     PlaceTwips(value_[half], kBoxLeft, top + kRowStep, kNumberBoxWidth, 285);
@@ -115,7 +116,7 @@ void RestrictionEditor::WatchBox(QLineEdit* box, int field) {
   });
 }
 
-void RestrictionEditor::Report(int field, std::int32_t value) {
+void RestrictionEditor::Report(int field, std::int32_t value) const {
   if (OnEdit) OnEdit(field, value);
 }
 

@@ -68,7 +68,7 @@ class RestrictionEditor : public QGroupBox {
   QComboBox* FadeGrad(int half) const { return grad_[half]; }
 
  private:
-  void Report(int field, std::int32_t value);
+  void Report(int field, std::int32_t value) const;
   void WatchBox(QLineEdit* box, int field);
 
   std::int32_t lower_;

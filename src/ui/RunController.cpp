@@ -184,13 +184,15 @@ void RunController::AppendProgress(std::string_view text) {
   }
 }
 
-void RunController::SetStartButton(bool enabled, std::string_view caption) {
+void RunController::SetStartButton(bool enabled, std::string_view caption) const {
   controls_.Start->setEnabled(enabled);
   controls_.Start->setText(
       QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
-void RunController::SetStopButtonEnabled(bool enabled) { controls_.Stop->setEnabled(enabled); }
+void RunController::SetStopButtonEnabled(bool enabled) const {
+  controls_.Stop->setEnabled(enabled);
+}
 
 void RunController::Reset() {
   document_.runState() = RunState::Idle;

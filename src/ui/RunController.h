@@ -47,8 +47,8 @@ class RunController : public QObject {
   void AppendProgress(std::string_view text);
   /// The progress log as entries joined with CR LF.
   [[nodiscard]] const std::string& ProgressText() const { return progress_; }
-  void SetStartButton(bool enabled, std::string_view caption);
-  void SetStopButtonEnabled(bool enabled);
+  void SetStartButton(bool enabled, std::string_view caption) const;
+  void SetStopButtonEnabled(bool enabled) const;
   /// A new profile: the run state, the Start caption and the log start over.
   void Reset();
 
