@@ -1,5 +1,6 @@
 #include "ui/DensityRatioEntry.h"
 
+#include <array>
 #include <string>
 
 namespace stmk {
@@ -75,8 +76,8 @@ DensityRatioEntry CleanDensityRatioText(std::string_view text, int caret) {
 
   DensityRatioEntry entry;
   entry.Ratio = DigitsValue(integer) * 1000;
-  static constexpr std::int32_t kPlaces[3] = {100, 10, 1};
-  for (std::size_t i = 0; i < decimals.size(); ++i) {
+  static constexpr std::array<std::int32_t, 3> kPlaces = {100, 10, 1};
+  for (std::size_t i = 0; i < decimals.size() && i < kPlaces.size(); ++i) {
     entry.Ratio += (decimals[i] - '0') * kPlaces[i];
   }
   entry.Text = hasPoint ? integer + "." + decimals : integer;

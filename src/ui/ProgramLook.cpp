@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <array>
 #include <cmath>
 
 namespace stmk {
@@ -51,12 +52,12 @@ QPixmap PaintIcon(int side) {
   painter.drawPath(water);
   painter.setPen(QPen(QColor("#1b4d1e"), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(QColor("#2f7d32"));
-  const double trees[5][4] = {
-      {14, 6, 8, 14}, {32, 14, 9, 15}, {12, 30, 8, 14}, {50, 8, 7, 13}, {30, 38, 6, 11}};
+  const std::array<std::array<double, 4>, 5> trees = {{
+      {14, 6, 8, 14}, {32, 14, 9, 15}, {12, 30, 8, 14}, {50, 8, 7, 13}, {30, 38, 6, 11}}};
   for (const auto& t : trees) {
-    const QPointF points[3] = {
-        {t[0], t[1]}, {t[0] + t[2], t[1] + t[3]}, {t[0] - t[2], t[1] + t[3]}};
-    painter.drawPolygon(points, 3);
+    const std::array<QPointF, 3> points = {
+        {{t[0], t[1]}, {t[0] + t[2], t[1] + t[3]}, {t[0] - t[2], t[1] + t[3]}}};
+    painter.drawPolygon(points.data(), static_cast<int>(points.size()));
   }
   painter.setPen(QPen(QColor("#4a4a4a"), 1.5));
   painter.setBrush(QColor("#8d8d8d"));

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace stmk {
@@ -69,8 +70,8 @@ QImage ImagePyramid::Halve(const QImage& image) {
     for (int x = 0; x < w; ++x) {
       const int c0 = 2 * x;
       const int c1 = std::min(2 * x + 1, lastCol);
-      const QRgb p[4] = {a[c0], a[c1], b[c0], b[c1]};
-      unsigned sum[4] = {0, 0, 0, 0};
+      const std::array<QRgb, 4> p = {a[c0], a[c1], b[c0], b[c1]};
+      std::array<unsigned, 4> sum = {0, 0, 0, 0};
       for (const QRgb v : p) {
         sum[0] += static_cast<unsigned>(qAlpha(v));
         sum[1] += static_cast<unsigned>(qRed(v));
