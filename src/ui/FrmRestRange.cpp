@@ -208,7 +208,7 @@ bool FrmRestRange::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QObject::eventFilter(watched, event);
+  return QDialog::eventFilter(watched, event);
 }
 
 void FrmRestRange::EditRange(int field, std::int32_t value) {

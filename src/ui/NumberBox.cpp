@@ -58,7 +58,7 @@ class NumberBoxFit : public QObject {
 
  private:
   /// Room for text inside the box, as QLineEdit lays it out.
-  int TextRoom() const {
+  [[nodiscard]] int TextRoom() const {
     QStyleOptionFrame option;
     option.initFrom(box_);
     option.rect = box_->rect();
@@ -75,7 +75,7 @@ class NumberBoxFit : public QObject {
   void Fit() {
     const QString text = box_->text();
     box_->setToolTip(text);
-    const QFont base = box_->parentWidget() ? box_->parentWidget()->font() : QFont();
+    const QFont base = box_->parentWidget() != nullptr ? box_->parentWidget()->font() : QFont();
     QFont font = base;
     const int room = TextRoom();
     if (base.pixelSize() > 0) {
@@ -84,8 +84,10 @@ class NumberBoxFit : public QObject {
         if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
       }
     } else {
-      for (double size = base.pointSizeF(); size >= kSmallestPoints; size -= 0.5) {
-        font.setPointSizeF(size);
+      // Half a point smaller at each step; the count keeps the sizes exact.
+      const double largest = base.pointSizeF();
+      for (int step = 0; largest - 0.5 * step >= kSmallestPoints; ++step) {
+        font.setPointSizeF(largest - 0.5 * step);
         if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
       }
     }

@@ -72,8 +72,10 @@ std::string QtNameFilter(std::string_view filter) {
 
 MessageAnswer QtPrompts::ShowMessage(QWidget* owner, std::string_view text, std::string_view title,
                                      MessageIcon icon, MessageButtons buttons) {
-  QMessageBox box(ToQtIcon(icon), QString::fromUtf8(title.data(), title.size()),
-                  QString::fromUtf8(text.data(), text.size()), QMessageBox::NoButton, owner);
+  QMessageBox box(ToQtIcon(icon),
+                  QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                  QMessageBox::NoButton, owner);
   switch (buttons) {
     case MessageButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);

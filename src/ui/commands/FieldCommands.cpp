@@ -128,7 +128,10 @@ SetRestrictionFieldCommand::SetRestrictionFieldCommand(ProfileDocument& document
       entry_(entry),
       field_(field) {
   if (kind_ == RestrictionKind::Group) {
-    oldMirror_ = ReadRestriction(document.profile(), kind, entry, group, field);
+    // The same pair seen from the other group: entry `group` of group `entry`.
+    const int mirrorGroup = entry;
+    const int mirrorEntry = group;
+    oldMirror_ = ReadRestriction(document.profile(), kind, mirrorGroup, mirrorEntry, field);
   }
 }
 

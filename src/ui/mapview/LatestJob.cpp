@@ -31,7 +31,7 @@ void LatestJob::Start(QObject* receiver, Work work) {
       QMetaObject::invokeMethod(
           target.data(),
           [cancelled, target, result = std::move(result)] {
-            if (target && !*cancelled) {
+            if (!target.isNull() && !*cancelled) {
               result();
             }
           },
