@@ -52,8 +52,8 @@ QPixmap PaintIcon(int side) {
   painter.drawPath(water);
   painter.setPen(QPen(QColor("#1b4d1e"), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(QColor("#2f7d32"));
-  const std::array<std::array<double, 4>, 5> trees = {{
-      {14, 6, 8, 14}, {32, 14, 9, 15}, {12, 30, 8, 14}, {50, 8, 7, 13}, {30, 38, 6, 11}}};
+  const std::array<std::array<double, 4>, 5> trees = {
+      {{14, 6, 8, 14}, {32, 14, 9, 15}, {12, 30, 8, 14}, {50, 8, 7, 13}, {30, 38, 6, 11}}};
   for (const auto& t : trees) {
     const std::array<QPointF, 3> points = {
         {{t[0], t[1]}, {t[0] + t[2], t[1] + t[3]}, {t[0] - t[2], t[1] + t[3]}}};

@@ -82,7 +82,7 @@ void MapCanvas::RebuildTerrain() {
   });
 }
 
-void MapCanvas::TerrainReady(std::uint64_t request, std::shared_ptr<ImagePyramid> terrain) {
+void MapCanvas::TerrainReady(std::uint64_t request, const std::shared_ptr<ImagePyramid>& terrain) {
   if (request == terrainRequest_) {
     terrain_ = std::move(*terrain);
     update();
@@ -162,13 +162,11 @@ int MapCanvas::FeatureAt(std::int64_t row, std::int64_t col) const {
   const auto& bucket =
       buckets_[static_cast<std::size_t>(row / kBucketSide) * bucketCols_ + col / kBucketSide];
   // The last one placed on the tile is the one drawn on top.
-  for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
-    const PlacedFeature& f = features_[static_cast<std::size_t>(*it)];
-    if (f.TileY == row && f.TileX == col && GroupShown(f.GroupIndex)) {
-      return *it;
-    }
-  }
-  return -1;
+  const auto top = std::find_if(bucket.rbegin(), bucket.rend(), [&](std::int32_t index) {
+    const PlacedFeature& f = features_[static_cast<std::size_t>(index)];
+    return f.TileY == row && f.TileX == col && GroupShown(f.GroupIndex);
+  });
+  return top != bucket.rend() ? *top : -1;
 }
 
 double MapCanvas::MinScale() const {
@@ -188,7 +186,8 @@ void MapCanvas::FitToWindow() {
     const auto cols = static_cast<double>(extent_.Width);
     scale_ = std::min(width() / cols, height() / rows);
     scale_ = std::clamp(scale_, 1e-9, kMaxScale);
-    origin_ = QPointF(cols / 2.0 - width() / (2.0 * scale_), rows / 2.0 - height() / (2.0 * scale_));
+    origin_ =
+        QPointF(cols / 2.0 - width() / (2.0 * scale_), rows / 2.0 - height() / (2.0 * scale_));
   }
   update();
   emit ViewChanged();

@@ -121,7 +121,7 @@ class MapCanvas : public QWidget {
   void DrawArea(QPainter& painter) const;
   void DrawLocations(QPainter& painter) const;
   void DrawCircles(QPainter& painter) const;
-  void TerrainReady(std::uint64_t request, std::shared_ptr<ImagePyramid> terrain);
+  void TerrainReady(std::uint64_t request, const std::shared_ptr<ImagePyramid>& terrain);
 
   const Profile& profile_;
   MapExtent extent_;

@@ -45,7 +45,7 @@ class ChanceScaleBar : public QWidget {
     const int barHeight = 12;
     const int w = std::max(width() - 1, 1);
     for (int x = 0; x <= w; ++x) {
-      painter.setPen(QColor::fromRgb(ChanceColour(static_cast<float>(x) / w)));
+      painter.setPen(QColor::fromRgb(ChanceColour(static_cast<float>(x) / static_cast<float>(w))));
       painter.drawLine(x, 0, x, barHeight);
     }
     painter.setPen(palette().color(QPalette::WindowText));
@@ -73,7 +73,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
 QIcon Swatch(Rgb colour) {
   QPixmap pixmap(12, 12);
   pixmap.fill(QColor::fromRgb(colour));
-  return QIcon(pixmap);
+  return {pixmap};
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
 
   masks_ = new MaskCalculator(MaskChanceFunction(), this);
   connect(masks_, &MaskCalculator::Ready, this,
-          [this](quint64 request, std::shared_ptr<const GroupMasks> masks) {
-            MaskReady(request, std::move(masks));
+          [this](quint64 request, const std::shared_ptr<const GroupMasks>& masks) {
+            MaskReady(request, masks);
           });
 
   auto* central = new QWidget(this);
@@ -290,6 +290,7 @@ void MapViewWindow::RebuildLegend() {
     }
   }
   std::vector<bool> shown;
+  shown.reserve(static_cast<std::size_t>(lstLegend->count()));
   for (int i = 0; i < lstLegend->count(); ++i) {
     shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
   }
@@ -310,11 +311,12 @@ void MapViewWindow::RebuildLegend() {
   LegendChanged();
 }
 
-void MapViewWindow::LegendChanged() {
+void MapViewWindow::LegendChanged() const {
   if (rebuildingLegend_) {
     return;
   }
   std::vector<bool> shown;
+  shown.reserve(static_cast<std::size_t>(lstLegend->count()));
   for (int i = 0; i < lstLegend->count(); ++i) {
     shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
   }
@@ -343,7 +345,8 @@ void MapViewWindow::StartMask() {
   maskDirty_ = false;
 }
 
-void MapViewWindow::MaskReady(std::uint64_t request, std::shared_ptr<const GroupMasks> masks) {
+void MapViewWindow::MaskReady(std::uint64_t request,
+                              const std::shared_ptr<const GroupMasks>& masks) {
   if (request != maskRequest_ || !masks) {
     return;
   }
@@ -444,6 +447,7 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
   QImage image;
   if (wholeMapScale) {
     std::vector<bool> shown;
+    shown.reserve(static_cast<std::size_t>(lstLegend->count()));
     for (int i = 0; i < lstLegend->count(); ++i) {
       shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
     }
@@ -457,8 +461,8 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
     if (!picture) {
       return false;
     }
-    image = QImage(picture->Bytes.data(), picture->Width, picture->Height, picture->Width * 3,
-                   QImage::Format_RGB888)
+    image = QImage(picture->Bytes.data(), picture->Width, picture->Height,
+                   static_cast<qsizetype>(picture->Width) * 3, QImage::Format_RGB888)
                 .copy();
   } else {
     image = picMapView->grab().toImage();

@@ -100,9 +100,9 @@ class MapViewWindow : public QMainWindow {
   void Schedule();
   void Flush();
   void RebuildLegend();
-  void LegendChanged();
+  void LegendChanged() const;
   void StartMask();
-  void MaskReady(std::uint64_t request, std::shared_ptr<const GroupMasks> masks);
+  void MaskReady(std::uint64_t request, const std::shared_ptr<const GroupMasks>& masks);
   void UpdateMaskCaption();
   void UpdateLegendNote();
   void SaveImageClicked();
