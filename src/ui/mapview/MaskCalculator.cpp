@@ -54,7 +54,7 @@ std::uint64_t MaskCalculator::Start(const Profile& profile, std::int32_t group,
     masks->Group = group;
     masks->ShownStages = shownStages;
     masks->Area = snapshot->Area;
-    const auto hand = [&](std::shared_ptr<const GroupMasks> result) {
+    const auto hand = [&](const std::shared_ptr<const GroupMasks>& result) {
       deliver([this, request, result] { emit Ready(request, result); });
     };
     auto shown = chance(*snapshot, group, shownStages, &cancelled);
