@@ -25,7 +25,7 @@ std::vector<double> KeepFrequency(Profile& p, std::int32_t g, int runs) {
     Random random(static_cast<std::uint64_t>(seed) * 104729U);
     RunState state = RunState::Running;
     RunControl control(host, state);
-    RunContext run{p, host, random, control, EngineKind::Fast};
+    RunContext run{p, host, random, control, FastEngine()};
     TileWeights weights;
     if (p.Area.UseHeightmap == 1) {
       ComputeTileWeights(run, weights);
