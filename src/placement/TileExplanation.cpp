@@ -36,7 +36,9 @@ class Decider {
 /// (rounded down) and dMax (rounded up) from the nearest source.
 void OfferRestriction(Decider& decider, const DistanceRestriction& r, std::int64_t dMin,
                       std::int64_t dMax, ReasonSource source, std::int32_t index) {
-  if (r.UseDistMin == 1) {
+  // A minimum reaches the tiles within its fade band's outer end (by the
+  // distance rounded up), which a negative inset puts below the minimum.
+  if (r.UseDistMin == 1 && dMax <= MinRule::Of(r).Radius()) {
     const MinRule rule = MinRule::Of(r);
     const double w = rule.Weight(dMin);
     if (dMin < rule.M) {
