@@ -18,9 +18,9 @@ struct TileWeights;
 /// goes through it; the steps' order and their log entries are the run's
 /// own (ComputeTileWeights, BuildGroupMask). Both engines place the same
 /// features for the same seed: the reference engine (placement/reference/)
-/// is the plain algorithm, kept as the oracle; the fast engine
-/// (placement/fast/) gets the same outcome from distance transforms and
-/// parallel loops.
+/// is the plain algorithm, which the fast one is checked against; the fast
+/// engine (placement/fast/) gets the same outcome from distance transforms
+/// and parallel loops.
 class Engine {
  public:
   Engine() = default;

@@ -9,8 +9,8 @@ namespace stmk {
 class Host;
 
 /// Which engine a run uses (placement/Engine.h). Both place the same
-/// features for the same seed; Reference is the plain algorithm, kept as the
-/// oracle of Fast.
+/// features for the same seed; Reference is the plain algorithm that Fast is
+/// checked against.
 enum class EngineKind { Fast, Reference };
 
 /// How a run ended.

@@ -8,7 +8,7 @@
 
 namespace stmk::reference {
 
-/// The plain twin of stmk::ComputeGroupChance, kept as its oracle: the same
+/// The plain twin of stmk::ComputeGroupChance, to check it against: the same
 /// chance per area tile, computed tile by tile from the nearest source of
 /// every restriction, on the calling thread (`request.Threads` is not read).
 /// Its cost grows with tiles times sources: for tests and small areas.

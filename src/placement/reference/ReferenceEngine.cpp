@@ -1,8 +1,8 @@
-// The reference engine: the plain algorithm of every step, kept as the oracle
-// of the fast engine. Range weights are a float grid per range, measured
-// tile by tile; every source tile, placed feature and location scans the
-// circle of its radius; every loop runs on the calling thread. It draws the
-// same random numbers in the same order as the fast engine.
+// The reference engine: the plain algorithm of every step, which the fast
+// engine is checked against. Range weights are a float grid per range,
+// measured tile by tile; every source tile, placed feature and location scans
+// the circle of its radius; every loop runs on the calling thread. It draws
+// the same random numbers in the same order as the fast engine.
 
 #include <algorithm>
 #include <vector>
