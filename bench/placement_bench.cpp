@@ -1,5 +1,5 @@
-// Placement run timings: the distance-transform engine against the literal
-// circle-scan engine on the same input, the large-map run, radius and area
+// Placement run timings: the fast engine against the reference engine on
+// the same input, the large-map run, radius and area
 // scaling, one and two threads, the peak memory a run allocates per area
 // tile, the longest time between two run-control polls per map size, and
 // one group's mask as a chance per tile. One and two threads run in turns,
@@ -8,7 +8,7 @@
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTMK_BUILD_GUI=OFF
 //   cmake --build build/bench --target placement_bench && build/bench/bench/placement_bench
 //
-// A summary with the ratios follows the benchmark table. The literal engine
+// A summary with the ratios follows the benchmark table. The reference engine
 // needs minutes on 1024 x 1024 tiles; set STMK_BENCH_REFERENCE_1024=1 to
 // time it there too. The 8192 x 8192 runs (1.1 GB each) are timed only with
 // STMK_BENCH_8192=1.

@@ -10,8 +10,8 @@
 namespace stmk {
 
 // The per-tile rules of the distance restrictions, written once so that the
-// circle-scan engine and the distance-transform engine compute bit-identical
-// weights. Tile distances are given as q, the squared distance in tiles.
+// reference engine and the fast engine compute bit-identical weights. Tile
+// distances are given as q, the squared distance in tiles.
 
 /// ⌈16·sqrt(q)⌉: the pixel distance used by maximum tests.
 inline std::int64_t CeilTileDistance(std::int64_t q) {
@@ -41,6 +41,12 @@ inline bool WithinScan(std::int64_t q, std::int64_t R) {
   }
   return 256 * q <= R * R;
 }
+
+/// The fast engine's per-distance tables hold at most this many squared tile
+/// distances: all those within a radius below 4096 pixels. The range stage's
+/// chance takes its mean weight over the distances of such a table, and over
+/// the two ends only for a larger radius.
+inline constexpr std::int64_t kDistanceTableEntries = std::int64_t{1} << 16;
 
 /// Maximum-distance weight at rounded-up distance d (d ≤ R): the fade band
 /// lies below R, of width F.

@@ -29,9 +29,11 @@ struct GroupChanceRequest {
 };
 
 /// The chance per area tile (row-major, Area.Width x Area.Height) that group's masks keep the tile:
-/// the product of the weights the engine rolls against, by the engine's own code. Range membership,
-/// where a range bound fades, is itself random: the height/slope stages use the membership weights.
-/// std::nullopt when cancelled. Throws std::invalid_argument for a bad group or area.
+/// the product of the weights the engine rolls against, by the fast engine's own code
+/// (placement/fast/FastChance.cpp; its plain twin is reference::ComputeGroupChance). Range
+/// membership, where a range bound fades, is itself random: the height/slope stages use the
+/// membership weights. std::nullopt when cancelled. Throws std::invalid_argument for a bad group or
+/// area.
 ///
 /// The stages run under the conditions of a run: edge, height and slope only
 /// with the area's heightmap in use, the group stage only when an earlier
@@ -44,5 +46,12 @@ struct GroupChanceRequest {
 /// heightmap is in use (the run would ask whether to ignore it).
 std::optional<std::vector<float>> ComputeGroupChance(const Profile& profile,
                                                      const GroupChanceRequest& request);
+
+/// Throws std::invalid_argument for a request ComputeGroupChance refuses.
+void CheckChanceRequest(const Profile& profile, const GroupChanceRequest& request);
+/// The features group `request.Group` is measured against: those of the
+/// groups before it (a run has placed only those when the group comes).
+std::vector<PlacedFeature> EarlierFeatures(const Profile& profile,
+                                           const GroupChanceRequest& request);
 
 }  // namespace stmk

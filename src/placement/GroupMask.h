@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/Profile.h"
 #include "placement/Grid.h"
+#include "placement/TileWeights.h"
 
 namespace stmk {
 
 struct RunContext;
-struct TileWeights;
 
 /// The working grids of one group's mask, kept across groups so that a run
 /// allocates them once. `Valid` is the result: the tiles the group may use.
@@ -20,9 +21,17 @@ struct MaskGrids {
   Grid<std::uint8_t> Members;    ///< fast engine: range membership bits
 };
 
+/// The ranges of one kind as a group's range stage sees them.
+struct RangeStageInput {
+  RangeWeights Weights;
+  std::int32_t RangeCount = 0;
+  const std::vector<DistanceRestriction>& Restrictions;
+};
+
 /// Decides for every tile whether group g may use it: the edge, height-range,
 /// slope-range, placed-feature and location stages in that order, each
-/// logged, then a poll. Throws RunStopped when a poll answers stop.
+/// logged and done by the run's engine, then a poll. Throws RunStopped when
+/// a poll answers stop.
 void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g, MaskGrids& grids);
 
 }  // namespace stmk

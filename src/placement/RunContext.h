@@ -4,8 +4,8 @@
 
 #include "model/Profile.h"
 #include "model/Random.h"
+#include "placement/Engine.h"
 #include "placement/RunControl.h"
-#include "placement/RunPlacement.h"
 
 namespace stmk {
 
@@ -17,8 +17,8 @@ struct RunContext {
   Host& host;
   Random& random;
   RunControl& control;
-  EngineKind engine = EngineKind::Fast;
-  int threads = 1;  ///< threads of the fast engine's parallel loops
+  const Engine& engine = FastEngine();  ///< chosen when the run starts
+  int threads = 1;                      ///< threads of the engine's parallel loops
 
   [[nodiscard]] std::int32_t AreaHeight() const { return profile.Area.Height; }
   [[nodiscard]] std::int32_t AreaWidth() const { return profile.Area.Width; }

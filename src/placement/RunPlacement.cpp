@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/Host.h"
+#include "placement/Engine.h"
 #include "placement/FeaturePlacing.h"
 #include "placement/GroupMask.h"
 #include "placement/Parallel.h"
@@ -70,8 +71,8 @@ RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState&
   host.AppendProgress(runlog::Started(runlog::FormatLogTime(start)));
   RunControl control(host, state);
   const AdaptiveThreads adaptive(threads <= 0);
-  RunContext run{profile, host,   random,
-                 control, engine, engine == EngineKind::Fast ? ThreadCount(threads) : 1};
+  const Engine& chosen = EngineFor(engine);
+  RunContext run{profile, host, random, control, chosen, chosen.Threads(threads)};
   try {
     PlaceAllGroups(run);
     const auto end = host.Now();

@@ -8,9 +8,9 @@ namespace stmk {
 
 class Host;
 
-/// Which implementation of the distance stages a run uses. Both place the
-/// same features for the same seed; Reference is the literal circle-scan
-/// algorithm, kept as the oracle.
+/// Which engine a run uses (placement/Engine.h). Both place the same
+/// features for the same seed; Reference is the plain algorithm that Fast is
+/// checked against.
 enum class EngineKind { Fast, Reference };
 
 /// How a run ended.

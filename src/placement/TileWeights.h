@@ -12,20 +12,19 @@ namespace stmk {
 struct RunContext;
 
 /// How well each area tile fits each height range and each slope range, as
-/// single-precision weights in [0, 1]. The fast engine keeps one height and
-/// one slope byte per tile and a 256-entry weight table per range; the
-/// reference engine keeps a full weight grid per range. Both give the same
-/// float for every range and tile.
+/// single-precision weights in [0, 1], in one of two forms. The fast engine
+/// keeps one height and one slope byte per tile and a 256-entry weight table
+/// per range; the reference engine keeps a full weight grid per range. Both
+/// give the same float for every range and tile.
 struct TileWeights {
   using Table = std::array<float, 256>;
 
   std::int64_t Tiles = 0;
-  bool Literal = false;
   Grid<std::uint8_t> Heights;  ///< fast form, per tile
   Grid<std::uint8_t> Slopes;
   std::vector<Table> HeightTables;  ///< fast form, per range
   std::vector<Table> SlopeTables;
-  std::vector<float> HeightGrid;  ///< literal form, range after range
+  std::vector<float> HeightGrid;  ///< reference form, range after range
   std::vector<float> SlopeGrid;
 };
 
@@ -48,8 +47,9 @@ RangeWeights SlopeWeights(const TileWeights& weights);
 double HeightRangeWeight(const HeightRange& range, std::uint8_t height);
 double SlopeRangeWeight(const SlopeRange& range, std::uint8_t slope);
 
-/// Fills the weights of every height and slope range for the run's area and
-/// logs its two entries. Throws RunStopped when a poll answers stop.
+/// Fills the weights of every height and slope range for the run's area, by
+/// the run's engine, and logs its two entries. Throws RunStopped when a poll
+/// answers stop.
 void ComputeTileWeights(RunContext& run, TileWeights& weights);
 
 }  // namespace stmk

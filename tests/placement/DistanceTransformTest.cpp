@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "placement/DistanceTransform.h"
+#include "placement/fast/DistanceTransform.h"
 
 namespace stmk {
 namespace {

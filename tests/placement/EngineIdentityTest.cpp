@@ -1,5 +1,5 @@
-// The fast engine must place exactly what the literal circle-scan engine
-// places, with the same log, for any profile, seed and thread count.
+// The fast engine must place exactly what the reference engine places, with
+// the same log, for any profile, seed and thread count.
 
 #include <gtest/gtest.h>
 

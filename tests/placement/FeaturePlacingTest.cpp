@@ -41,7 +41,7 @@ class Placing : public ::testing::Test {
     random_.Reseed(seed);
     RunState state = RunState::Running;
     RunControl control(host_, state);
-    RunContext run{profile_, host_, random_, control, EngineKind::Fast};
+    RunContext run{profile_, host_, random_, control, FastEngine()};
     PlacingGrids grids;
     PlaceGroupFeatures(run, 0, valid_, grids);
   }
@@ -139,7 +139,7 @@ TEST(ListPhase, SwapRemovalKeepsTheListExactlyTheValidTiles) {
     Random random(seed);
     RunState state = RunState::Running;
     RunControl control(host, state);
-    RunContext run{p, host, random, control, EngineKind::Fast};
+    RunContext run{p, host, random, control, FastEngine()};
     PlacingGrids grids;
     PlaceGroupFeatures(run, 0, valid, grids);
     const auto& placed = p.PlacedFeatures;

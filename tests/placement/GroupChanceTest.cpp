@@ -12,7 +12,9 @@
 #include "placement/GroupChance.h"
 #include "placement/GroupMask.h"
 #include "placement/RunContext.h"
+#include "placement/TileMeasures.h"
 #include "placement/TileWeights.h"
+#include "placement/reference/ReferenceChance.h"
 
 namespace stmk::test {
 namespace {
@@ -25,7 +27,7 @@ std::vector<double> KeepFrequency(Profile& p, std::int32_t g, int runs) {
     Random random(static_cast<std::uint64_t>(seed) * 104729U);
     RunState state = RunState::Running;
     RunControl control(host, state);
-    RunContext run{p, host, random, control, EngineKind::Fast};
+    RunContext run{p, host, random, control, FastEngine()};
     TileWeights weights;
     if (p.Area.UseHeightmap == 1) {
       ComputeTileWeights(run, weights);
@@ -274,6 +276,77 @@ TEST(GroupChance, CancelledOrBadRequests) {
   EXPECT_THROW(ComputeGroupChance(overlapping, request), std::invalid_argument);
   overlapping.Area.UseHeightmap = 0;  // the heightmap is not in use: no stage reads it
   EXPECT_TRUE(ComputeGroupChance(overlapping, request).has_value());
+}
+
+/// Small profiles for comparing the chance with its plain twin: the cases
+/// above, one with radii beyond the fast engine's distance tables and
+/// features left off a shrunk area, and generated profiles after a run.
+std::vector<std::pair<std::string, Profile>> TwinProfiles() {
+  std::vector<std::pair<std::string, Profile>> list;
+  for (const ChanceCase& c : kCases) {
+    Profile p = ChanceProfile();
+    c.Set(p);
+    p.PlacedFeatures = PlacedList(p);
+    list.emplace_back(c.Name, p);
+  }
+  Profile far = ChanceProfile();
+  far.Groups[2].RestHeight[1] = MaxDistance(5000, 4990, 1);
+  far.Groups[2].RestSlope[1] = MinDistance(4200, 30);
+  far.Groups[2].RestGroup[0] = MinDistance(30);
+  far.Groups[2].RestGroup[1] = MaxDistance(40, 20);  // its only feature lies off the area
+  far.PlacedFeatures = PlacedList(far);
+  far.Area.Height -= 4;
+  far.Area.Width -= 4;
+  list.emplace_back("radii beyond the tables, features off the area", far);
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    Profile p = GenerateProfile(seed);
+    ScriptedHost host;
+    RunSeeded(p, host, seed * 31U);
+    list.emplace_back("generated " + std::to_string(seed), p);
+  }
+  return list;
+}
+
+TEST(GroupChance, EqualsItsPlainTwinTileByTile) {
+  int compared = 0;
+  for (const auto& [name, p] : TwinProfiles()) {
+    SCOPED_TRACE(name);
+    if (p.Area.UseHeightmap == 1 && !AreaInsideHeightmap(p)) {
+      continue;
+    }
+    for (std::int32_t g = 0; g < p.GroupCount(); ++g) {
+      for (const std::uint32_t stages :
+           {ChanceAll, ChanceEdge, ChanceHeight, ChanceSlope, ChanceGroups, ChanceLocations}) {
+        GroupChanceRequest request;
+        request.Group = g;
+        request.Stages = stages;
+        const auto fast = ComputeGroupChance(p, request);
+        const auto plain = reference::ComputeGroupChance(p, request);
+        ASSERT_TRUE(fast.has_value() && plain.has_value());
+        ASSERT_EQ(fast->size(), plain->size());
+        for (std::size_t t = 0; t < fast->size(); ++t) {
+          ASSERT_EQ((*fast)[t], (*plain)[t])
+              << "group " << g << " stages " << request.Stages << " tile " << t;
+        }
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 500);
+}
+
+TEST(GroupChance, ThePlainTwinRefusesAndCancelsAsItsTwin) {
+  Profile p = ChanceProfile();
+  GroupChanceRequest request;
+  std::atomic<bool> cancel{true};
+  request.Cancel = &cancel;
+  EXPECT_FALSE(reference::ComputeGroupChance(p, request).has_value());
+  request.Cancel = nullptr;
+  request.Group = 3;
+  EXPECT_THROW(reference::ComputeGroupChance(p, request), std::invalid_argument);
+  request.Group = 0;
+  p.Area.OffsetTop = 20;
+  EXPECT_THROW(reference::ComputeGroupChance(p, request), std::invalid_argument);
 }
 
 }  // namespace

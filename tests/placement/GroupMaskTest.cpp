@@ -19,7 +19,7 @@ class GroupMaskTest : public ::testing::TestWithParam<EngineKind> {
     Random random(99);
     RunState state = RunState::Running;
     RunControl control(host_, state);
-    RunContext run{p, host_, random, control, GetParam()};
+    RunContext run{p, host_, random, control, EngineFor(GetParam())};
     TileWeights weights;
     if (p.Area.UseHeightmap == 1) {
       ComputeTileWeights(run, weights);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "placement/TileMeasures.h"
+#include "placement/MapGeometry.h"
 #include "ui/mapview/MaskCalculator.h"
 
 namespace stmk {
@@ -347,14 +347,10 @@ namespace {
 
 /// A location's source point in map tiles (row, column), at the centre of
 /// the tile that the engine measures from.
-QPointF LocationPoint(const Profile& profile, const Location& location) {
-  double lift = 0.0;
-  const std::int64_t r = std::int64_t{location.Y} + profile.Area.OffsetTop;
-  const std::int64_t c = std::int64_t{location.X} + profile.Area.OffsetLeft;
-  if (location.AdjustHeight == 1 && HasCell(profile.Heightmap, r, c)) {
-    lift = static_cast<double>(HeightLift(CellAt(profile.Heightmap, r, c))) / 16.0;
-  }
-  return {static_cast<double>(r) - lift + 0.5, static_cast<double>(c) + 0.5};
+QPointF LocationTile(const Profile& profile, const Location& location) {
+  const PixelPoint point = LocationPoint(profile, location);
+  return {static_cast<double>(point.Y) / 16.0 + profile.Area.OffsetTop + 0.5,
+          static_cast<double>(point.X) / 16.0 + profile.Area.OffsetLeft + 0.5};
 }
 
 }  // namespace
@@ -362,7 +358,7 @@ QPointF LocationPoint(const Profile& profile, const Location& location) {
 void MapCanvas::DrawLocations(QPainter& painter) const {
   painter.setFont(font());
   for (std::size_t k = 0; k < profile_.Locations.size(); ++k) {
-    const QPointF point = LocationPoint(profile_, profile_.Locations[k]);
+    const QPointF point = LocationTile(profile_, profile_.Locations[k]);
     const QPointF s = ToScreen(point.x(), point.y());
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(QColor(255, 255, 255));
@@ -397,7 +393,7 @@ void MapCanvas::DrawCircles(QPainter& painter) const {
   const QColor maxColour(80, 170, 255);
   for (std::size_t k = 0; k < profile_.Locations.size() && k < group.RestLocation.size(); ++k) {
     const DistanceRestriction& r = group.RestLocation[k];
-    const QPointF point = LocationPoint(profile_, profile_.Locations[k]);
+    const QPointF point = LocationTile(profile_, profile_.Locations[k]);
     const QPointF centre = ToScreen(point.x(), point.y());
     if (r.UseDistMin == 1) {
       circle(centre, r.DistMin, minColour, Qt::SolidLine);

@@ -1,4 +1,4 @@
-#include "placement/DistanceTransform.h"
+#include "placement/fast/DistanceTransform.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "placement/Parallel.h"
 #include "placement/RunControl.h"
-#include "placement/VectorClones.h"
+#include "placement/fast/VectorClones.h"
 
 namespace stmk {
 

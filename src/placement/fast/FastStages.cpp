@@ -1,10 +1,12 @@
-// The distance stages on an exact distance transform. A circle scan around
-// every source gives each tile the best weight of all sources inside the
-// scan radius; since every weight depends only on the distance and never
-// improves with it, the nearest source decides, and it is inside the radius
-// exactly when any source is. So one transform per range and per source group
-// gives the literal outcome. The random numbers are drawn in the same order
-// as the literal stages draw them.
+// The distance stages on an exact distance transform. The reference engine's
+// circle scan around every source gives each tile the best weight of all
+// sources inside the scan radius; since every weight depends only on the
+// distance and never improves with it, the nearest source decides, and it is
+// inside the radius exactly when any source is. So one transform per range
+// and per source group gives the reference outcome. The random numbers are
+// drawn in the same order as the reference engine draws them.
+
+#include "placement/fast/FastStages.h"
 
 #include <algorithm>
 #include <array>
@@ -14,12 +16,11 @@
 
 #include "model/Random.h"
 #include "placement/DistanceRules.h"
-#include "placement/DistanceTransform.h"
 #include "placement/Fade.h"
-#include "placement/GroupMaskStages.h"
 #include "placement/Parallel.h"
 #include "placement/RunContext.h"
-#include "placement/VectorClones.h"
+#include "placement/fast/DistanceTransform.h"
+#include "placement/fast/VectorClones.h"
 
 namespace stmk::fast {
 
@@ -30,7 +31,7 @@ constexpr std::size_t kBlock = std::size_t{1} << 15;
 
 /// Entries of a per-distance table: every q inside radius R, at most 2^16.
 std::size_t TableSize(std::int64_t R) {
-  constexpr std::int64_t kMaxEntries = std::int64_t{1} << 16;
+  constexpr std::int64_t kMaxEntries = kDistanceTableEntries;
   if (R < 0) {
     return 0;
   }
@@ -58,9 +59,9 @@ std::array<std::uint64_t, 256> ByteThresholds(const RangeWeights& w, std::int64_
   return thresholds;
 }
 
-/// The literal membership roll of every tile of range m, starting at the
-/// generator's current number (tile t takes number t). A weight of 0 or 1
-/// decides without looking at its number. `store(t, member)`.
+/// The membership roll of every tile of range m, starting at the generator's
+/// current number (tile t takes number t). A weight of 0 or 1 decides
+/// without looking at its number. `store(t, member)`.
 template <typename Store>
 void RollMembers(RunContext& run, const Random& random, const RangeWeights& w, std::int64_t m,
                  std::size_t tiles, Store&& store) {
@@ -71,14 +72,6 @@ void RollMembers(RunContext& run, const Random& random, const RangeWeights& w, s
   const auto roll = [&numbers, store](std::size_t t, std::uint64_t threshold) {
     store(t, numbers.PeekBits(t) < threshold);
   };
-  if (w.Grid != nullptr) {
-    ForEachBlock(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
-      for (std::size_t t = first; t < last; ++t) {
-        roll(t, KeepThreshold(w.At(m, static_cast<std::int64_t>(t))));
-      }
-    });
-    return;
-  }
   const std::array<std::uint64_t, 256> thresholds = ByteThresholds(w, m);
   const std::uint8_t* bytes = w.Bytes;
   ForEachBlock(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
@@ -88,7 +81,7 @@ void RollMembers(RunContext& run, const Random& random, const RangeWeights& w, s
   });
 }
 
-/// The membership rolls of all ranges of a stage, drawn in the literal order
+/// The membership rolls of all ranges of a stage, drawn in the reference order
 /// (range after range, every tile). The first eight ranges that the group
 /// uses are kept as bits; for any further one the generator's position is
 /// kept and its rolls are looked up again when needed, so memory stays at one
@@ -108,19 +101,12 @@ class MembershipRolls {
         bitOf_[m] = nextBit;
         const auto mask = static_cast<std::uint8_t>(1U << nextBit);
         ++nextBit;
-        if (input.Weights.Grid == nullptr) {
-          const std::array<std::uint64_t, 256> thresholds = ByteThresholds(input.Weights, range);
-          ForEachBlock(run.control, run.threads, tiles, kBlock,
-                       [&](std::size_t first, std::size_t last) {
-                         RollBytes(run.random, thresholds.data(), input.Weights.Bytes, first, last,
-                                   bits_.data(), mask);
-                       });
-        } else {
-          RollMembers(run, run.random, input.Weights, range, tiles,
-                      [out = bits_.data(), mask](std::size_t t, bool member) {
-                        out[t] |= member ? mask : std::uint8_t{0};
-                      });
-        }
+        const std::array<std::uint64_t, 256> thresholds = ByteThresholds(input.Weights, range);
+        ForEachBlock(run.control, run.threads, tiles, kBlock,
+                     [&](std::size_t first, std::size_t last) {
+                       RollBytes(run.random, thresholds.data(), input.Weights.Bytes, first, last,
+                                 bits_.data(), mask);
+                     });
       } else if (used[m]) {
         replay_[m] = run.random;
       }
