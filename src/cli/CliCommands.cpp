@@ -1,6 +1,9 @@
 #include "cli/CliCommands.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "cli/CliHost.h"
@@ -49,6 +52,13 @@ class FlagStartAnswers : public StartCheckAnswers {
   bool ignore_;
 };
 
+/// One JSON document on `out`, its text cut nowhere.
+int PrintJson(const nlohmann::ordered_json& json, std::ostream& out) {
+  out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  out.flush();
+  return out ? ExitDone : ExitFailed;
+}
+
 }  // namespace
 
 int RunInfo(const InfoOptions& options, CliHost& host, std::ostream& out) {
@@ -56,13 +66,10 @@ int RunInfo(const InfoOptions& options, CliHost& host, std::ostream& out) {
   if (!loaded) {
     return ExitFailed;
   }
-  const auto json = ProfileToJson(loaded->Content, loaded->Version, options.Cells);
-  out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  out.flush();
-  return out ? ExitDone : ExitFailed;
+  return PrintJson(ProfileToJson(loaded->Content, loaded->Version, options.Cells), out);
 }
 
-int RunPlace(const PlaceOptions& options, CliHost& host) {
+int RunPlace(const PlaceOptions& options, CliHost& host, std::ostream& out) {
   auto loaded = LoadProfile(options.ProfilePath, host);
   if (!loaded) {
     return ExitFailed;
@@ -81,7 +88,9 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
   }
 
   FlagStartAnswers answers(host, options.IgnoreHeightmapOverlap);
-  Random random = options.Seed ? Random(*options.Seed) : Random::FromClock();
+  // The clock's seed is short to type, as the window's Seed box shows it.
+  const std::uint64_t seed = options.Seed ? *options.Seed : Random::ClockSeed();
+  Random random(seed);
   RunState state = RunState::Running;
   const StopSignals signals;
   host.WatchRun(&state);
@@ -113,6 +122,10 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
       return ExitFailed;
   }
   host.FinishLine();
+  if (!options.Seed) {
+    host.Note("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
+              " repeats this run)");
+  }
 
   const std::string target = options.OutputPath.empty() ? options.ProfilePath : options.OutputPath;
   std::string error;
@@ -120,10 +133,17 @@ int RunPlace(const PlaceOptions& options, CliHost& host) {
     host.Report("cannot save the profile to " + target + (error.empty() ? "" : ": " + error));
     return ExitFailed;
   }
+  if (options.Json) {
+    nlohmann::ordered_json json;
+    json["Seed"] = seed;
+    json["PlacedFeatures"] = profile.PlacedFeatureCount();
+    json["Profile"] = target;
+    return PrintJson(json, out);
+  }
   return ExitDone;
 }
 
-int RunImplant(const ImplantOptions& options, CliHost& host) {
+int RunImplant(const ImplantOptions& options, CliHost& host, std::ostream& out) {
   const auto loaded = LoadProfile(options.ProfilePath, host);
   if (!loaded) {
     return ExitFailed;
@@ -139,14 +159,28 @@ int RunImplant(const ImplantOptions& options, CliHost& host) {
   const std::string mapPath =
       full.empty() ? options.MapPath : TextFromPath(full.lexically_normal());
   const std::string target = options.OutputPath.empty() ? mapPath : options.OutputPath;
-  const ImplantOutcome outcome =
-      ImplantIntoTntFile(loaded->Content, host, answers, mapPath, target);
-  if (outcome != ImplantOutcome::Written) {
+  const ImplantReport report =
+      ImplantIntoTntFileReporting(loaded->Content, host, answers, mapPath, target);
+  if (report.Outcome != ImplantOutcome::Written) {
     host.Say(messages::kImplantFailed);
+    if (!report.Details.empty()) {
+      host.Say(report.Details);
+    }
     host.Report("the implant failed; nothing was written");
     return ExitFailed;
   }
-  host.FinishLine();
+  const ImplantCounts& counts = report.Counts;
+  host.Note("features written: " + std::to_string(counts.Written) +
+            ", skipped outside the map: " + std::to_string(counts.OutsideMap) +
+            ", skipped on cells that held a feature: " + std::to_string(counts.CellTaken));
+  if (options.Json) {
+    nlohmann::ordered_json json;
+    json["Written"] = counts.Written;
+    json["SkippedOutsideMap"] = counts.OutsideMap;
+    json["SkippedCellTaken"] = counts.CellTaken;
+    json["Map"] = target;
+    return PrintJson(json, out);
+  }
   return ExitDone;
 }
 

@@ -31,6 +31,7 @@ struct PlaceOptions {
   int Threads = 0;  ///< threads of the fast engine; 0: all cores
   bool IgnoreHeightmapOverlap = false;
   std::string OutputPath;  ///< empty: replace the profile itself
+  bool Json = false;       ///< the seed and the count as JSON on stdout
 };
 
 struct ImplantOptions {
@@ -40,6 +41,7 @@ struct ImplantOptions {
   bool Overwrite = false;
   bool RemoveUnused = false;
   std::string OutputPath;  ///< empty: change the map in place
+  bool Json = false;       ///< the counts as JSON on stdout
 };
 
 struct ExportOtaOptions {
@@ -50,10 +52,12 @@ struct ExportOtaOptions {
 /// Prints the profile as JSON on `out`.
 int RunInfo(const InfoOptions& options, CliHost& host, std::ostream& out);
 /// Takes the heightmap, runs the placement and saves the profile. Ctrl+C or
-/// SIGTERM stop the run (nothing is written; status 128 + the signal).
-int RunPlace(const PlaceOptions& options, CliHost& host);
-/// Implants the placed features into a TNT map.
-int RunImplant(const ImplantOptions& options, CliHost& host);
+/// SIGTERM stop the run (nothing is written; status 128 + the signal). A run
+/// seeded from the clock names its seed, so that --seed repeats it.
+int RunPlace(const PlaceOptions& options, CliHost& host, std::ostream& out);
+/// Implants the placed features into a TNT map and says how many were
+/// written and how many skipped.
+int RunImplant(const ImplantOptions& options, CliHost& host, std::ostream& out);
 /// Writes the placed features as OTA text.
 int RunExportOta(const ExportOtaOptions& options, CliHost& host);
 

@@ -9,6 +9,8 @@ namespace stmk::cli {
 
 void CliHost::Say(std::string_view text) { WriteLine(text); }
 
+void CliHost::Note(std::string_view text) { WriteLine(text); }
+
 void CliHost::AppendProgress(std::string_view text) {
   if (logStarted_) {
     Write("\r\n");

@@ -26,6 +26,8 @@ class CliHost : public Host {
 
   /// A message the window would show in a box, on a line of its own.
   void Say(std::string_view text);
+  /// A line of the tool's own summary (what was done), on a line of its own.
+  void Note(std::string_view text);
 
   /// True when `path` names a file; otherwise reports why `what` (e.g. "the
   /// map") cannot be opened.

@@ -1,8 +1,10 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -14,16 +16,26 @@
 
 namespace stmk::cli {
 
-const char* const kInterfaceText =
-    R"(strewmark-cli: places map features by a Strewmark profile, without a window.
+namespace {
 
-Usage:
-  strewmark-cli info PROFILE [--cells]
+/// One command's part of the help: its name and its usage with its options.
+struct CommandHelp {
+  std::string_view Name;
+  std::string_view Text;
+};
+
+constexpr std::string_view kHelpHead =
+    "strewmark-cli: places map features by a Strewmark profile, without a window.\n\nUsage:\n";
+
+constexpr std::array<CommandHelp, 6> kCommandHelp{{
+    {"info", R"(  strewmark-cli info PROFILE [--cells]
       The profile as JSON on stdout (older versions shown converted).
       --cells              also list the heightmap's cells
-  strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]
-                        [--threads N] [--ignore-heightmap-overlap] [-o OUT.stmk]
+)"},
+    {"place", R"(  strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]
+                        [--threads N] [--ignore-heightmap-overlap] [-o OUT.stmk] [--json]
       Runs the placement and saves the profile with its placed features.
+      Without --seed the seed comes from the clock and is printed after the log.
       Ctrl+C (or SIGTERM) stops the run and writes nothing; a second Ctrl+C
       ends at once.
       --heightmap MAP.tnt  take the heightmap from MAP.tnt (area reset to the whole map)
@@ -35,35 +47,67 @@ Usage:
       --ignore-heightmap-overlap
                            answer Yes when the area overlaps the heightmap (else the run ends)
       -o OUT.stmk          where to save (default: PROFILE itself, replaced safely)
-  strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]
-                        [-o OUT.tnt]
-      Implants the placed features into MAP.tnt.
+      --json               print the seed, the number of placed features and the
+                           profile written as JSON on stdout
+)"},
+    {"implant", R"(  strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]
+                        [-o OUT.tnt] [--json]
+      Implants the placed features into MAP.tnt and prints how many were written,
+      skipped outside the map and skipped on cells that held a feature.
       --merge-tiles        merge identical tile graphics
       --overwrite          new features/voids overwrite old ones where they conflict
       --remove-unused      remove feature names that no cell uses
       -o OUT.tnt           write OUT.tnt and leave MAP.tnt untouched (default: MAP.tnt
                            itself, replaced safely)
-  strewmark-cli export-ota PROFILE OUT.txt
+      --json               print the three counts and the map written as JSON on stdout
+)"},
+    {"export-ota", R"(  strewmark-cli export-ota PROFILE OUT.txt
       Saves the placed features as OTA text; an existing OUT.txt is replaced.
-  strewmark-cli render PROFILE -o OUT.png [--scale S] [--group G --layer features|mask|both]
+)"},
+    {"render", R"(  strewmark-cli render PROFILE -o OUT.png [--scale S] [--group G --layer features|mask|both]
       Draws the map as PNG: heights, and the placed features in their groups' colours.
       --scale S            S x S pixels a tile (1 to 64, default 1)
       --group G            only group G (0 is the first group)
       --layer KIND         features (default), mask (group G's chance of each area tile)
                            or both
       -o OUT.png           the picture to write
-  strewmark-cli weights PROFILE --group G [--stage all|edge|height|slope|groups|locations]
+)"},
+    {"weights", R"(  strewmark-cli weights PROFILE --group G [--stage all|edge|height|slope|groups|locations]
                         -o OUT.pgm
       Writes group G's chance of surviving its masks per area tile as a 16-bit PGM
       (P5, maxval 65535, big-endian samples, round(65535 * chance)), the area's
       top-left tile first; the groups before G are measured by the placed features.
       --stage KIND         all stages (default) or one of them
-  strewmark-cli --help | --version
+)"},
+}};
+
+constexpr std::string_view kHelpTail = R"(  strewmark-cli --help | --version
+  strewmark-cli COMMAND --help     the usage of one command
 
 The progress log and all messages go to stderr.
 Exit status: 0 done; 1 the operation failed or a start check ended the run;
 2 wrong usage; 130 (SIGINT) or 143 (SIGTERM) when a signal stopped the placement.
 )";
+
+}  // namespace
+
+std::string HelpText() {
+  std::string text(kHelpHead);
+  for (const CommandHelp& command : kCommandHelp) {
+    text += command.Text;
+  }
+  text += kHelpTail;
+  return text;
+}
+
+std::string CommandHelpText(std::string_view command) {
+  for (const CommandHelp& c : kCommandHelp) {
+    if (c.Name == command) {
+      return "Usage:\n" + std::string(c.Text);
+    }
+  }
+  return HelpText();
+}
 
 namespace {
 
@@ -148,6 +192,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   placeCommand->add_flag("--ignore-heightmap-overlap", place.IgnoreHeightmapOverlap,
                          "Go on when the area overlaps the heightmap");
   placeCommand->add_option("-o", place.OutputPath, "Where to save the profile");
+  placeCommand->add_flag("--json", place.Json, "The seed and the count as JSON on stdout");
 
   ImplantOptions implant;
   CLI::App* implantCommand = app.add_subcommand("implant", "Implant into a TNT map");
@@ -158,6 +203,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   implantCommand->add_flag("--remove-unused", implant.RemoveUnused,
                            "Remove feature names that no cell uses");
   implantCommand->add_option("-o", implant.OutputPath, "Where to write the map");
+  implantCommand->add_flag("--json", implant.Json, "The counts as JSON on stdout");
 
   ExportOtaOptions exportOta;
   CLI::App* exportCommand = app.add_subcommand("export-ota", "Save as OTA text");
@@ -187,10 +233,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out << kInterfaceText;
+    // "COMMAND --help" shows that command alone, "--help" the overview.
+    const auto chosen = app.get_subcommands();
+    out << (chosen.empty() ? HelpText() : CommandHelpText(chosen.front()->get_name()));
     return ExitDone;
   } catch (const CLI::CallForAllHelp&) {
-    out << kInterfaceText;
+    out << HelpText();
     return ExitDone;
   } catch (const CLI::CallForVersion&) {
     out << kVersionText << '\n';
@@ -212,7 +260,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (!threadsText.empty()) {
       place.Threads = std::stoi(threadsText);
     }
-    return RunPlace(place, host);
+    return RunPlace(place, host, out);
   }
   if (renderCommand->parsed()) {
     render.Layer = layerName == "mask"   ? RenderLayer::Mask
@@ -229,7 +277,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     return RunWeights(weights, host);
   }
   if (implantCommand->parsed()) {
-    return RunImplant(implant, host);
+    return RunImplant(implant, host, out);
   }
   return RunExportOta(exportOta, host);
 }

@@ -11,7 +11,13 @@ namespace stmk::cli {
 
 namespace {
 
-void Inform(CliHost& host, std::string_view text) { host.Say(text); }
+// A message, or the reason after it, on a line of its own; an empty reason
+// prints nothing.
+void Inform(CliHost& host, std::string_view text) {
+  if (!text.empty()) {
+    host.Say(text);
+  }
+}
 
 }  // namespace
 
@@ -35,16 +41,19 @@ std::optional<LoadedProfile> LoadProfile(const std::string& path, CliHost& host)
       break;
     case ProfileReadStatus::LaterVersion:
       Inform(host, messages::kLaterVersion);
+      Inform(host, result.Error);
       host.Report("cannot read the profile " + path);
       return std::nullopt;
     case ProfileReadStatus::UnsupportedVersion:
       Inform(host, messages::UnsupportedVersion(result.Version));
       Inform(host, messages::kLoadError);
+      Inform(host, result.Error);
       host.Report("cannot read the profile " + path);
       return std::nullopt;
     case ProfileReadStatus::Damaged:
     case ProfileReadStatus::Unreadable:  // reported above
       Inform(host, messages::kLoadError);
+      Inform(host, result.Error);
       host.Report("cannot read the profile " + path);
       return std::nullopt;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/Profile.h"
@@ -32,8 +33,29 @@ enum class ImplantOutcome {
   OutOfMemory,
 };
 
+/// What became of the placed features in an implant. A feature of a group
+/// or feature number the profile lacks is in none of the three.
+struct ImplantCounts {
+  std::int64_t Written = 0;     ///< written into their cells
+  std::int64_t OutsideMap = 0;  ///< skipped: the tile lies outside the map
+  std::int64_t CellTaken = 0;   ///< skipped: the cell held a feature or a void and
+                                ///< old features were not overwritten
+};
+
+/// How an implant ended and why: the outcome, the reason of a failure as text
+/// for a message's details (empty when written), and the counts (when written).
+struct ImplantReport {
+  ImplantOutcome Outcome = ImplantOutcome::Written;
+  std::string Details;
+  ImplantCounts Counts;
+};
+
 /// Writes the placed features into the map at `mapPath` and the result to
 /// `outPath` (the same path to change the map in place), logging each step.
+ImplantReport ImplantIntoTntFileReporting(const Profile& profile, Host& host,
+                                          ImplantAnswers& answers, const std::string& mapPath,
+                                          const std::string& outPath);
+/// The same, the outcome alone.
 ImplantOutcome ImplantIntoTntFile(const Profile& profile, Host& host, ImplantAnswers& answers,
                                   const std::string& mapPath, const std::string& outPath);
 

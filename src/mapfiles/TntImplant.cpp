@@ -3,6 +3,7 @@
 // written back safely.
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <numeric>
 #include <string>
@@ -14,6 +15,7 @@
 #include "mapfiles/TntMap.h"
 #include "model/FileSystem.h"
 #include "model/Host.h"
+#include "model/NumberText.h"
 #include "model/TextEncoding.h"
 
 namespace stmk {
@@ -94,9 +96,10 @@ std::vector<std::vector<std::int32_t>> BuildFeatureTargets(const Profile& profil
   return targets;
 }
 
-void ApplyPlacedFeatures(const Profile& profile, const TntHeader& header,
-                         const std::vector<std::vector<std::int32_t>>& targets, bool overwriteOld,
-                         std::vector<std::uint16_t>& values) {
+ImplantCounts ApplyPlacedFeatures(const Profile& profile, const TntHeader& header,
+                                  const std::vector<std::vector<std::int32_t>>& targets,
+                                  bool overwriteOld, std::vector<std::uint16_t>& values) {
+  ImplantCounts counts;
   for (const PlacedFeature& p : profile.PlacedFeatures) {
     if (p.GroupIndex < 0 || p.GroupIndex >= profile.GroupCount()) continue;
     const auto& groupTargets = targets[static_cast<std::size_t>(p.GroupIndex)];
@@ -104,6 +107,7 @@ void ApplyPlacedFeatures(const Profile& profile, const TntHeader& header,
       continue;
     }
     if (p.TileY < 0 || p.TileX < 0 || p.TileY >= header.Height || p.TileX >= header.Width) {
+      ++counts.OutsideMap;
       continue;
     }
     std::uint16_t& value =
@@ -111,7 +115,11 @@ void ApplyPlacedFeatures(const Profile& profile, const TntHeader& header,
                static_cast<std::size_t>(p.TileX)];
     const bool free =
         value >= TileAttribute::FirstSpecialValue && value != TileAttribute::FeatureVoid;
-    if (!overwriteOld && !free) continue;
+    if (!overwriteOld && !free) {
+      ++counts.CellTaken;
+      continue;
+    }
+    ++counts.Written;
     const std::int32_t target = groupTargets[static_cast<std::size_t>(p.FeatureIndex)];
     if (target == TargetVoid) {
       value = TileAttribute::FeatureVoid;
@@ -123,6 +131,7 @@ void ApplyPlacedFeatures(const Profile& profile, const TntHeader& header,
       value = static_cast<std::uint16_t>(target);
     }
   }
+  return counts;
 }
 
 // Clears cells naming a position past the list, then removes the names no
@@ -172,16 +181,33 @@ std::vector<std::string> RemoveUnusedNames(std::vector<std::string>& names,
   return removed;
 }
 
+ImplantReport Failure(ImplantOutcome outcome, std::string details) {
+  ImplantReport report;
+  report.Outcome = outcome;
+  report.Details = std::move(details);
+  return report;
+}
+
+// Why a file could not be read or written: what the disk shows, else the
+// operation's own error.
+std::string FileFailure(const std::string& path, bool forWriting, const std::string& error) {
+  std::string problem = DescribeFileProblem(path, forWriting);
+  return problem.empty() ? error : problem;
+}
+
 // The implant from reading the map to writing it.
-ImplantOutcome RunImplant(const Profile& profile, Host& host, ImplantAnswers& answers,
-                          const std::string& mapPath, const std::string& outPath) {
+ImplantReport RunImplant(const Profile& profile, Host& host, ImplantAnswers& answers,
+                         const std::string& mapPath, const std::string& outPath) {
   host.AppendProgress("[Performing TNT functions]\r\n=> Loading TNT [" + mapPath + "]");
   FileSystem& files = host.Files();
   std::vector<std::uint8_t> bytes;
   std::string error;
   TntMap map;
-  if (!files.ReadAll(mapPath, bytes, error) || !ReadTntMap(bytes, map, error)) {
-    return ImplantOutcome::MapUnreadable;
+  if (!files.ReadAll(mapPath, bytes, error)) {
+    return Failure(ImplantOutcome::MapUnreadable, FileFailure(mapPath, false, error));
+  }
+  if (!ReadTntMap(bytes, map, error)) {
+    return Failure(ImplantOutcome::MapUnreadable, error);
   }
   bytes = {};
   const auto cells =
@@ -205,14 +231,18 @@ ImplantOutcome RunImplant(const Profile& profile, Host& host, ImplantAnswers& an
   std::vector<std::string>& names = nameList.Names();
   // Indices from 0x8000 up would read as special values.
   if (static_cast<std::int64_t>(names.size()) > MaxFeatureNameCount) {
-    return ImplantOutcome::TooManyNames;
+    return Failure(ImplantOutcome::TooManyNames,
+                   "the map would need " + GroupedNumber(static_cast<std::int64_t>(names.size())) +
+                       " feature names; a TNT map holds at most " +
+                       GroupedNumber(MaxFeatureNameCount));
   }
 
   const bool overwriteOld = answers.OverwriteOldFeatures();
 
+  ImplantReport report;
   if (profile.PlacedFeatureCount() > 0) {
     host.AppendProgress("=> Modifying tile attributes");
-    ApplyPlacedFeatures(profile, map.Header, targets, overwriteOld, values);
+    report.Counts = ApplyPlacedFeatures(profile, map.Header, targets, overwriteOld, values);
   }
 
   if (!names.empty() && answers.RemoveUnusedNames()) {
@@ -236,23 +266,34 @@ ImplantOutcome RunImplant(const Profile& profile, Host& host, ImplantAnswers& an
 
   host.AppendProgress("=> Writing TNT");
   bytes = WriteTntMap(map);
-  if (bytes.empty() || !WriteFileSafely(files, outPath, bytes, error)) {
-    return ImplantOutcome::WriteFailed;
+  if (bytes.empty()) {
+    return Failure(ImplantOutcome::WriteFailed, "the new map would be larger than the " +
+                                                    GroupedNumber(INT32_MAX) +
+                                                    " bytes a TNT header can address");
+  }
+  if (!WriteFileSafely(files, outPath, bytes, error)) {
+    return Failure(ImplantOutcome::WriteFailed, FileFailure(outPath, true, error));
   }
 
   host.AppendProgress("[Finished]\r\n");
-  return ImplantOutcome::Written;
+  return report;
 }
 
 }  // namespace
 
-ImplantOutcome ImplantIntoTntFile(const Profile& profile, Host& host, ImplantAnswers& answers,
-                                  const std::string& mapPath, const std::string& outPath) {
+ImplantReport ImplantIntoTntFileReporting(const Profile& profile, Host& host,
+                                          ImplantAnswers& answers, const std::string& mapPath,
+                                          const std::string& outPath) {
   try {
     return RunImplant(profile, host, answers, mapPath, outPath);
   } catch (const std::bad_alloc&) {
-    return ImplantOutcome::OutOfMemory;
+    return Failure(ImplantOutcome::OutOfMemory, "there is not enough memory for the map");
   }
+}
+
+ImplantOutcome ImplantIntoTntFile(const Profile& profile, Host& host, ImplantAnswers& answers,
+                                  const std::string& mapPath, const std::string& outPath) {
+  return ImplantIntoTntFileReporting(profile, host, answers, mapPath, outPath).Outcome;
 }
 
 }  // namespace stmk

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/NumberText.h"
+
 namespace stmk {
 namespace {
 
@@ -32,6 +34,49 @@ bool BlockFits(std::int64_t offset, std::int64_t size, std::int64_t fileSize) {
 bool Fail(std::string& error, std::string text) {
   error = std::move(text);
   return false;
+}
+
+std::string ShortFileText(std::int64_t fileSize) {
+  return "the file is " + GroupedNumber(fileSize) + " bytes, shorter than a TNT header (" +
+         std::to_string(TntHeaderSize) + " bytes)";
+}
+
+// Why a block does not lie in the file: where it would lie, and where the file ends.
+std::string BlockOutsideText(std::string_view block, std::int64_t offset, std::int64_t size,
+                             std::int64_t fileSize) {
+  if (offset < 0) {
+    return std::string(block) + " would start at byte " + GroupedNumber(offset) +
+           ", before the start of the file";
+  }
+  return std::string(block) + " would run from byte " + GroupedNumber(offset) + " to byte " +
+         GroupedNumber(offset + size) + ", past the end of the file at byte " +
+         GroupedNumber(fileSize);
+}
+
+// The first block of a map that does not lie in the file, as a reason; empty
+// when all do.
+std::string FirstBlockOutside(const TntHeader& h, std::int64_t cells, std::int64_t fileSize) {
+  struct Block {
+    std::string_view Name;
+    std::int64_t Offset;
+    std::int64_t Size;
+    bool Needed;
+  };
+  const std::int64_t graphicsSize = TileGraphicSize * h.TileCount;
+  const std::int64_t namesSize = FeatureNameRecordSize * h.FeatureNameCount;
+  const std::array<Block, 5> blocks{{
+      {"the map data", h.MapDataOffset, cells / 2, true},
+      {"the tile attributes", h.AttributeOffset, cells * 4, true},
+      {"the tile graphics", h.TileGraphicsOffset, graphicsSize, graphicsSize > 0},
+      {"the feature names", h.FeatureNameOffset, namesSize, namesSize > 0},
+      {"the minimap", h.MinimapOffset, 8 + MinimapPixelCount, true},
+  }};
+  for (const Block& b : blocks) {
+    if (b.Needed && !BlockFits(b.Offset, b.Size, fileSize)) {
+      return BlockOutsideText(b.Name, b.Offset, b.Size, fileSize);
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -73,34 +118,31 @@ std::array<std::uint8_t, TntHeaderSize> SerializeTntHeader(const TntHeader& h) {
 bool ReadTntMap(std::span<const std::uint8_t> file, TntMap& map, std::string& error) {
   const auto fileSize = static_cast<std::int64_t>(file.size());
   if (fileSize < TntHeaderSize) {
-    return Fail(error, "the file is shorter than a TNT header");
+    return Fail(error, ShortFileText(fileSize));
   }
   const TntHeader h = ParseTntHeader(file);
   if (h.Width <= 0 || h.Height <= 0 || h.Width % 2 != 0 || h.Height % 2 != 0) {
-    return Fail(error, "the map size is not positive and even");
+    return Fail(error, "the map size " + std::to_string(h.Width) + " x " +
+                           std::to_string(h.Height) + " is not positive and even");
   }
   if (h.TileCount < 0 || h.TileCount > MaxTileCount) {
-    return Fail(error, "the tile graphic count is out of range");
+    return Fail(error, "the tile graphic count " + std::to_string(h.TileCount) +
+                           " is out of range (0 to " + std::to_string(MaxTileCount) + ")");
   }
   if (h.FeatureNameCount < 0 || h.FeatureNameCount > MaxFeatureNameCount) {
-    return Fail(error, "the feature name count is out of range");
+    return Fail(error, "the feature name count " + std::to_string(h.FeatureNameCount) +
+                           " is out of range (0 to " + std::to_string(MaxFeatureNameCount) + ")");
   }
   const std::int64_t cells = static_cast<std::int64_t>(h.Width) * h.Height;
   if (cells > fileSize) {  // also keeps the block sizes below from overflowing
-    return Fail(error, "the map is larger than the file");
+    return Fail(error, "the map of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
+                           " cells is larger than the file of " + GroupedNumber(fileSize) +
+                           " bytes");
   }
-  const std::int64_t mapDataSize = cells / 2;
+  if (std::string outside = FirstBlockOutside(h, cells, fileSize); !outside.empty()) {
+    return Fail(error, std::move(outside));
+  }
   const std::int64_t attributeSize = cells * 4;
-  const std::int64_t graphicsSize = TileGraphicSize * h.TileCount;
-  const std::int64_t namesSize = FeatureNameRecordSize * h.FeatureNameCount;
-  const std::int64_t minimapSize = 8 + MinimapPixelCount;
-  if (!BlockFits(h.MapDataOffset, mapDataSize, fileSize) ||
-      !BlockFits(h.AttributeOffset, attributeSize, fileSize) ||
-      (graphicsSize > 0 && !BlockFits(h.TileGraphicsOffset, graphicsSize, fileSize)) ||
-      (namesSize > 0 && !BlockFits(h.FeatureNameOffset, namesSize, fileSize)) ||
-      !BlockFits(h.MinimapOffset, minimapSize, fileSize)) {
-    return Fail(error, "a block of the map lies outside the file");
-  }
 
   TntMap m;
   m.Header = h;
@@ -191,15 +233,22 @@ std::vector<std::uint8_t> WriteTntMap(const TntMap& map) {
 bool ReadTntHeights(std::span<const std::uint8_t> file, TntHeights& heights, std::string& error) {
   const auto fileSize = static_cast<std::int64_t>(file.size());
   if (fileSize < TntHeaderSize) {
-    return Fail(error, "the file is shorter than a TNT header");
+    return Fail(error, ShortFileText(fileSize));
   }
   const TntHeader h = ParseTntHeader(file);
   if (h.Width <= 0 || h.Height <= 0) {
-    return Fail(error, "the map size is not positive");
+    return Fail(error, "the map size " + std::to_string(h.Width) + " x " +
+                           std::to_string(h.Height) + " is not positive");
   }
   const std::int64_t cells = static_cast<std::int64_t>(h.Width) * h.Height;
-  if (cells > fileSize || !BlockFits(h.AttributeOffset, cells * 4, fileSize)) {
-    return Fail(error, "the tile attributes lie outside the file");
+  if (cells > fileSize) {
+    return Fail(error, "the map of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
+                           " cells is larger than the file of " + GroupedNumber(fileSize) +
+                           " bytes");
+  }
+  if (!BlockFits(h.AttributeOffset, cells * 4, fileSize)) {
+    return Fail(error,
+                BlockOutsideText("the tile attributes", h.AttributeOffset, cells * 4, fileSize));
   }
   TntHeights out;
   out.Width = h.Width;

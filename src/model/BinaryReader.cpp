@@ -2,14 +2,15 @@
 
 #include <string_view>
 
+#include "model/NumberText.h"
 #include "model/TextEncoding.h"
 
 namespace stmk {
 
 const std::uint8_t* BinaryReader::Take(std::size_t count) {
   if (count > Remaining()) {
-    throw FileFormatError("the file ends at byte " + std::to_string(bytes_.size()) + " where " +
-                          std::to_string(count) + " more bytes were expected");
+    throw FileFormatError("the file ends at byte " +
+                          GroupedNumber(static_cast<std::int64_t>(bytes_.size())));
   }
   const std::uint8_t* p = bytes_.data() + position_;
   position_ += count;
@@ -37,21 +38,25 @@ std::string BinaryReader::String() {
   return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), length));
 }
 
-std::size_t BinaryReader::CheckedCount(std::int64_t count, std::size_t minElementSize) const {
+std::size_t BinaryReader::CheckedCount(std::int64_t count, std::size_t at,
+                                       std::size_t minElementSize, std::string_view what) const {
   if (count < 0) {
-    throw FileFormatError("negative count " + std::to_string(count) + " at byte " +
-                          std::to_string(position_));
+    throw FileFormatError("the count " + GroupedNumber(count) + " at byte " +
+                          GroupedNumber(static_cast<std::int64_t>(at)) + " is negative");
   }
   const auto n = static_cast<std::size_t>(count);
   if (minElementSize > 0 && n > Remaining() / minElementSize) {
-    throw FileFormatError("count " + std::to_string(count) + " at byte " +
-                          std::to_string(position_) + " exceeds the rest of the file");
+    throw FileFormatError("the file ends at byte " +
+                          GroupedNumber(static_cast<std::int64_t>(bytes_.size())) +
+                          ", too soon for the " + GroupedNumber(count) + " " + std::string(what) +
+                          " counted at byte " + GroupedNumber(static_cast<std::int64_t>(at)));
   }
   return n;
 }
 
-std::size_t BinaryReader::Count(std::size_t minElementSize) {
-  return CheckedCount(Int32(), minElementSize);
+std::size_t BinaryReader::Count(std::size_t minElementSize, std::string_view what) {
+  const std::size_t at = position_;
+  return CheckedCount(Int32(), at, minElementSize, what);
 }
 
 std::size_t BinaryReader::ArrayHeader(std::size_t minElementSize) {
@@ -60,13 +65,17 @@ std::size_t BinaryReader::ArrayHeader(std::size_t minElementSize) {
     return 0;
   }
   if (dimensions != 1) {
-    throw FileFormatError("an array with " + std::to_string(dimensions) + " dimensions");
+    throw FileFormatError("an array at byte " +
+                          GroupedNumber(static_cast<std::int64_t>(position_) - 2) + " has " +
+                          std::to_string(dimensions) + " dimensions");
   }
+  const std::size_t at = position_;
   const std::int32_t count = Int32();
   if (Int32() != 0) {
-    throw FileFormatError("an array whose lower bound is not 0");
+    throw FileFormatError("the array at byte " + GroupedNumber(static_cast<std::int64_t>(at) - 2) +
+                          " does not start at index 0");
   }
-  return CheckedCount(count, minElementSize);
+  return CheckedCount(count, at, minElementSize, "entries");
 }
 
 std::span<const std::uint8_t> BinaryReader::Bytes(std::size_t count) {

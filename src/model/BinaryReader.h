@@ -5,6 +5,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace stmk {
 
@@ -28,8 +29,9 @@ class BinaryReader {
   std::string String();
 
   /// A top-level list's int32 count. Negative counts, and counts that the
-  /// remaining bytes cannot hold at `minElementSize` bytes each, are errors.
-  std::size_t Count(std::size_t minElementSize);
+  /// remaining bytes cannot hold at `minElementSize` bytes each, are errors;
+  /// `what` names the elements in the error ("groups").
+  std::size_t Count(std::size_t minElementSize, std::string_view what = "entries");
   /// The header of a counted array: int16 dimensions (0 = empty, 1 = one
   /// dimension followed by the int32 element count and the int32 lower bound,
   /// which must be 0). Returns the element count, checked like Count().
@@ -43,7 +45,9 @@ class BinaryReader {
 
  private:
   const std::uint8_t* Take(std::size_t count);
-  std::size_t CheckedCount(std::int64_t count, std::size_t minElementSize) const;
+  /// `count`, read at byte `at`, checked as Count() says.
+  std::size_t CheckedCount(std::int64_t count, std::size_t at, std::size_t minElementSize,
+                           std::string_view what) const;
 
   std::span<const std::uint8_t> bytes_;
   std::size_t position_ = 0;

@@ -234,6 +234,46 @@ bool WriteFileSafely(FileSystem& files, const std::string& path,
   return true;
 }
 
+namespace {
+
+/// False when the system says this process may not use `path` in that way.
+bool Accessible(const std::filesystem::path& path, bool forWriting) {
+#ifdef _WIN32
+  return ::_waccess(path.c_str(), forWriting ? 2 : 4) == 0 || errno != EACCES;
+#else
+  return ::access(path.c_str(), forWriting ? W_OK : R_OK) == 0 || errno != EACCES;
+#endif
+}
+
+}  // namespace
+
+std::string DescribeFileProblem(const std::string& path, bool forWriting) {
+  const std::filesystem::path file = PathFromText(path);
+  std::error_code ec;
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  if (!std::filesystem::is_directory(folder, ec)) {
+    return "no folder " + TextFromPath(file.parent_path());
+  }
+  const bool exists = std::filesystem::exists(file, ec);
+  if (!exists && !forWriting) {
+    return "no file " + path;
+  }
+  if (exists && std::filesystem::is_directory(file, ec)) {
+    return path + " is a folder";
+  }
+  if (exists && !Accessible(file, forWriting)) {
+    return "access denied to " + path;
+  }
+  // A new file, or a replacement written beside the old one, needs the folder.
+  if (forWriting && !Accessible(folder, true)) {
+    return "access denied to the folder " + TextFromPath(file.parent_path());
+  }
+  return {};
+}
+
 std::filesystem::path PathFromText(const std::string& path) {
   return {std::u8string(path.begin(), path.end())};
 }

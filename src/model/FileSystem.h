@@ -35,6 +35,12 @@ class FileSystem {
 bool WriteFileSafely(FileSystem& files, const std::string& path,
                      const std::vector<std::uint8_t>& data, std::string& error);
 
+/// What keeps `path` from being read (`forWriting` false) or written, found
+/// by looking at the disk after an operation failed: "no folder /a/b", "no
+/// file /a/b/c.tnt", "/a/b is a folder", "access denied to /a/b/c.tnt".
+/// Empty when none of these holds; the operation's own error then says more.
+std::string DescribeFileProblem(const std::string& path, bool forWriting);
+
 // The rest of the system services the core and the command-line tool use.
 // They are the only places that differ between Windows and POSIX systems.
 

@@ -118,4 +118,19 @@ ClampedNumber EnterNumberText(std::string_view text, std::int32_t lower, std::in
   return {std::string(text), static_cast<std::int32_t>(RoundHalfEven(number))};
 }
 
+std::string GroupedNumber(std::int64_t value) {
+  // Through the unsigned magnitude, so the lowest int64 has one too.
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::string digits = std::to_string(magnitude);
+  std::string out = value < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) {
+      out += ',';
+    }
+    out += digits[i];
+  }
+  return out;
+}
+
 }  // namespace stmk

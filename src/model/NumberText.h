@@ -40,4 +40,8 @@ ClampedNumber EnterNumberText(std::string_view text, std::int32_t lower, std::in
 /// Rounds to the nearest integer, ties to the even integer.
 double RoundHalfEven(double value);
 
+/// A whole number with its thousands grouped by commas ("4,210"), as the
+/// reasons of failed reads quote byte positions and sizes.
+std::string GroupedNumber(std::int64_t value);
+
 }  // namespace stmk

@@ -24,7 +24,10 @@ struct ProfileReadResult {
   ProfileReadStatus Status = ProfileReadStatus::Damaged;
   std::int32_t Version = 0;  ///< as stored (valid when at least 4 bytes were there)
   Profile Content;           ///< converted to the current model when Status is Ok
-  std::string Error;         ///< why the file could not be read (Unreadable)
+  /// Why the file could not be read or does not read as a profile (every
+  /// status but Ok), for a message's details: "the file ends at byte 4,210
+  /// inside group 3", "the file is of version 7; versions 4 to 6 can be read".
+  std::string Error;
 };
 
 /// The version-6 bytes of a profile. A name longer than a 16-bit length can

@@ -1,9 +1,12 @@
 #include <cstddef>
 #include <exception>
+#include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "model/BinaryReader.h"
+#include "model/NumberText.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileFileConversion.h"
 #include "model/ProfileFileRecords.h"
@@ -115,13 +118,25 @@ Group ReadGroupV6(BinaryReader& in) {
   return g;
 }
 
+/// Runs `read`; a FileFormatError it raises says where: " inside `where`".
+template <typename Read>
+auto Inside(const std::string& where, Read read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const FileFormatError& e) {
+    throw FileFormatError(std::string(e.what()) + " inside " + where);
+  }
+}
+
+/// A counted list of `name` records ("group 3" names the fourth).
 template <typename ReadOne>
-auto ReadList(BinaryReader& in, std::size_t minElementBytes, ReadOne readOne) {
-  const std::size_t count = in.Count(minElementBytes);
+auto ReadList(BinaryReader& in, std::string_view name, std::size_t minElementBytes,
+              ReadOne readOne) {
+  const std::size_t count = in.Count(minElementBytes, std::string(name) + "s");
   std::vector<decltype(readOne(in))> v;
   v.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    v.push_back(readOne(in));
+    v.push_back(Inside(std::string(name) + " " + std::to_string(i), [&] { return readOne(in); }));
   }
   return v;
 }
@@ -154,13 +169,14 @@ template <typename Stored, typename ReadGroup, typename ReadArea>
 Stored ReadItems(BinaryReader& in, std::size_t groupMinBytes, ReadGroup readGroup,
                  ReadArea readArea) {
   Stored p;
-  p.Groups = ReadList(in, groupMinBytes, readGroup);
-  p.HeightRanges = ReadList(in, kRangeBytes, ReadRecord<HeightRange>);
-  p.SlopeRanges = ReadList(in, kRangeBytes, ReadRecord<SlopeRange>);
-  p.Locations = ReadList(in, kLocationBytes, ReadRecord<Location>);
-  p.Area = readArea(in);
-  p.Heightmap = ReadHeightmap(in);
-  p.PlacedFeatures = ReadList(in, kPlacedFeatureBytes, ReadRecord<PlacedFeature>);
+  p.Groups = ReadList(in, "group", groupMinBytes, readGroup);
+  p.HeightRanges = ReadList(in, "height range", kRangeBytes, ReadRecord<HeightRange>);
+  p.SlopeRanges = ReadList(in, "slope range", kRangeBytes, ReadRecord<SlopeRange>);
+  p.Locations = ReadList(in, "location", kLocationBytes, ReadRecord<Location>);
+  p.Area = Inside("the placement area", [&] { return readArea(in); });
+  p.Heightmap = Inside("the heightmap", [&] { return ReadHeightmap(in); });
+  p.PlacedFeatures =
+      ReadList(in, "placed feature", kPlacedFeatureBytes, ReadRecord<PlacedFeature>);
   return p;
 }
 
@@ -189,23 +205,27 @@ StoredGroupV4 ReadGroupV4(BinaryReader& in) {
 
 StoredProfileV4 ReadItemsV4(BinaryReader& in) {
   StoredProfileV4 p;
-  p.Groups = ReadList(in, kGroupV4MinBytes, ReadGroupV4);
-  p.Locations = ReadList(in, kLocationV4Bytes, [](BinaryReader& r) {
+  p.Groups = ReadList(in, "group", kGroupV4MinBytes, ReadGroupV4);
+  p.Locations = ReadList(in, "location", kLocationV4Bytes, [](BinaryReader& r) {
     StoredLocationV4 l;
     l.X = r.Int16();
     l.Y = r.Int16();
     return l;
   });
-  p.Area.Width = in.Int32();
-  p.Area.Height = in.Int32();
-  p.Area.OffsetLeft = in.Int16();
-  p.Area.OffsetTop = in.Int16();
-  p.Area.EdgeFlag = in.Int16();
-  p.Area.UseHeightmap = in.Int16();
-  p.Heightmap.Loaded = in.Int16();
-  p.Heightmap.Width = in.Int32();
-  p.Heightmap.Height = in.Int32();
-  p.Heightmap.Cells = ReadByteArray(in);
+  Inside("the placement area", [&] {
+    p.Area.Width = in.Int32();
+    p.Area.Height = in.Int32();
+    p.Area.OffsetLeft = in.Int16();
+    p.Area.OffsetTop = in.Int16();
+    p.Area.EdgeFlag = in.Int16();
+    p.Area.UseHeightmap = in.Int16();
+  });
+  Inside("the heightmap", [&] {
+    p.Heightmap.Loaded = in.Int16();
+    p.Heightmap.Width = in.Int32();
+    p.Heightmap.Height = in.Int32();
+    p.Heightmap.Cells = ReadByteArray(in);
+  });
   return p;
 }
 
@@ -236,27 +256,34 @@ ProfileReadResult ReadProfileBytes(const std::vector<std::uint8_t>& bytes) {
   try {
     BinaryReader in(bytes);
     result.Version = in.Int32();
-    if (result.Version > ProfileVersion) {
-      result.Status = ProfileReadStatus::LaterVersion;
-      return result;
-    }
-    if (result.Version < 4) {
-      result.Status = ProfileReadStatus::UnsupportedVersion;
+    if (result.Version < 4 || result.Version > ProfileVersion) {
+      result.Status = result.Version > ProfileVersion ? ProfileReadStatus::LaterVersion
+                                                      : ProfileReadStatus::UnsupportedVersion;
+      result.Error = "the file is of version " + std::to_string(result.Version) +
+                     "; versions 4 to " + std::to_string(ProfileVersion) + " can be read";
       return result;
     }
     Profile profile = ReadBody(in, result.Version, bytes.size());
     if (in.Remaining() != 0) {
-      throw FileFormatError(std::to_string(in.Remaining()) + " bytes after the placed features");
+      throw FileFormatError("the profile ends at byte " +
+                            GroupedNumber(static_cast<std::int64_t>(in.Position())) +
+                            ", before the end of the file at byte " +
+                            GroupedNumber(static_cast<std::int64_t>(bytes.size())));
     }
     if (const std::string problem = ProfileFileProblem(profile); !problem.empty()) {
       throw FileFormatError(problem);
     }
     result.Content = std::move(profile);
     result.Status = ProfileReadStatus::Ok;
-  } catch (const std::exception&) {
-    // FileFormatError, or an allocation the checks above did not foresee:
-    // either way the file does not read as a profile.
+  } catch (const std::bad_alloc&) {
+    // An allocation the checks above did not foresee: the file does not read
+    // as a profile either.
     result.Status = ProfileReadStatus::Damaged;
+    result.Error = "there is not enough memory to read the file";
+    result.Content = Profile{};
+  } catch (const std::exception& e) {
+    result.Status = ProfileReadStatus::Damaged;
+    result.Error = e.what();
     result.Content = Profile{};
   }
   return result;

@@ -992,7 +992,13 @@ void frmMain::mnuFileNew_Click() {
 }
 
 void frmMain::mnuHelpDocument_Click() {
-  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("help.html");
+  // Beside the program first (a build or a portable copy), then where the
+  // Debian package puts it.
+  const QDir programFolder(QCoreApplication::applicationDirPath());
+  QString path = programFolder.filePath("help.html");
+  if (!QFileInfo::exists(path)) {
+    path = programFolder.filePath("../share/doc/strewmark/help.html");
+  }
   // A missing document is not reported.
   if (QFileInfo::exists(path)) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

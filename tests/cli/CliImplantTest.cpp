@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "CliProcess.h"
 #include "TestProfiles.h"
 #include "model/ProfileFile.h"
@@ -35,25 +37,38 @@ class CliImplantTest : public CliTest {
 };
 
 TEST_F(CliImplantTest, EachFlagAnswersItsQuestion) {
+  // Cell 0 holds tree1, so tree2 is written there only with --overwrite.
+  const std::string oneTaken =
+      "features written: 1, skipped outside the map: 0, skipped on cells that held a feature: 1\n";
+  const std::string noneTaken =
+      "features written: 2, skipped outside the map: 0, skipped on cells that held a feature: 0\n";
   const struct {
     std::vector<std::string> flags;
     int tiles;
     std::vector<std::string> names;
     std::uint16_t cell0;
     std::string logged;
+    std::string summary;
   } cases[] = {
-      {{}, 4, {"tree1", "unused", "tree2"}, 0, "=> Modifying tile attributes\r\n"},
+      {{}, 4, {"tree1", "unused", "tree2"}, 0, "=> Modifying tile attributes\r\n", oneTaken},
       {{"--merge-tiles"},
        3,
        {"tree1", "unused", "tree2"},
        0,
-       "=> Merging identical tile graphics\r\n  (1 tiles merged / KB saved)\r\n"},
-      {{"--overwrite"}, 4, {"tree1", "unused", "tree2"}, 2, "=> Modifying tile attributes\r\n"},
+       "=> Merging identical tile graphics\r\n  (1 tiles merged / KB saved)\r\n",
+       oneTaken},
+      {{"--overwrite"},
+       4,
+       {"tree1", "unused", "tree2"},
+       2,
+       "=> Modifying tile attributes\r\n",
+       noneTaken},
       {{"--remove-unused"},
        4,
        {"tree1"},
        0,
-       "=> Removing unused feature names\r\n  => features removed:\r\nunused\r\ntree2\r\n"},
+       "=> Removing unused feature names\r\n  => features removed:\r\nunused\r\ntree2\r\n",
+       oneTaken},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags.empty() ? "no flags" : c.flags[0]);
@@ -69,7 +84,8 @@ TEST_F(CliImplantTest, EachFlagAnswersItsQuestion) {
         << r.Err;
     EXPECT_NE(r.Err.find(c.logged), std::string::npos) << r.Err;
     EXPECT_EQ(r.Err.find('?'), std::string::npos) << "no question is echoed: " << r.Err;
-    const std::string end = "=> Writing TNT\r\n[Finished]\r\n";
+    // The log, then the one summary line.
+    const std::string end = "=> Writing TNT\r\n[Finished]\r\n" + c.summary;
     ASSERT_GE(r.Err.size(), end.size());
     EXPECT_EQ(r.Err.substr(r.Err.size() - end.size()), end);
 
@@ -104,6 +120,27 @@ TEST_F(CliImplantTest, WithoutOutputTheMapIsChangedInPlace) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"map.tnt", "p.stmk"}));
 }
 
+TEST_F(CliImplantTest, CountsWrittenAndSkippedFeaturesOnOneLineAndInJson) {
+  // tree2 on the taken cell 0, tree1 on the free cell 19, tree1 beyond the
+  // 8 × 8 map twice.
+  Profile p = TreeProfile();
+  p.PlacedFeatures = {{0, 1, 0, 0}, {0, 0, 2, 3}, {0, 0, 8, 0}, {0, 0, 0, 30}};
+  WriteBytes(Path("p.stmk"), WriteProfileBytes(p));
+  const CliResult r =
+      Run({"implant", Path("p.stmk"), Path("map.tnt"), "-o", Path("out.tnt"), "--json"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("[Finished]\r\nfeatures written: 1, skipped outside the map: 2, skipped "
+                       "on cells that held a feature: 1\n"),
+            std::string::npos)
+      << r.Err;
+  nlohmann::ordered_json expected;
+  expected["Written"] = 1;
+  expected["SkippedOutsideMap"] = 2;
+  expected["SkippedCellTaken"] = 1;
+  expected["Map"] = Path("out.tnt");
+  EXPECT_EQ(nlohmann::ordered_json::parse(r.Out), expected) << r.Out;
+}
+
 TEST_F(CliImplantTest, FailuresLeaveTheMapAsItWas) {
   auto truncated = map_;
   truncated.resize(200);
@@ -124,16 +161,22 @@ TEST_F(CliImplantTest, FailuresLeaveTheMapAsItWas) {
       {"missing profile",
        {"implant", Path("none.stmk"), Path("map.tnt")},
        "strewmark-cli: cannot open the profile " + Path("none.stmk") + ": no such file\n"},
+      // The message, then the reason on the next line.
       {"damaged profile",
        {"implant", Path("bad.stmk"), Path("map.tnt")},
-       "There was an error loading the file! Oh, no!\n"},
-      {"damaged map", {"implant", Path("p.stmk"), Path("short.tnt")}, implantError},
+       "There was an error loading the file! Oh, no!\nthe file ends at byte 10, too soon for the 1 "
+       "groups counted at byte 4\n"},
+      {"damaged map",
+       {"implant", Path("p.stmk"), Path("short.tnt")},
+       implantError +
+           "the tile attributes would run from byte 96 to byte 352, past the end of the file at "
+           "byte 200\n"},
       {"output in a missing folder",
        {"implant", Path("p.stmk"), Path("map.tnt"), "-o", Path("no/out.tnt")},
-       implantError},
+       implantError + "no folder " + Path("no") + "\n"},
       {"output is a folder",
        {"implant", Path("p.stmk"), Path("map.tnt"), "-o", Path("folder.tnt")},
-       implantError},
+       implantError + Path("folder.tnt") + " is a folder\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

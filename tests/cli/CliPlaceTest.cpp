@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "CliProcess.h"
 #include "TestProfiles.h"
 #include "model/ProfileFile.h"
@@ -96,6 +100,28 @@ TEST_F(CliPlaceTest, SameSeedPlacesTheSameFeaturesWithBothEnginesAndAnyThreadCou
   EXPECT_NE(ReadProfile("d.stmk").PlacedFeatures, placed.PlacedFeatures);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"a.stmk", "b.stmk", "c.stmk", "d.stmk", "e.stmk",
                                                  "map.tnt", "p.stmk"}));
+}
+
+TEST_F(CliPlaceTest, AClockSeededRunNamesItsSeedAndThatSeedRepeatsIt) {
+  WriteMap();
+  WriteBytes(Path("p.stmk"), WriteProfileBytes(MixedProfile()));
+  const CliResult clock = Run({"place", Path("p.stmk"), "--heightmap", Path("map.tnt"), "-o",
+                               Path("clock.stmk"), "--json"});
+  ASSERT_EQ(clock.Status, 0) << clock.Err;
+  const auto json = nlohmann::json::parse(clock.Out);
+  const auto seed = json.at("Seed").get<std::uint64_t>();
+  EXPECT_EQ(json.at("PlacedFeatures"), ReadProfile("clock.stmk").PlacedFeatureCount());
+  EXPECT_EQ(json.at("Profile"), Path("clock.stmk"));
+  // The line after the log says the same seed.
+  const std::string line =
+      "seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " repeats this run)\n";
+  EXPECT_NE(clock.Err.find(" features placed.\r\n" + line), std::string::npos) << clock.Err;
+
+  const CliResult again = Run({"place", Path("p.stmk"), "--heightmap", Path("map.tnt"), "-o",
+                               Path("again.stmk"), "--seed", std::to_string(seed)});
+  ASSERT_EQ(again.Status, 0) << again.Err;
+  EXPECT_EQ(again.Err.find("repeats this run"), std::string::npos) << "a given seed is not named";
+  EXPECT_EQ(ReadBytes(Path("again.stmk")), ReadBytes(Path("clock.stmk")));
 }
 
 TEST_F(CliPlaceTest, WithoutOutputTheProfileItselfIsReplacedAsVersion6) {
@@ -234,10 +260,11 @@ TEST_F(CliPlaceTest, FailuresLeaveEveryFileAsItWas) {
   WriteBytes(Path("p.stmk"), damagedProfile);
   const CliResult r = Run({"place", Path("p.stmk"), "--heightmap", Path("map.tnt")});
   EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err,
-            "There was an error loading the file! Oh, no!\nstrewmark-cli: cannot read the "
-            "profile " +
-                Path("p.stmk") + "\n");
+  // The message, the reader's reason, then the tool's own line.
+  const std::string reason = ReadProfileBytes(damagedProfile).Error;
+  EXPECT_NE(reason.find("the file ends at byte "), std::string::npos) << reason;
+  EXPECT_EQ(r.Err, "There was an error loading the file! Oh, no!\n" + reason +
+                       "\nstrewmark-cli: cannot read the profile " + Path("p.stmk") + "\n");
   EXPECT_EQ(ReadBytes(Path("p.stmk")), damagedProfile);
 }
 

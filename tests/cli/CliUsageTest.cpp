@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "CliProcess.h"
 
@@ -52,21 +54,46 @@ TEST_F(CliUsageTest, LargestSeedIsAccepted) {
   EXPECT_EQ(Run({"place", Path("a.stmk"), "--threads", "1"}).Status, 1);
 }
 
-TEST_F(CliUsageTest, HelpPrintsTheInterfaceAndVersionTheNumber) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-h"}, {"place", "--help"}, {"implant", "-h"}}) {
+TEST_F(CliUsageTest, HelpPrintsTheOverviewAndCommandHelpThatCommandAlone) {
+  const char* const kUsage[] = {
+      "strewmark-cli info PROFILE [--cells]",
+      "strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]",
+      "strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]",
+      "strewmark-cli export-ota PROFILE OUT.txt",
+      "strewmark-cli render PROFILE -o OUT.png",
+      "strewmark-cli weights PROFILE --group G",
+  };
+  const std::vector<std::string> commands = {"info",       "place",  "implant",
+                                             "export-ota", "render", "weights"};
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}}) {
     const CliResult r = Run(args);
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(r.Err, "");
-    for (const char* line :
-         {"strewmark-cli info PROFILE [--cells]",
-          "strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]",
-          "[--ignore-heightmap-overlap] [-o OUT.stmk]",
-          "strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]",
-          "[-o OUT.tnt]", "strewmark-cli export-ota PROFILE OUT.txt"}) {
-      EXPECT_NE(r.Out.find(line), std::string::npos) << line;
+    for (const char* line : kUsage) EXPECT_NE(r.Out.find(line), std::string::npos) << line;
+    EXPECT_NE(r.Out.find("Exit status:"), std::string::npos);
+  }
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    for (const char* flag : {"--help", "-h"}) {
+      SCOPED_TRACE(commands[i] + " " + flag);
+      const CliResult r = Run({commands[i], flag});
+      EXPECT_EQ(r.Status, 0);
+      EXPECT_EQ(r.Err, "");
+      EXPECT_EQ(r.Out.rfind("Usage:\n  " + std::string(kUsage[i]), 0), 0U) << r.Out;
+      for (std::size_t other = 0; other < commands.size(); ++other) {
+        if (other != i) {
+          EXPECT_EQ(r.Out.find(kUsage[other]), std::string::npos) << r.Out;
+        }
+      }
+      EXPECT_EQ(r.Out.find("Exit status:"), std::string::npos) << r.Out;
     }
   }
+  // A command's help shows its options, the new ones included.
+  EXPECT_NE(Run({"place", "--help"}).Out.find("--json"), std::string::npos);
+  EXPECT_NE(Run({"implant", "--help"}).Out.find("--overwrite"), std::string::npos);
+  EXPECT_EQ(Run({"info", "--help"}).Out.find("--overwrite"), std::string::npos);
+  // Help wins over whatever else the command line holds.
+  EXPECT_EQ(Run({"place", Path("a.stmk"), "--help"}).Status, 0);
+
   const CliResult version = Run({"--version"});
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out, "strewmark-cli 6\n");

@@ -44,6 +44,7 @@ PlacedFeature At(std::int32_t group, std::int32_t feature, std::int16_t x, std::
 // and reads the result back.
 struct Implanted {
   bool ok = false;
+  ImplantCounts counts;
   TntMap map;
   std::vector<std::uint8_t> bytes;
   std::vector<std::string> asked;  ///< the questions, in order
@@ -55,7 +56,10 @@ Implanted ImplantInto(const TntMap& map, const Profile& profile, std::initialize
   test::WriteBytes(path, test::LayOut(map));
   ScriptedImplantAnswers answers(yes);
   Implanted out;
-  out.ok = ImplantIntoTntFile(profile, host, answers, path, path) == ImplantOutcome::Written;
+  const ImplantReport report = ImplantIntoTntFileReporting(profile, host, answers, path, path);
+  out.ok = report.Outcome == ImplantOutcome::Written;
+  EXPECT_EQ(report.Details, "");
+  out.counts = report.Counts;
   out.asked = answers.Asked;
   out.bytes = test::ReadBytes(path);
   std::string error;
@@ -200,6 +204,10 @@ TEST(TntImplant, SpecialNamesAndTheConflictRule) {
         ImplantInto(map, profile, {No, overwrite ? Yes : No, No}, host, folder);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(test::Names(result.map), (std::vector<std::string>{"tree", "new"}));
+    // Without overwrite the six cells that held a name or a void keep it.
+    EXPECT_EQ(result.counts.Written, overwrite ? 12 : 6);
+    EXPECT_EQ(result.counts.CellTaken, overwrite ? 0 : 6);
+    EXPECT_EQ(result.counts.OutsideMap, 0);
     for (std::size_t c = 0; c < std::size(cases); ++c) {
       EXPECT_EQ(Value(result.map, static_cast<std::int32_t>(c), 1),
                 overwrite ? cases[c].withOverwrite : cases[c].without)
@@ -218,6 +226,9 @@ TEST(TntImplant, TwoFeaturesOnOneFreeCell) {
         ImplantInto(MakeMap(2, 2), profile, {No, overwrite ? Yes : No, No}, host, folder);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(Value(result.map, 1, 1), overwrite ? 1 : 0);
+    // The first feature takes the cell; without overwrite the second finds it taken.
+    EXPECT_EQ(result.counts.Written, overwrite ? 2 : 1);
+    EXPECT_EQ(result.counts.CellTaken, overwrite ? 0 : 1);
   }
 }
 
@@ -285,6 +296,10 @@ TEST(TntImplant, EntriesOutsideTheMapOrTheProfileAreSkipped) {
                             At(0, 1, 0, 0),  At(0, -1, 0, 0), At(0, 0, 3, 1)};
   const Implanted result = ImplantInto(MakeMap(4, 2), profile, {No, Yes, No}, host, folder);
   ASSERT_TRUE(result.ok);
+  // Four lie outside the map; the four naming no group or feature are counted nowhere.
+  EXPECT_EQ(result.counts.Written, 1);
+  EXPECT_EQ(result.counts.OutsideMap, 4);
+  EXPECT_EQ(result.counts.CellTaken, 0);
   for (std::int32_t y = 0; y < 2; ++y) {
     for (std::int32_t x = 0; x < 4; ++x) {
       EXPECT_EQ(Value(result.map, x, y), (x == 3 && y == 1) ? 0 : None) << x << "," << y;
@@ -299,26 +314,42 @@ TEST(TntImplant, FailureLeavesTheOriginalByteForByte) {
   TntMap crowded = MakeMap(2, 2);
   for (int n = 0; n < 32768; ++n) test::AddName(crowded, "n" + std::to_string(n));
 
+  // The laid-out 4 × 4 map: header, MapData (8 bytes), Attributes (64), one
+  // tile graphic (1,024), the name (132), the minimap (8 + 63,504).
+  ASSERT_EQ(goodBytes.size(), 64U + 8 + 64 + 1024 + 132 + 8 + 63504);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> file;
     ImplantOutcome outcome;
+    std::string details;
     bool failWrite = false;
     bool failRename = false;
   };
   const ImplantOutcome unreadable = ImplantOutcome::MapUnreadable;
   std::vector<Case> cases;
   cases.push_back({"truncated", std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.end() - 1),
-                   unreadable});
+                   unreadable,
+                   "the minimap would run from byte 1,292 to byte 64,804, past the end of the "
+                   "file at byte 64,803"});
   cases.push_back({"header only",
                    std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.begin() + 64),
-                   unreadable});
+                   unreadable,
+                   "the map data would run from byte 64 to byte 72, past the end of the file at "
+                   "byte 64"});
+  cases.push_back({"shorter than a header",
+                   std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.begin() + 40),
+                   unreadable, "the file is 40 bytes, shorter than a TNT header (64 bytes)"});
   auto lying = goodBytes;
   lying[24] = 0x40;  // TileCount 64, far more graphics than the file holds
-  cases.push_back({"lying header", lying, unreadable});
-  cases.push_back({"write fails", goodBytes, ImplantOutcome::WriteFailed, true, false});
-  cases.push_back({"rename fails", goodBytes, ImplantOutcome::WriteFailed, false, true});
-  cases.push_back({"name list full", test::LayOut(crowded), ImplantOutcome::TooManyNames});
+  cases.push_back({"lying header", lying, unreadable,
+                   "the tile graphics would run from byte 136 to byte 65,672, past the end of "
+                   "the file at byte 64,804"});
+  // The file system's own reason when the disk shows nothing wrong.
+  cases.push_back({"write fails", goodBytes, ImplantOutcome::WriteFailed, "disk full", true});
+  cases.push_back(
+      {"rename fails", goodBytes, ImplantOutcome::WriteFailed, "cannot rename", false, true});
+  cases.push_back({"name list full", test::LayOut(crowded), ImplantOutcome::TooManyNames,
+                   "the map would need 32,769 feature names; a TNT map holds at most 32,768"});
 
   for (const Case& c : cases) {
     TempFolder folder;
@@ -330,11 +361,44 @@ TEST(TntImplant, FailureLeavesTheOriginalByteForByte) {
     Profile profile = WithGroups({{"brand new"}});
     profile.PlacedFeatures = {At(0, 0, 0, 0)};
     ScriptedImplantAnswers answers;
-    EXPECT_EQ(ImplantIntoTntFile(profile, host, answers, path, path), c.outcome) << c.what;
+    const ImplantReport report = ImplantIntoTntFileReporting(profile, host, answers, path, path);
+    EXPECT_EQ(report.Outcome, c.outcome) << c.what;
+    EXPECT_EQ(report.Details, c.details) << c.what;
     EXPECT_EQ(test::ReadBytes(path), c.file) << c.what;
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"map.tnt"}) << c.what;
     for (const auto& e : host.Entries) EXPECT_EQ(e.find("[Finished]"), std::string::npos);
   }
+}
+
+TEST(TntImplant, MissingFilesAndFoldersAreNamedInTheDetails) {
+  TempFolder folder;
+  const std::string good = folder.File("map.tnt");
+  test::WriteBytes(good, test::LayOut(MakeMap(4, 4)));
+  const std::string noFolder = folder.File("gone");
+  struct Case {
+    std::string map;
+    std::string out;
+    ImplantOutcome outcome;
+    std::string details;
+  };
+  const Case cases[] = {
+      {folder.File("none.tnt"), folder.File("none.tnt"), ImplantOutcome::MapUnreadable,
+       "no file " + folder.File("none.tnt")},
+      {noFolder + "/map.tnt", noFolder + "/map.tnt", ImplantOutcome::MapUnreadable,
+       "no folder " + noFolder},
+      {good, noFolder + "/out.tnt", ImplantOutcome::WriteFailed, "no folder " + noFolder},
+      {good, TextFromPath(folder.Path()), ImplantOutcome::WriteFailed,
+       TextFromPath(folder.Path()) + " is a folder"},
+  };
+  for (const Case& c : cases) {
+    FileHost host;
+    Profile profile = WithGroups({{"tree"}});
+    ScriptedImplantAnswers answers;
+    const ImplantReport report = ImplantIntoTntFileReporting(profile, host, answers, c.map, c.out);
+    EXPECT_EQ(report.Outcome, c.outcome) << c.map << " -> " << c.out;
+    EXPECT_EQ(report.Details, c.details) << c.map << " -> " << c.out;
+  }
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"map.tnt"});
 }
 
 }  // namespace

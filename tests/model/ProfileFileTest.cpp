@@ -202,6 +202,54 @@ TEST(ProfileFile, EveryTruncationAndAnyTrailingByteIsDamage) {
   EXPECT_EQ(ReadProfileBytes(longer).Status, ProfileReadStatus::Damaged);
 }
 
+TEST(ProfileFile, TheReasonSaysWhatIsWrongAndWhere) {
+  // SmallProfile: version and group count (8 bytes), group 0 (its name, its
+  // features, the density, then RestHeight's array header at byte 37); the
+  // file ends with the heightmap's width, height, cell array header and 4
+  // cells, the placed-feature count and the one 12-byte placed feature.
+  const Bytes whole = WriteProfileBytes(SmallProfile());
+  const std::size_t end = whole.size();
+  const auto at = [](std::size_t n) { return std::to_string(n); };
+  Bytes later = whole;
+  PutInt32(later, 0, 7);
+  Bytes longer = whole;
+  longer.push_back(0);
+  Bytes negative = WriteProfileBytes(Profile{});
+  PutInt32(negative, 4, -1);
+  const auto cut = [&](std::size_t size) { return Bytes(whole.begin(), whole.begin() + size); };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    ProfileReadStatus status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"no room for the group", cut(10), ProfileReadStatus::Damaged,
+       "the file ends at byte 10, too soon for the 1 groups counted at byte 4"},
+      {"cut in group 0", cut(48), ProfileReadStatus::Damaged,
+       "the file ends at byte 48, too soon for the 1 entries counted at byte 39 inside group 0"},
+      {"cut in the heightmap's width", cut(end - 16 - 4 - 10 - 4 - 2), ProfileReadStatus::Damaged,
+       "the file ends at byte " + at(end - 36) + " inside the heightmap"},
+      {"cut in the placed feature", cut(end - 1), ProfileReadStatus::Damaged,
+       "the file ends at byte " + at(end - 1) + ", too soon for the 1 placed features counted " +
+           "at byte " + at(end - 16)},
+      {"a byte too many", longer, ProfileReadStatus::Damaged,
+       "the profile ends at byte " + at(end) + ", before the end of the file at byte " +
+           at(end + 1)},
+      {"negative group count", negative, ProfileReadStatus::Damaged,
+       "the count -1 at byte 4 is negative"},
+      {"version 7", later, ProfileReadStatus::LaterVersion,
+       "the file is of version 7; versions 4 to 6 can be read"},
+      {"three bytes", Bytes{6, 0, 0}, ProfileReadStatus::Damaged, "the file ends at byte 3"},
+  };
+  for (const Case& c : cases) {
+    const ProfileReadResult read = ReadProfileBytes(c.bytes);
+    EXPECT_EQ(read.Status, c.status) << c.what;
+    EXPECT_EQ(read.Error, c.reason) << c.what;
+  }
+  EXPECT_EQ(ReadProfileBytes(whole).Error, "");
+}
+
 TEST(ProfileFile, AbsurdOrNegativeCountsAreDamageWithoutAllocating) {
   // Offsets in the empty profile's 48 bytes.
   constexpr std::size_t kGroupCount = 4, kHeightCount = 8, kLocationCount = 16, kPlacedCount = 44;

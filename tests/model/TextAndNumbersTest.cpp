@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "model/NumberText.h"
 #include "model/Random.h"
@@ -50,6 +51,16 @@ TEST(ClampNumberText, WritingBackIsStable) {
     EXPECT_EQ(once.Text, twice.Text);
     EXPECT_EQ(once.Value, twice.Value);
   }
+}
+
+TEST(GroupedNumber, ThousandsAreGroupedByCommas) {
+  const struct {
+    std::int64_t value;
+    const char* text;
+  } cases[] = {{0, "0"},          {999, "999"},         {1000, "1,000"},
+               {4210, "4,210"},   {-64804, "-64,804"},  {123456789, "123,456,789"},
+               {INT64_MIN, "-9,223,372,036,854,775,808"}};
+  for (const auto& c : cases) EXPECT_EQ(GroupedNumber(c.value), c.text) << c.value;
 }
 
 TEST(TextEncoding, Cp1252RoundTripAndReplacement) {
