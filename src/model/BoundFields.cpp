@@ -6,9 +6,8 @@ namespace {
 
 template <typename Ranges>
 auto RangeAt(Ranges& ranges, std::int32_t index) -> decltype(ranges.data()) {
-  return index >= 0 && index < static_cast<std::int32_t>(ranges.size())
-             ? ranges.data() + index
-             : nullptr;
+  return index >= 0 && index < static_cast<std::int32_t>(ranges.size()) ? ranges.data() + index
+                                                                        : nullptr;
 }
 
 }  // namespace

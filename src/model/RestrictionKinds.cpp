@@ -34,7 +34,8 @@ struct SourceList {
     }
   }
 
-  static std::optional<TakenSource> Take(Profile& p, std::int32_t index, bool (*erase)(Profile&, std::int32_t)) {
+  static std::optional<TakenSource> Take(Profile& p, std::int32_t index,
+                                         bool (*erase)(Profile&, std::int32_t)) {
     auto& records = p.*Records;
     if (index < 0 || index >= Count(records)) {
       return std::nullopt;
@@ -118,8 +119,9 @@ DistanceRestriction* RestrictionEntry(Profile& profile, RestrictionKind kind, st
     return nullptr;
   }
   auto& entries = profile.Groups[static_cast<std::size_t>(group)].*member;
-  return entry < static_cast<std::int32_t>(entries.size()) ? &entries[static_cast<std::size_t>(entry)]
-                                                           : nullptr;
+  return entry < static_cast<std::int32_t>(entries.size())
+             ? &entries[static_cast<std::size_t>(entry)]
+             : nullptr;
 }
 
 }  // namespace stmk

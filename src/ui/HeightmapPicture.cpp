@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 namespace stmk {
 
@@ -84,7 +85,18 @@ void HeightmapPicture::PlaceArea(const std::optional<PixelRect>& rect) const {
   if (!rect) {
     return;
   }
-  shpHeightmapArea->setGeometry(rect->Left, rect->Top, rect->Width, rect->Height);
+  // An area from a damaged file may reach the 32-bit limit, where the
+  // rectangle's far edge cannot be held; no widget is larger than
+  // QWIDGETSIZE_MAX, and whatever lies beyond the picture is not seen.
+  static constexpr std::int64_t kLimit = QWIDGETSIZE_MAX;
+  const auto place = [](std::int32_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, -kLimit, kLimit));
+  };
+  const auto extent = [](std::int32_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, kLimit));
+  };
+  shpHeightmapArea->setGeometry(place(rect->Left), place(rect->Top), extent(rect->Width),
+                                extent(rect->Height));
   shpHeightmapArea->show();
 }
 

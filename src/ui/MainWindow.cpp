@@ -463,7 +463,7 @@ void frmMain::ConnectMapView() {
   MapViewWindow* v = frmMapView;
   connect(d, &ProfileDocument::groupListChanged, v, &MapViewWindow::RefreshGroups);
   connect(d, &ProfileDocument::featureNamesChanged, v, &MapViewWindow::RefreshGroups);
-  connect(d, &ProfileDocument::groupChanged, v, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::groupChanged, v, &MapViewWindow::RefreshGroupFields);
   connect(d, &ProfileDocument::restrictionChanged, v, &MapViewWindow::RefreshRestrictions);
   connect(d, &ProfileDocument::heightRangesChanged, v, &MapViewWindow::RefreshRestrictions);
   connect(d, &ProfileDocument::slopeRangesChanged, v, &MapViewWindow::RefreshRestrictions);

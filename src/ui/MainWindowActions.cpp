@@ -68,15 +68,18 @@ void frmMain::mnuFileOpen_Click() {
   // Whatever goes wrong, the profile shown stays as it was.
   ProfileReadResult result = ReadProfileFile(host().Files(), chosen->Path);
   switch (result.Status) {
-    case ProfileReadStatus::Unreadable:
-      prompts_->Show(this, messages::ProfileLoadError());
+    case ProfileReadStatus::Unreadable: {
+      // What the disk shows ("no file ...", "... is a folder") says most.
+      const std::string problem = DescribeFileProblem(chosen->Path, false);
+      prompts_->Show(this, messages::ProfileLoadError(problem.empty() ? result.Error : problem));
       return;
+    }
     case ProfileReadStatus::LaterVersion:
       prompts_->Show(this, messages::ProfileLaterVersion());
       return;
     case ProfileReadStatus::UnsupportedVersion:
       prompts_->Show(this, messages::ProfileUnsupportedVersion(result.Version));
-      prompts_->Show(this, messages::ProfileLoadError());
+      prompts_->Show(this, messages::ProfileLoadError(result.Error));
       return;
     case ProfileReadStatus::Damaged:
     case ProfileReadStatus::Ok:
@@ -86,7 +89,7 @@ void frmMain::mnuFileOpen_Click() {
     prompts_->Show(this, messages::ProfileVersion4());
   }
   if (result.Status != ProfileReadStatus::Ok) {
-    prompts_->Show(this, messages::ProfileLoadError());
+    prompts_->Show(this, messages::ProfileLoadError(result.Error));
     return;
   }
   Profile opened = std::move(result.Content);
@@ -173,9 +176,10 @@ void frmMain::cmdMappedExportTNT_Click() {
     return;
   }
   PromptedImplantAnswers answers(*prompts_, this);
-  if (ImplantIntoTntFile(profile_, host(), answers, chosen->Path, chosen->Path) !=
-      ImplantOutcome::Written) {
-    prompts_->Show(this, messages::ImplantFailed());
+  const ImplantReport report =
+      ImplantIntoTntFileReporting(profile_, host(), answers, chosen->Path, chosen->Path);
+  if (report.Outcome != ImplantOutcome::Written) {
+    prompts_->Show(this, messages::ImplantFailed(report.Details));
   }
 }
 

@@ -9,7 +9,7 @@ constexpr const char* kProgramTitle = "Strewmark";
 
 Message Box(std::string text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
             const char* title = kTitle) {
-  return Message{std::move(text), title, icon, buttons};
+  return Message{std::move(text), title, icon, buttons, {}};
 }
 
 }  // namespace
@@ -34,8 +34,10 @@ Message OverwriteFile() {
              MessageButtons::OkCancel);
 }
 
-Message ProfileLoadError() {
-  return Box("There was an error loading the file! Oh, no!", MessageIcon::Warning);
+Message ProfileLoadError(const std::string& details) {
+  Message box = Box("There was an error loading the file! Oh, no!", MessageIcon::Warning);
+  box.Details = details;
+  return box;
 }
 
 Message ProfileLaterVersion() {
@@ -114,8 +116,10 @@ Message RemoveUnusedNames() {
              MessageButtons::YesNo);
 }
 
-Message ImplantFailed() {
-  return Box("There was an error modifying the selected file! Oh, no!", MessageIcon::Error);
+Message ImplantFailed(const std::string& details) {
+  Message box = Box("There was an error modifying the selected file! Oh, no!", MessageIcon::Error);
+  box.Details = details;
+  return box;
 }
 
 Message OtaWriteFailed(const std::string& error) {
@@ -133,8 +137,7 @@ Message HeightmapLoadFailed(const std::string& error) {
 }
 
 Message ImplantMapMissing(const std::string& path) {
-  return Box("The selected map does not exist; nothing was changed.\n" + path,
-             MessageIcon::Error);
+  return Box("The selected map does not exist; nothing was changed.\n" + path, MessageIcon::Error);
 }
 
 FileDialogRequest ProfileDialog(bool save, const std::string& folder) {

@@ -16,7 +16,8 @@ Message ClearAllData();
 Message ReplaceAllEntries();
 Message SaveBeforeClosing();
 Message OverwriteFile();
-Message ProfileLoadError();
+/// `details`: why the file could not be read, and where.
+Message ProfileLoadError(const std::string& details = {});
 Message ProfileLaterVersion();
 Message ProfileUnsupportedVersion(std::int32_t version);
 Message ProfileVersion4();
@@ -34,7 +35,8 @@ Message NotEnoughMemory();
 Message MergeTileGraphics();
 Message OverwriteOldFeatures();
 Message RemoveUnusedNames();
-Message ImplantFailed();
+/// `details`: what was wrong with the map or its file, and where.
+Message ImplantFailed(const std::string& details = {});
 Message OtaWriteFailed(const std::string& error);
 Message HeightmapLoadFailed(const std::string& error);
 Message ImplantMapMissing(const std::string& path);

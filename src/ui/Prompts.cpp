@@ -70,12 +70,13 @@ std::string QtNameFilter(std::string_view filter) {
   return result;
 }
 
-MessageAnswer QtPrompts::ShowMessage(QWidget* owner, std::string_view text, std::string_view title,
-                                     MessageIcon icon, MessageButtons buttons) {
-  QMessageBox box(ToQtIcon(icon),
-                  QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                  QMessageBox::NoButton, owner);
+MessageAnswer QtPrompts::ShowMessage(QWidget* owner, const Message& message) {
+  QMessageBox box(ToQtIcon(message.Icon), QString::fromStdString(message.Title),
+                  QString::fromStdString(message.Text), QMessageBox::NoButton, owner);
+  if (!message.Details.empty()) {
+    box.setDetailedText(QString::fromStdString(message.Details));
+  }
+  const MessageButtons buttons = message.Buttons;
   switch (buttons) {
     case MessageButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);

@@ -19,15 +19,18 @@ struct Message {
   std::string Title;
   MessageIcon Icon = MessageIcon::None;
   MessageButtons Buttons = MessageButtons::Ok;
+  /// What went wrong and where, behind the box's "Show Details..."; none
+  /// when empty.
+  std::string Details;
 };
 
 /// What the program hands to a file dialog.
 struct FileDialogRequest {
-  bool Save = false;            ///< Save dialog, else Open dialog
-  std::string DefaultExtension; ///< without the dot, e.g. "stmk"
-  std::string Filter;           ///< "Description (*.ext)|*.ext|..." pairs
-  std::string InitialFolder;    ///< where the dialog starts before its kind was used
-  std::string FileName;         ///< proposed name; empty for none
+  bool Save = false;             ///< Save dialog, else Open dialog
+  std::string DefaultExtension;  ///< without the dot, e.g. "stmk"
+  std::string Filter;            ///< "Description (*.ext)|*.ext|..." pairs
+  std::string InitialFolder;     ///< where the dialog starts before its kind was used
+  std::string FileName;          ///< proposed name; empty for none
   /// A map to change: propose no name, and start where the last map of this
   /// session was chosen, whichever dialog chose it.
   bool SessionFolder = false;
@@ -44,15 +47,12 @@ struct ChosenFile {
 class Prompts {
  public:
   virtual ~Prompts() = default;
-  virtual MessageAnswer ShowMessage(QWidget* owner, std::string_view text, std::string_view title,
-                                    MessageIcon icon, MessageButtons buttons) = 0;
+  virtual MessageAnswer ShowMessage(QWidget* owner, const Message& message) = 0;
   /// Empty when the user cancels or picks an empty name.
   virtual std::optional<ChosenFile> ChooseFile(QWidget* owner,
                                                const FileDialogRequest& request) = 0;
 
-  MessageAnswer Show(QWidget* owner, const Message& message) {
-    return ShowMessage(owner, message.Text, message.Title, message.Icon, message.Buttons);
-  }
+  MessageAnswer Show(QWidget* owner, const Message& message) { return ShowMessage(owner, message); }
   /// A Yes/No question: true for Yes.
   bool AskYes(QWidget* owner, const Message& question) {
     return Show(owner, question) == MessageAnswer::Yes;
@@ -88,8 +88,7 @@ std::string DialogFolderFor(const std::string& programFolder);
 class QtPrompts : public Prompts {
  public:
   QtPrompts();
-  MessageAnswer ShowMessage(QWidget* owner, std::string_view text, std::string_view title,
-                            MessageIcon icon, MessageButtons buttons) override;
+  MessageAnswer ShowMessage(QWidget* owner, const Message& message) override;
   std::optional<ChosenFile> ChooseFile(QWidget* owner, const FileDialogRequest& request) override;
 
  private:

@@ -58,5 +58,4 @@ void ClearControl(QWidget* control) {
   }
 }
 
-
 }  // namespace stmk

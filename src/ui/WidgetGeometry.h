@@ -36,7 +36,6 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption,
 /// A push button that is never a default button.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry);
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
-                  const QRect& geometry);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 
 }  // namespace stmk

@@ -40,10 +40,9 @@ class ScriptedPrompts : public Prompts, public AnswerScript<MessageAnswer> {
   std::vector<Message> Messages;
   std::vector<FileDialogRequest> Dialogs;
 
-  MessageAnswer ShowMessage(QWidget* /*owner*/, std::string_view text, std::string_view title,
-                            MessageIcon icon, MessageButtons buttons) override {
-    Messages.push_back({std::string(text), std::string(title), icon, buttons});
-    return Next(Unscripted(buttons));
+  MessageAnswer ShowMessage(QWidget* /*owner*/, const Message& message) override {
+    Messages.push_back(message);
+    return Next(Unscripted(message.Buttons));
   }
 
   static MessageAnswer Unscripted(MessageButtons buttons) {

@@ -66,8 +66,8 @@ TEST_F(SeedTest, TheSameSeedPlacesWhatTheCommandLinePlaces) {
   std::filesystem::create_directories(dir);
   WriteBytes(dir / "in.stmk", WriteProfileBytes(profile()));
   const ProgramResult cli = RunCommand({CliProgram(), "place", TextFromPath(dir / "in.stmk"),
-                                       "--seed", "4242", "-o", TextFromPath(dir / "out.stmk")},
-                                      dir);
+                                        "--seed", "4242", "-o", TextFromPath(dir / "out.stmk")},
+                                       dir);
   const ProfileReadResult placed = ReadProfileBytes(ReadBytes(dir / "out.stmk"));
   std::filesystem::remove_all(dir);
   ASSERT_EQ(cli.Status, 0) << cli.Err;

@@ -168,6 +168,8 @@ TEST_F(MapFileActions, ImplantAsksItsQuestionsAndShowsItsFailure) {
   ASSERT_EQ(prompts->Messages.size(), 1U);
   ExpectBox(0, "There was an error modifying the selected file! Oh, no!", MessageIcon::Error,
             MessageButtons::Ok);
+  EXPECT_EQ(prompts->Messages[0].Details,
+            "the file is 40 bytes, shorter than a TNT header (64 bytes)");
   EXPECT_EQ(ReadBytes(map), broken);
 
   // Cancelled: nothing asked.

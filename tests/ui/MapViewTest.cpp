@@ -301,6 +301,41 @@ TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDeci
   masks = WaitForMasks(masks);
   ASSERT_TRUE(masks);
   EXPECT_EQ(masks->Shown, before);
+
+  // A density cannot change a mask: nothing is computed again. The group's
+  // map-edge restriction can.
+  window->document().SetGroupField(1, GroupField::DensityRatio, 777);
+  QTest::qWait(50);
+  EXPECT_EQ(view()->ShownMasks(), masks);
+  window->document().SetGroupField(1, GroupField::RestEdgeDistMin, 8);
+  masks = WaitForMasks(masks);
+  ASSERT_TRUE(masks);
+}
+
+TEST_F(MapViewTest, DrawsOnlyTheDistanceCirclesWhoseLineCrossesTheView) {
+  LoadMap(64);
+  AddGroup(profile(), "Trees", 0);
+  Location_Create(profile());
+  profile().Locations[0] = {32, 32, 0};
+  // Huge circles around the location: at high zoom the view lies inside one
+  // and outside the other's reach, and neither line is drawn.
+  profile().Groups[0].RestLocation[0] = {1, 16,     0, FadeGradient::Linear,
+                                         1, 185364, 0, FadeGradient::Linear};
+  window->RefreshMainWindow();
+  window->lstGroup->setCurrentRow(0);
+  OpenView();
+  view()->chkLayerLocations->setChecked(false);
+  view()->chkLayerArea->setChecked(false);
+  canvas()->ShowOneToOne();
+  for (int i = 0; i < 12; ++i) Wheel(QPointF(10, 10), 120);  // far from the location
+  const QImage withCircles = canvas()->grab().toImage();
+  view()->chkLayerCircles->setChecked(false);
+  EXPECT_EQ(canvas()->grab().toImage(), withCircles);
+  // At fit zoom the small circle crosses the view and shows.
+  canvas()->FitToWindow();
+  const QImage fitNoCircles = canvas()->grab().toImage();
+  view()->chkLayerCircles->setChecked(true);
+  EXPECT_NE(canvas()->grab().toImage(), fitNoCircles);
 }
 
 TEST_F(MapViewTest, TheReadoutNamesTheFeatureDrawnUntilTheCanvasHasTakenTheNewOnes) {
@@ -316,7 +351,8 @@ TEST_F(MapViewTest, TheReadoutNamesTheFeatureDrawnUntilTheCanvasHasTakenTheNewOn
   AddFeature(profile(), 1, "Rock1");
   std::vector<PlacedFeature> trees;
   for (std::int16_t k = 0; k < 2000; ++k) {
-    trees.push_back({0, 0, static_cast<std::int16_t>(k / 32 % 32), static_cast<std::int16_t>(k % 32)});
+    trees.push_back(
+        {0, 0, static_cast<std::int16_t>(k / 32 % 32), static_cast<std::int16_t>(k % 32)});
   }
   profile().PlacedFeatures = trees;
   window->RefreshMainWindow();
@@ -345,7 +381,7 @@ TEST_F(MapViewTest, TheReadoutNamesTheFeatureDrawnUntilTheCanvasHasTakenTheNewOn
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), canvas()->mapToGlobal(QPointF(10, 10)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas(), &move);  // handled before the rebuild
-    EXPECT_EQ(readout(), shown);  // what is drawn until the rebuild
+    EXPECT_EQ(readout(), shown);               // what is drawn until the rebuild
     QApplication::processEvents();
     shown = readout();
     if (c.AfterFlush == nullptr) {

@@ -63,9 +63,7 @@ class ProfileFileFlow : public MainWindowFixture {
   }
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-  void Choose(const std::string& name) {
-    prompts->Files.push_back(ChosenFile{PathOf(name), name});
-  }
+  void Choose(const std::string& name) { prompts->Files.push_back(ChosenFile{PathOf(name), name}); }
 
   static Bytes Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,7 +75,8 @@ class ProfileFileFlow : public MainWindowFixture {
   }
   std::vector<std::string> FolderNames() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     return names;
   }
 
@@ -310,6 +309,16 @@ TEST_F(ProfileFileFlow, FailedOpenKeepsTheProfileThatWasThere) {
     EXPECT_EQ(window->lstGroup->count(), 1) << c.what;
     EXPECT_EQ(window->ProgressText(), "[Started: 10:00:00]") << c.what;
     ASSERT_EQ(prompts->Messages.size(), c.messages.size() + 1) << c.what;
+    // The failure box says why behind "Show Details...".
+    const Message last = prompts->Messages.back();
+    if (last.Text == kError) {
+      EXPECT_FALSE(last.Details.empty()) << c.what;
+    }
+    if (what == "damaged") {
+      EXPECT_EQ(last.Details, "the file ends at byte 5");
+    } else if (what == "missing file") {
+      EXPECT_NE(last.Details.find("no file"), std::string::npos) << last.Details;
+    }
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
       EXPECT_EQ(prompts->Messages[i + 1].Text, c.messages[i]) << c.what;
       EXPECT_EQ(prompts->Messages[i + 1].Title, "STMK") << c.what;

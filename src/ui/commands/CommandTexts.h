@@ -21,7 +21,6 @@ inline QString RenameFeature() { return QStringLiteral("Rename Feature"); }
 inline QString MoveFeature() { return QStringLiteral("Move Feature"); }
 inline QString DeleteFeature() { return QStringLiteral("Delete Feature"); }
 
-
 inline QString CreateHeightRange() { return QStringLiteral("Create Height Range"); }
 inline QString DeleteHeightRange() { return QStringLiteral("Delete Height Range"); }
 inline QString CreateSlopeRange() { return QStringLiteral("Create Slope Range"); }
@@ -73,7 +72,8 @@ inline QString EditRestrictionField(const QString& group, const QString& source,
 }
 
 inline QString EditRangeField(RangeList list, int range, int field) {
-  const QString noun = list == RangeList::Height ? QStringLiteral("Height") : QStringLiteral("Slope");
+  const QString noun =
+      list == RangeList::Height ? QStringLiteral("Height") : QStringLiteral("Slope");
   return QStringLiteral("%1 Range %2 %3").arg(noun).arg(range).arg(BoundFieldName(field, noun));
 }
 

@@ -25,8 +25,8 @@ QString RestrictionText(const Profile& profile, RestrictionKind kind, int group,
     return commandtext::EditRestrictionField(GroupName(profile, std::min(group, entry)),
                                              GroupName(profile, std::max(group, entry)), field);
   }
-  return commandtext::EditRestrictionField(
-      GroupName(profile, group), commandtext::SourceName(kind, entry, QString()), field);
+  return commandtext::EditRestrictionField(GroupName(profile, group),
+                                           commandtext::SourceName(kind, entry, QString()), field);
 }
 
 std::int32_t ReadRestriction(Profile& profile, RestrictionKind kind, int group, int entry,
@@ -71,10 +71,9 @@ bool FieldCommand::mergeWith(const QUndoCommand* other) {
 
 SetGroupFieldCommand::SetGroupFieldCommand(ProfileDocument& document, int group, GroupField field,
                                            std::int32_t value, bool typing)
-    : FieldCommand(document,
-                   commandtext::EditGroupField(GroupName(document.profile(), group), field),
-                   Read(document.profile().Groups[static_cast<std::size_t>(group)], field), value,
-                   typing),
+    : FieldCommand(
+          document, commandtext::EditGroupField(GroupName(document.profile(), group), field),
+          Read(document.profile().Groups[static_cast<std::size_t>(group)], field), value, typing),
       group_(group),
       field_(field) {}
 
@@ -220,8 +219,8 @@ bool SetLocationFieldCommand::SameField(const FieldCommand& other) const {
 
 SetAreaFieldCommand::SetAreaFieldCommand(ProfileDocument& document, AreaField field,
                                          std::int32_t value, bool typing)
-    : FieldCommand(document, commandtext::EditAreaField(field), Read(document.profile().Area, field),
-                   value, typing),
+    : FieldCommand(document, commandtext::EditAreaField(field),
+                   Read(document.profile().Area, field), value, typing),
       field_(field) {}
 
 std::int32_t SetAreaFieldCommand::Read(const PlacementArea& area, AreaField field) {

@@ -375,6 +375,21 @@ void MapCanvas::DrawLocations(QPainter& painter) const {
   }
 }
 
+bool MapCanvas::CircleCrossesView(QPointF centre, double radius) const {
+  // The view grown by the pen's width; the circle's line shows only where it
+  // passes between the view's nearest and farthest points from the centre.
+  const QRectF view = QRectF(rect()).adjusted(-2, -2, 2, 2);
+  const double nx = std::clamp(centre.x(), view.left(), view.right()) - centre.x();
+  const double ny = std::clamp(centre.y(), view.top(), view.bottom()) - centre.y();
+  const double fx =
+      std::max(std::abs(view.left() - centre.x()), std::abs(view.right() - centre.x()));
+  const double fy =
+      std::max(std::abs(view.top() - centre.y()), std::abs(view.bottom() - centre.y()));
+  const double nearest = std::hypot(nx, ny);
+  const double farthest = std::hypot(fx, fy);
+  return radius >= nearest && radius <= farthest;
+}
+
 void MapCanvas::DrawCircles(QPainter& painter) const {
   if (selectedGroup_ < 0 || selectedGroup_ >= profile_.GroupCount()) {
     return;
@@ -385,8 +400,11 @@ void MapCanvas::DrawCircles(QPainter& painter) const {
     if (pixels <= 0) {
       return;
     }
-    painter.setPen(QPen(colour, 1.5, style));
     const double radius = pixels / 16.0 * scale_;
+    if (!CircleCrossesView(centre, radius)) {
+      return;  // at high zoom most circles lie wholly around or beside the view
+    }
+    painter.setPen(QPen(colour, 1.5, style));
     painter.drawEllipse(centre, radius, radius);
   };
   const QColor minColour(255, 90, 60);

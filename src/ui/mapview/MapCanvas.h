@@ -121,6 +121,8 @@ class MapCanvas : public QWidget {
   void DrawArea(QPainter& painter) const;
   void DrawLocations(QPainter& painter) const;
   void DrawCircles(QPainter& painter) const;
+  /// Whether a circle's line passes through the canvas.
+  [[nodiscard]] bool CircleCrossesView(QPointF centre, double radius) const;
   void TerrainReady(std::uint64_t request, const std::shared_ptr<ImagePyramid>& terrain);
 
   const Profile& profile_;

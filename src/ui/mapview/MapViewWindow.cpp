@@ -215,6 +215,25 @@ void MapViewWindow::RefreshRestrictions() {
   Schedule();
 }
 
+namespace {
+
+std::array<std::int32_t, 4> EdgeFields(const Profile& profile, int group) {
+  if (group < 0 || group >= profile.GroupCount()) {
+    return {};
+  }
+  const Group& g = profile.Groups[static_cast<std::size_t>(group)];
+  return {g.RestEdgeUseDistMin, g.RestEdgeDistMin, g.RestEdgeDistMinFadeInset,
+          g.RestEdgeDistMinFadeGrad};
+}
+
+}  // namespace
+
+void MapViewWindow::RefreshGroupFields(int group) {
+  if (group == selectedGroup_ && EdgeFields(profile_, group) != edgeAtMask_) {
+    RefreshRestrictions();
+  }
+}
+
 void MapViewWindow::SetSelectedGroup(int group) {
   if (group == selectedGroup_) {
     return;
@@ -341,6 +360,7 @@ void MapViewWindow::StartMask() {
     return;
   }
   featuresAtMask_ = profile_.PlacedFeatures.size();
+  edgeAtMask_ = EdgeFields(profile_, selectedGroup_);
   maskRequest_ = masks_->Start(profile_, selectedGroup_, StageBits(SelectedStage()));
   maskDirty_ = false;
 }
@@ -483,8 +503,8 @@ void MapViewWindow::SaveImageClicked() {
     const double tiles = static_cast<double>(std::max<std::int64_t>(extent.Height, 1)) *
                          static_cast<double>(std::max<std::int64_t>(extent.Width, 1));
     const int largest = std::clamp(
-        static_cast<int>(std::floor(std::sqrt(static_cast<double>(kMaxPicturePixels) / tiles))),
-        0, 64);
+        static_cast<int>(std::floor(std::sqrt(static_cast<double>(kMaxPicturePixels) / tiles))), 0,
+        64);
     if (!picMapView->Drawable() || largest < 1) {
       QMessageBox::warning(this, "STMK",
                            QString("A picture of the whole map (%1 x %2 tiles) would be larger "
@@ -495,13 +515,13 @@ void MapViewWindow::SaveImageClicked() {
       return;
     }
     bool ok = false;
-    const int s = QInputDialog::getInt(
-        this, "Save Image",
-        QString("Pixels per tile (the map is %1 x %2 tiles; at most %3):")
-            .arg(extent.Width)
-            .arg(extent.Height)
-            .arg(largest),
-        1, 1, largest, 1, &ok);
+    const int s =
+        QInputDialog::getInt(this, "Save Image",
+                             QString("Pixels per tile (the map is %1 x %2 tiles; at most %3):")
+                                 .arg(extent.Width)
+                                 .arg(extent.Height)
+                                 .arg(largest),
+                             1, 1, largest, 1, &ok);
     if (!ok) {
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,8 +84,11 @@ class MapViewWindow : public QMainWindow {
   void RefreshGroups();
   /// Locations changed.
   void RefreshLocations();
-  /// A restriction, range or density changed: the mask is computed again.
+  /// A restriction or range changed: the mask is computed again.
   void RefreshRestrictions();
+  /// A field of a group changed: the mask is computed again when it was the
+  /// map-edge restriction of the group shown (a density changes no mask).
+  void RefreshGroupFields(int group);
   /// The group selected in the main window (-1 none).
   void SetSelectedGroup(int group);
   /// Everything at once (a profile opened or reset).
@@ -120,6 +124,8 @@ class MapViewWindow : public QMainWindow {
   bool flushPending_ = false;
   bool shownOnce_ = false;
   std::size_t featuresAtMask_ = 0;
+  /// The shown group's map-edge fields when its mask was last started.
+  std::array<std::int32_t, 4> edgeAtMask_{};
   MaskCalculator* masks_ = nullptr;
   std::uint64_t maskRequest_ = 0;
   std::shared_ptr<const GroupMasks> shownMasks_;
