@@ -6,12 +6,14 @@
 //
 //   strewmark-screenshots [output folder]     (default: the current folder)
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QDir>
 #include <QListWidget>
@@ -163,6 +165,23 @@ int main(int argc, char* argv[]) {
   Select(window.frmRestLocation, "lstLocation", 0);
   ok &= Save(window.frmRestLocation, folder, "dialog-locations.png");
   ok &= Save(window.frmAboutBox, folder, "about.png");
+
+  // A failure with its reason shown behind "Show Details...".
+  {
+    QMessageBox box(QMessageBox::Warning, "STMK", "There was an error loading the file! Oh, no!",
+                    QMessageBox::Ok);
+    box.setDetailedText(
+        "the file ends at byte 4,210, too soon for the 12 entries counted at byte 4,170 inside "
+        "group 3");
+    box.show();
+    for (QAbstractButton* button : box.buttons()) {
+      if (box.buttonRole(button) == QMessageBox::ActionRole) {
+        button->click();  // "Show Details..."
+      }
+    }
+    QApplication::processEvents();
+    ok &= Save(&box, folder, "message-details.png");
+  }
 
   // The Edit menu after a group was renamed and deleted, and the deletion undone.
   window.tabMain->setCurrentIndex(0);
