@@ -30,6 +30,11 @@ ProfileReadResult ReadProfileFile(FileSystem& files, const std::string& path) {
     read = false;  // e.g. a file too large to hold in memory
   }
   if (!read) {
+    // What the disk shows ("no file ...", "... is a folder") says most.
+    std::string problem = DescribeFileProblem(path, false);
+    if (!problem.empty()) {
+      unreadable.Error = std::move(problem);
+    }
     return unreadable;
   }
   return ReadProfileBytes(bytes);

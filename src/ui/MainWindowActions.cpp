@@ -68,12 +68,9 @@ void frmMain::mnuFileOpen_Click() {
   // Whatever goes wrong, the profile shown stays as it was.
   ProfileReadResult result = ReadProfileFile(host().Files(), chosen->Path);
   switch (result.Status) {
-    case ProfileReadStatus::Unreadable: {
-      // What the disk shows ("no file ...", "... is a folder") says most.
-      const std::string problem = DescribeFileProblem(chosen->Path, false);
-      prompts_->Show(this, messages::ProfileLoadError(problem.empty() ? result.Error : problem));
+    case ProfileReadStatus::Unreadable:
+      prompts_->Show(this, messages::ProfileLoadError(result.Error));
       return;
-    }
     case ProfileReadStatus::LaterVersion:
       prompts_->Show(this, messages::ProfileLaterVersion());
       return;

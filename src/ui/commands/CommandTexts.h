@@ -53,17 +53,15 @@ inline QString BoundFieldName(int field, const QString& noun) {
   }
 }
 
-/// A source of a group's restrictions as the dialogs list it.
-inline QString SourceName(RestrictionKind kind, int index, const QString& groupName) {
+/// A range or location as the dialogs list it.
+inline QString SourceName(RestrictionKind kind, int index) {
   switch (kind) {
     case RestrictionKind::Height:
       return QStringLiteral("Height Range %1").arg(index);
     case RestrictionKind::Slope:
       return QStringLiteral("Slope Range %1").arg(index);
-    case RestrictionKind::Location:
-      return QStringLiteral("Location %1").arg(index);
     default:
-      return groupName;
+      return QStringLiteral("Location %1").arg(index);
   }
 }
 

@@ -26,7 +26,7 @@ QString RestrictionText(const Profile& profile, RestrictionKind kind, int group,
                                              GroupName(profile, std::max(group, entry)), field);
   }
   return commandtext::EditRestrictionField(GroupName(profile, group),
-                                           commandtext::SourceName(kind, entry, QString()), field);
+                                           commandtext::SourceName(kind, entry), field);
 }
 
 std::int32_t ReadRestriction(Profile& profile, RestrictionKind kind, int group, int entry,

@@ -229,6 +229,7 @@ std::array<std::int32_t, 4> EdgeFields(const Profile& profile, int group) {
 }  // namespace
 
 void MapViewWindow::RefreshGroupFields(int group) {
+  UpdateLegendNote();  // a density may have changed
   if (group == selectedGroup_ && EdgeFields(profile_, group) != edgeAtMask_) {
     RefreshRestrictions();
   }
@@ -390,7 +391,6 @@ void MapViewWindow::UpdateLegendNote() {
 }
 
 void MapViewWindow::UpdateMaskCaption() {
-  UpdateLegendNote();
   if (!masks_->Available()) {
     lblMaskCaption->setText("Mask: not available");
     return;
