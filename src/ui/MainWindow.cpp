@@ -163,8 +163,7 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   frmRestLocation = new FrmRestLocation(
       *document_, [this] { return SelectedGroup(); }, this);
   frmAboutBox = new frmAbout(this);
-  frmMapView = new MapViewWindow(profile_, this);
-  ConnectMapView();
+  frmMapView = new MapViewWindow(*document_, this);
   SetEditingEnabled(false);
   ClearProfile(profile_);
   ProfileWasReset();
@@ -458,22 +457,6 @@ void frmMain::ConnectDocument() {
   UpdateEditActions();
 }
 
-void frmMain::ConnectMapView() {
-  ProfileDocument* d = document_;
-  MapViewWindow* v = frmMapView;
-  connect(d, &ProfileDocument::groupListChanged, v, &MapViewWindow::RefreshGroups);
-  connect(d, &ProfileDocument::featureNamesChanged, v, &MapViewWindow::RefreshGroups);
-  connect(d, &ProfileDocument::groupChanged, v, &MapViewWindow::RefreshGroupFields);
-  connect(d, &ProfileDocument::restrictionChanged, v, &MapViewWindow::RefreshRestrictions);
-  connect(d, &ProfileDocument::heightRangesChanged, v, &MapViewWindow::RefreshRestrictions);
-  connect(d, &ProfileDocument::slopeRangesChanged, v, &MapViewWindow::RefreshRestrictions);
-  connect(d, &ProfileDocument::locationsChanged, v, &MapViewWindow::RefreshLocations);
-  connect(d, &ProfileDocument::areaChanged, v, &MapViewWindow::RefreshArea);
-  connect(d, &ProfileDocument::heightmapChanged, v, &MapViewWindow::RefreshTerrain);
-  connect(d, &ProfileDocument::placedFeaturesChanged, v, &MapViewWindow::RefreshFeatures);
-  connect(d, &ProfileDocument::profileReplaced, v, &MapViewWindow::RefreshAll);
-}
-
 void frmMain::UpdateEditActions() {
   const QUndoStack* stack = document_->undoStack();
   const bool canUndo = editingEnabled_ && stack->canUndo();
@@ -607,9 +590,7 @@ void frmMain::RefreshGroupList(int select, int groupDialogSelection) {
 
 void frmMain::ShowSelectedGroup() {
   const int g = SelectedGroup();
-  if (frmMapView != nullptr) {
-    frmMapView->SetSelectedGroup(g);
-  }
+  document_->SelectGroup(g);
   if (g < 0) {
     txtGroupAdd->setText("");
     txtFeatureAdd->setEnabled(false);

@@ -187,7 +187,6 @@ class frmMain : public QMainWindow {
   void ConnectHandlers();
   void ConnectDocument();
   /// The map view follows the document's changes.
-  void ConnectMapView();
 
   // Slots of the document's signals.
   void GroupListChanged(int select, bool indicesKept);

@@ -1,6 +1,7 @@
 #include "ui/ProfileDocument.h"
 
 #include <QUndoStack>
+#include <algorithm>
 
 #include "model/ProfileOperations.h"
 #include "ui/commands/CommandTexts.h"
@@ -249,7 +250,84 @@ void ProfileDocument::ReplaceProfile(Profile profile) {
 
 void ProfileDocument::ProfileWasReplaced() {
   ClearHistory();
+  RenumberGroupKeys();
   emit profileReplaced();
+}
+
+// ---- Beside the profile ----
+
+void ProfileDocument::RenumberGroupKeys() {
+  groupKeys_.resize(profile_.Groups.size());
+  for (std::size_t g = 0; g < groupKeys_.size(); ++g) {
+    groupKeys_[g] = static_cast<std::uint32_t>(g);
+  }
+  nextGroupKey_ = static_cast<std::uint32_t>(groupKeys_.size());
+}
+
+void ProfileDocument::SyncGroupKeys(std::size_t count) const {
+  if (groupKeys_.size() > count) {
+    groupKeys_.resize(count);
+  }
+  while (groupKeys_.size() < count) {
+    groupKeys_.push_back(nextGroupKey_++);
+  }
+}
+
+const std::vector<std::uint32_t>& ProfileDocument::GroupKeys() const {
+  SyncGroupKeys(profile_.Groups.size());
+  return groupKeys_;
+}
+
+int ProfileDocument::GroupWithKey(std::uint32_t key) const {
+  const auto& keys = GroupKeys();
+  const auto at = std::find(keys.begin(), keys.end(), key);
+  return at == keys.end() ? -1 : static_cast<int>(at - keys.begin());
+}
+
+void ProfileDocument::InsertGroupKey(int position, std::uint32_t key) {
+  // Called once the group is in the list: the keys hold one fewer.
+  SyncGroupKeys(profile_.Groups.size() - 1);
+  if (position >= 0 && static_cast<std::size_t>(position) <= groupKeys_.size()) {
+    groupKeys_.insert(groupKeys_.begin() + position, key);
+  }
+}
+
+std::uint32_t ProfileDocument::TakeGroupKey(int position) {
+  // Called once the group is gone: the keys hold one more.
+  SyncGroupKeys(profile_.Groups.size() + 1);
+  if (position < 0 || static_cast<std::size_t>(position) >= groupKeys_.size()) {
+    return nextGroupKey_++;
+  }
+  const std::uint32_t key = groupKeys_[static_cast<std::size_t>(position)];
+  groupKeys_.erase(groupKeys_.begin() + position);
+  return key;
+}
+
+void ProfileDocument::MoveGroupKey(int from, int to) {
+  const auto& keys = GroupKeys();
+  const auto n = static_cast<int>(keys.size());
+  if (from < 0 || to < 0 || from >= n || to >= n || from == to) {
+    return;
+  }
+  const std::uint32_t key = groupKeys_[static_cast<std::size_t>(from)];
+  groupKeys_.erase(groupKeys_.begin() + from);
+  groupKeys_.insert(groupKeys_.begin() + to, key);
+}
+
+void ProfileDocument::SelectGroup(int group) {
+  if (group == selectedGroup_) {
+    return;
+  }
+  selectedGroup_ = group;
+  emit groupSelected(group);
+}
+
+void ProfileDocument::SetSeedText(const QString& text) {
+  if (text == seedText_) {
+    return;
+  }
+  seedText_ = text;
+  emit seedTextChanged(text);
 }
 
 void ProfileDocument::ClearHistory() {

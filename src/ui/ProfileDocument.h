@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -185,6 +186,23 @@ class ProfileDocument : public QObject {
   void Undo();
   void Redo();
 
+  // ---- Beside the profile: what the windows share ----
+
+  /// A key per group, in list order, that stays with the group while it is
+  /// moved or others are added or deleted (the map view's group colours and
+  /// chosen group follow it). A new or opened profile numbers its groups
+  /// 0, 1, …; each group added later gets the next number. Not saved.
+  [[nodiscard]] const std::vector<std::uint32_t>& GroupKeys() const;
+  /// The index of the group with `key`, -1 when there is none.
+  [[nodiscard]] int GroupWithKey(std::uint32_t key) const;
+  /// The group chosen in the main window's group list, -1 none.
+  [[nodiscard]] int SelectedGroup() const { return selectedGroup_; }
+  void SelectGroup(int group);
+  /// The text of the Placement tab's Seed box: the seed of the next run
+  /// with "Keep seed", and of the map view's preview.
+  [[nodiscard]] const QString& SeedText() const { return seedText_; }
+  void SetSeedText(const QString& text);
+
   // ---- For the commands ----
 
   void AnnounceGroupList(int select, bool indicesKept) {
@@ -200,6 +218,14 @@ class ProfileDocument : public QObject {
   void AnnounceArea() { emit areaChanged(); }
   void AnnounceHeightmap() { emit heightmapChanged(); }
   void AnnouncePlacedFeatures() { emit placedFeaturesChanged(); }
+  /// The run under way has placed more features (written in place; its
+  /// undo step comes when it ends).
+  void AnnounceRunProgress() { emit runProgressed(); }
+  /// A group key for a group being added.
+  std::uint32_t NewGroupKey() { return nextGroupKey_++; }
+  void InsertGroupKey(int position, std::uint32_t key);
+  std::uint32_t TakeGroupKey(int position);
+  void MoveGroupKey(int from, int to);
 
  signals:
   /// Groups were added, removed, moved, renamed or reloaded. `select` is the
@@ -225,16 +251,31 @@ class ProfileDocument : public QObject {
   void heightmapChanged();
   void placedFeaturesChanged();
   void runStateChanged(stmk::RunState state);
+  void runProgressed();
   /// ProfilePath and ProfileTitle changed.
   void pathChanged();
   /// Everything changed at once (New, Open).
   void profileReplaced();
+  /// The main window's group selection changed (-1: none).
+  void groupSelected(int group);
+  void seedTextChanged(const QString& text);
 
  private:
   /// Pushes `command`, which is done by the push.
   void Push(QUndoCommand* command);
 
+  /// Numbers the groups 0, 1, … afresh.
+  void RenumberGroupKeys();
+  /// Cuts the keys to `count` or adds new ones up to it.
+  void SyncGroupKeys(std::size_t count) const;
+
   Profile profile_;
+  /// Kept as long as the group list (GroupKeys mends a list that was
+  /// written directly).
+  mutable std::vector<std::uint32_t> groupKeys_;
+  mutable std::uint32_t nextGroupKey_ = 0;
+  int selectedGroup_ = -1;
+  QString seedText_;
   RunState runState_ = RunState::Idle;
   QUndoStack* stack_;
   int typingStep_ = 0;

@@ -15,7 +15,6 @@
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
 #include "ui/Prompts.h"
-#include "ui/mapview/MapViewWindow.h"
 
 namespace stmk {
 
@@ -76,6 +75,14 @@ void RunController::Attach(const Controls& controls) {
   connect(controls_.Seed, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!text.isEmpty()) {
       controls_.KeepSeed->setChecked(true);
+    }
+  });
+  // The document holds the box's seed for the map view's preview, which
+  // fills an empty box.
+  connect(controls_.Seed, &QLineEdit::textChanged, &document_, &ProfileDocument::SetSeedText);
+  connect(&document_, &ProfileDocument::seedTextChanged, controls_.Seed, [this](const QString& text) {
+    if (controls_.Seed->text() != text) {
+      controls_.Seed->setText(text);
     }
   });
   connect(controls_.Start, &QPushButton::clicked, this, &RunController::StartClicked);
@@ -179,8 +186,8 @@ void RunController::AppendProgress(std::string_view text) {
   log->horizontalScrollBar()->setValue(0);
   log->viewport()->repaint();
   // During a run the map view shows the features placed so far.
-  if (window_.frmMapView != nullptr && executing_) {
-    window_.frmMapView->RefreshFeatures();
+  if (executing_) {
+    document_.AnnounceRunProgress();
   }
 }
 

@@ -158,9 +158,9 @@ TEST_F(MapViewTest, ZoomsAndPansAnEightThousandTileMapDrawingOnlyWhatIsVisible) 
   const QImage shown = canvas()->grab().toImage();
   EXPECT_EQ(shown.pixel(400, 300), GroupColour(0));
   const QString readout = view()->ReadoutFor(4000, 4100);
-  EXPECT_TRUE(readout.contains("Tile 4000, 4100")) << readout.toStdString();
-  EXPECT_TRUE(readout.contains("area tile 4000, 4100")) << readout.toStdString();
-  EXPECT_TRUE(readout.contains("feature Tree1 of group 0 'Trees'")) << readout.toStdString();
+  EXPECT_TRUE(readout.contains("x 4100, y 4000")) << readout.toStdString();
+  EXPECT_TRUE(readout.contains("area x 4100, y 4000")) << readout.toStdString();
+  EXPECT_TRUE(readout.contains("placed: group 0 'Trees': Tree1")) << readout.toStdString();
 
   // Unticking the group in the legend hides its features.
   ASSERT_EQ(view()->lstLegend->count(), 1);
@@ -358,7 +358,7 @@ TEST_F(MapViewTest, TheReadoutNamesTheFeatureDrawnUntilTheCanvasHasTakenTheNewOn
   window->RefreshMainWindow();
   OpenView();
   const auto readout = [&] { return view()->ReadoutFor(5, 7).toStdString(); };
-  ASSERT_NE(readout().find("feature Tree1 of group 0 'Trees'"), std::string::npos) << readout();
+  ASSERT_NE(readout().find("placed: group 0 'Trees': Tree1"), std::string::npos) << readout();
 
   struct Case {
     const char* What;
@@ -369,8 +369,8 @@ TEST_F(MapViewTest, TheReadoutNamesTheFeatureDrawnUntilTheCanvasHasTakenTheNewOn
   for (PlacedFeature& f : rocks) f.GroupIndex = 1;
   const std::vector<Case> cases = {
       {"emptied", {}, nullptr},
-      {"trees again", trees, "feature Tree1 of group 0 'Trees'"},
-      {"a run of the same size", rocks, "feature Rock1 of group 1 'Rocks'"},
+      {"trees again", trees, "placed: group 0 'Trees': Tree1"},
+      {"a run of the same size", rocks, "placed: group 1 'Rocks': Rock1"},
       {"one feature left", {{1, 0, 0, 0}}, nullptr},
   };
   std::string shown = readout();

@@ -67,16 +67,25 @@ AddGroupCommand::AddGroupCommand(ProfileDocument& document, std::string name, in
 
 bool AddGroupCommand::Do(Profile& profile) {
   appended_ = position_ == profile.GroupCount();
-  return stmk::AddGroup(profile, name_, position_);
+  if (!stmk::AddGroup(profile, name_, position_)) {
+    return false;
+  }
+  if (!key_) {
+    key_ = document_.NewGroupKey();
+  }
+  document_.InsertGroupKey(position_ == -1 ? profile.GroupCount() - 1 : position_, *key_);
+  return true;
 }
 
 void AddGroupCommand::Reverse(Profile& profile) {
+  const int position = position_ == -1 ? profile.GroupCount() - 1 : position_;
   for (Group& group : profile.Groups) {
-    if (ValidIndex(position_, group.RestGroup.size())) {
-      group.RestGroup.erase(At(group.RestGroup, position_));
+    if (ValidIndex(position, group.RestGroup.size())) {
+      group.RestGroup.erase(At(group.RestGroup, position));
     }
   }
-  profile.Groups.erase(At(profile.Groups, position_));
+  profile.Groups.erase(At(profile.Groups, position));
+  document_.TakeGroupKey(position);
 }
 
 void AddGroupCommand::AnnounceDone() { document_.AnnounceGroupList(position_, appended_); }
@@ -121,11 +130,16 @@ bool DeleteGroupCommand::Do(Profile& profile) {
       column_.emplace_back();
     }
   }
-  return stmk::DeleteGroup(profile, group_);
+  if (!stmk::DeleteGroup(profile, group_)) {
+    return false;
+  }
+  key_ = document_.TakeGroupKey(group_);
+  return true;
 }
 
 void DeleteGroupCommand::Reverse(Profile& profile) {
   profile.Groups.insert(At(profile.Groups, group_), deleted_);
+  document_.InsertGroupKey(group_, key_);
   for (std::size_t i = 0; i < profile.Groups.size(); ++i) {
     if (column_[i]) {
       auto& entries = profile.Groups[i].RestGroup;
@@ -140,9 +154,18 @@ void DeleteGroupCommand::AnnounceUndone() { document_.AnnounceGroupList(group_, 
 MoveGroupCommand::MoveGroupCommand(ProfileDocument& document, int from, int to, bool* changed)
     : GroupListCommand(document, commandtext::MoveGroup(), changed), from_(from), to_(to) {}
 
-bool MoveGroupCommand::Do(Profile& profile) { return stmk::MoveGroup(profile, from_, to_); }
+bool MoveGroupCommand::Do(Profile& profile) {
+  if (!stmk::MoveGroup(profile, from_, to_)) {
+    return false;
+  }
+  document_.MoveGroupKey(from_, to_);
+  return true;
+}
 // The placed features come back from the keeper.
-void MoveGroupCommand::Reverse(Profile& profile) { stmk::MoveGroup(profile, to_, from_); }
+void MoveGroupCommand::Reverse(Profile& profile) {
+  stmk::MoveGroup(profile, to_, from_);
+  document_.MoveGroupKey(to_, from_);
+}
 void MoveGroupCommand::AnnounceDone() { document_.AnnounceGroupList(to_, false); }
 void MoveGroupCommand::AnnounceUndone() { document_.AnnounceGroupList(from_, false); }
 

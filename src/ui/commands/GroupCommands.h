@@ -53,6 +53,7 @@ class AddGroupCommand : public GroupListCommand {
   std::string name_;
   int position_;
   bool appended_ = false;
+  std::optional<std::uint32_t> key_;  ///< the same group key on every redo
 };
 
 class RenameGroupCommand : public GroupListCommand {
@@ -82,6 +83,7 @@ class DeleteGroupCommand : public GroupListCommand {
   void AnnounceUndone() override;
 
   int group_;
+  std::uint32_t key_ = 0;
   Group deleted_;
   std::vector<std::optional<DistanceRestriction>>
       column_;  ///< RestGroup entry of every other group

@@ -103,22 +103,49 @@ void MapCanvas::UpdateExtent() {
   update();
 }
 
-void MapCanvas::RebuildFeatures() {
-  features_ = profile_.PlacedFeatures;
-  const MapExtent drawn = Drawable() ? extent_ : MapExtent{};
-  bucketRows_ = static_cast<std::int32_t>((drawn.Height + kBucketSide - 1) / kBucketSide);
-  bucketCols_ = static_cast<std::int32_t>((drawn.Width + kBucketSide - 1) / kBucketSide);
-  buckets_.assign(static_cast<std::size_t>(bucketRows_) * static_cast<std::size_t>(bucketCols_),
-                  {});
+void FeatureBuckets::Build(std::vector<PlacedFeature> features, MapExtent drawn) {
+  features_ = std::move(features);
+  rows_ = static_cast<std::int32_t>((drawn.Height + kSide - 1) / kSide);
+  cols_ = static_cast<std::int32_t>((drawn.Width + kSide - 1) / kSide);
+  buckets_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), {});
   for (std::size_t i = 0; i < features_.size(); ++i) {
     const PlacedFeature& f = features_[i];
     if (f.TileY < 0 || f.TileX < 0 || f.TileY >= drawn.Height || f.TileX >= drawn.Width) {
       continue;
     }
-    buckets_[static_cast<std::size_t>(f.TileY / kBucketSide) * bucketCols_ + f.TileX / kBucketSide]
+    buckets_[static_cast<std::size_t>(f.TileY / kSide) * static_cast<std::size_t>(cols_) +
+             static_cast<std::size_t>(f.TileX / kSide)]
         .push_back(static_cast<std::int32_t>(i));
   }
+}
+
+void MapCanvas::RebuildFeatures() {
+  const MapExtent drawn = Drawable() ? extent_ : MapExtent{};
+  placed_.Build(profile_.PlacedFeatures, drawn);
+  if (!preview_.Features().empty()) {
+    preview_.Build(std::vector<PlacedFeature>(preview_.Features()), drawn);
+  }
   update();
+}
+
+void MapCanvas::SetPreview(std::vector<PlacedFeature> features) {
+  preview_.Build(std::move(features), Drawable() ? extent_ : MapExtent{});
+  update();
+}
+
+int MapCanvas::PreviewFeatureAt(std::int64_t row, std::int64_t col) const {
+  return preview_.At(row, col, [this](const PlacedFeature& f) { return GroupShown(f.GroupIndex); });
+}
+
+void MapCanvas::SetGroupColours(std::vector<Rgb> colours) {
+  groupColours_ = std::move(colours);
+  update();
+}
+
+Rgb MapCanvas::ColourOf(std::int32_t group) const {
+  return group >= 0 && static_cast<std::size_t>(group) < groupColours_.size()
+             ? groupColours_[static_cast<std::size_t>(group)]
+             : GroupColour(group);
 }
 
 void MapCanvas::SetMask(std::shared_ptr<const GroupMasks> masks) {
@@ -155,18 +182,7 @@ QPoint MapCanvas::TileAt(QPointF position) const {
 }
 
 int MapCanvas::FeatureAt(std::int64_t row, std::int64_t col) const {
-  if (row < 0 || col < 0 || row >= std::int64_t{bucketRows_} * kBucketSide ||
-      col >= std::int64_t{bucketCols_} * kBucketSide) {
-    return -1;
-  }
-  const auto& bucket =
-      buckets_[static_cast<std::size_t>(row / kBucketSide) * bucketCols_ + col / kBucketSide];
-  // The last one placed on the tile is the one drawn on top.
-  const auto top = std::find_if(bucket.rbegin(), bucket.rend(), [&](std::int32_t index) {
-    const PlacedFeature& f = features_[static_cast<std::size_t>(index)];
-    return f.TileY == row && f.TileX == col && GroupShown(f.GroupIndex);
-  });
-  return top != bucket.rend() ? *top : -1;
+  return placed_.At(row, col, [this](const PlacedFeature& f) { return GroupShown(f.GroupIndex); });
 }
 
 double MapCanvas::MinScale() const {
@@ -263,7 +279,10 @@ void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
                               visible);
   }
   if (layers_.Features) {
-    DrawFeatures(painter, visible);
+    DrawFeatures(painter, visible, placed_, Marker::Solid);
+  }
+  if (layers_.Preview) {
+    DrawFeatures(painter, visible, preview_, Marker::Hollow);
   }
   painter.setRenderHint(QPainter::Antialiasing);
   if (layers_.Circles) {
@@ -277,54 +296,57 @@ void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible) const {
-  if (buckets_.empty()) {
+void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const FeatureBuckets& set,
+                             Marker marker) const {
+  if (set.Empty()) {
     return;
   }
-  const int r0 = std::max(0, static_cast<int>(std::floor(visible.top())) / kBucketSide);
-  const int c0 = std::max(0, static_cast<int>(std::floor(visible.left())) / kBucketSide);
-  const int r1 =
-      std::min(bucketRows_ - 1, static_cast<int>(std::floor(visible.bottom())) / kBucketSide);
-  const int c1 =
-      std::min(bucketCols_ - 1, static_cast<int>(std::floor(visible.right())) / kBucketSide);
-  if (r1 < r0 || c1 < c0) {
+  if (scale_ < 1.0) {
+    DrawFeatureShares(painter, visible, set, marker);
     return;
   }
   // Every shown feature in the visible buckets: draw(feature, its screen corner).
   const auto forEachShown = [&](auto&& draw) {
-    for (int br = r0; br <= r1; ++br) {
-      for (int bc = c0; bc <= c1; ++bc) {
-        for (const std::int32_t i : buckets_[static_cast<std::size_t>(br) * bucketCols_ + bc]) {
-          const PlacedFeature& f = features_[static_cast<std::size_t>(i)];
-          if (GroupShown(f.GroupIndex)) {
-            draw(f, ToScreen(f.TileY, f.TileX));
-          }
-        }
+    set.ForEachIn(visible, [&](const PlacedFeature& f) {
+      if (GroupShown(f.GroupIndex)) {
+        draw(f, ToScreen(f.TileY, f.TileX));
       }
-    }
+    });
   };
   if (scale_ >= 3.0) {
-    // Large tiles: each feature a square a little inside its tile.
+    // Large tiles: each feature a square a little inside its tile; a
+    // preview's feature only its outline.
     const double inset = scale_ >= 8.0 ? scale_ * 0.15 : 0.0;
+    const double pen = std::max(1.0, scale_ / 8.0);
     forEachShown([&](const PlacedFeature& f, QPointF p) {
-      painter.fillRect(QRectF(p.x() + inset, p.y() + inset, scale_ - 2 * inset, scale_ - 2 * inset),
-                       ToColor(GroupColour(f.GroupIndex)));
+      const QRectF square(p.x() + inset, p.y() + inset, scale_ - 2 * inset, scale_ - 2 * inset);
+      if (marker == Marker::Solid) {
+        painter.fillRect(square, ToColor(ColourOf(f.GroupIndex)));
+      } else {
+        painter.setPen(QPen(ToColor(ColourOf(f.GroupIndex)), pen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(square.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+      }
     });
     return;
   }
-  // Small tiles: dots into a picture of the canvas, drawn at once.
+  // Small tiles: dots (a preview's: rings) into a picture of the canvas,
+  // drawn at once.
   QImage dots(size(), QImage::Format_ARGB32_Premultiplied);
   dots.fill(Qt::transparent);
-  const int dot = scale_ >= 1.5 ? static_cast<int>(scale_) : 2;
+  const int dot = marker == Marker::Hollow ? 3 : (scale_ >= 1.5 ? static_cast<int>(scale_) : 2);
   const int w = dots.width();
   const int h = dots.height();
   forEachShown([&](const PlacedFeature& f, QPointF p) {
     const int x0 = static_cast<int>(std::floor(p.x()));
     const int y0 = static_cast<int>(std::floor(p.y()));
-    const QRgb colour = static_cast<QRgb>(GroupColour(f.GroupIndex));
+    const QRgb colour = static_cast<QRgb>(ColourOf(f.GroupIndex));
     for (int y = std::max(y0, 0); y < std::min(y0 + dot, h); ++y) {
       auto* line = reinterpret_cast<QRgb*>(dots.scanLine(y));
       for (int x = std::max(x0, 0); x < std::min(x0 + dot, w); ++x) {
+        if (marker == Marker::Hollow && y == y0 + 1 && x == x0 + 1) {
+          continue;
+        }
         line[x] = colour;
       }
     }
@@ -332,12 +354,68 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible) const {
   painter.drawImage(0, 0, dots);
 }
 
+void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
+                                  const FeatureBuckets& set, Marker marker) const {
+  const int w = width();
+  const int h = height();
+  if (w <= 0 || h <= 0) {
+    return;
+  }
+  // Per screen pixel: the number of features and the sum of their colours.
+  struct Sum {
+    std::uint32_t Count = 0;
+    std::uint32_t R = 0, G = 0, B = 0;
+  };
+  std::vector<Sum> sums(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  set.ForEachIn(visible, [&](const PlacedFeature& f) {
+    if (!GroupShown(f.GroupIndex)) {
+      return;
+    }
+    const QPointF p = ToScreen(f.TileY + 0.5, f.TileX + 0.5);
+    const int x = static_cast<int>(std::floor(p.x()));
+    const int y = static_cast<int>(std::floor(p.y()));
+    if (x < 0 || y < 0 || x >= w || y >= h) {
+      return;
+    }
+    Sum& sum = sums[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                    static_cast<std::size_t>(x)];
+    const auto colour = static_cast<QRgb>(ColourOf(f.GroupIndex));
+    ++sum.Count;
+    sum.R += static_cast<std::uint32_t>(qRed(colour));
+    sum.G += static_cast<std::uint32_t>(qGreen(colour));
+    sum.B += static_cast<std::uint32_t>(qBlue(colour));
+  });
+  // A pixel covers 1/scale² tiles; its features' share of them sets how much
+  // of their colour covers the map (a preview's at half strength).
+  const double tilesPerPixel = 1.0 / (scale_ * scale_);
+  const double strength = marker == Marker::Hollow ? 0.5 : 1.0;
+  QImage shares(size(), QImage::Format_ARGB32_Premultiplied);
+  shares.fill(Qt::transparent);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(shares.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const Sum& sum =
+          sums[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+      if (sum.Count == 0) {
+        continue;
+      }
+      const double share = std::min(1.0, sum.Count / tilesPerPixel) * strength;
+      const int alpha = std::max(1, static_cast<int>(std::lround(share * 255.0)));
+      const auto mean = [&](std::uint32_t total) {
+        return static_cast<int>(std::lround(total / static_cast<double>(sum.Count) * alpha / 255.0));
+      };
+      line[x] = qRgba(mean(sum.R), mean(sum.G), mean(sum.B), alpha);
+    }
+  }
+  painter.drawImage(0, 0, shares);
+}
+
 void MapCanvas::DrawArea(QPainter& painter) const {
   const PlacementArea& area = profile_.Area;
   const QPointF a = ToScreen(area.OffsetTop, area.OffsetLeft);
   const QPointF b = ToScreen(static_cast<double>(area.OffsetTop) + area.Height,
                              static_cast<double>(area.OffsetLeft) + area.Width);
-  QPen pen(QColor(255, 0, 0), 1, Qt::DotLine);
+  QPen pen(ToColor(kAreaRectColour), 1, Qt::DotLine);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(QRectF(a, b).adjusted(-0.5, -0.5, 0.5, 0.5));

@@ -2,8 +2,11 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +26,38 @@ struct MapLayers {
   bool Locations = true;
   bool Circles = true;
   bool Mask = false;
+  bool Preview = false;
+};
+
+/// The colour of the placement area's rectangle, which no group uses.
+inline constexpr Rgb kAreaRectColour = 0xFF00E5FF;
+
+/// A set of features on the map with their indices per bucket of
+/// kSide × kSide tiles, for drawing the visible ones and finding the one on
+/// a tile. It holds its own copy of the features, so an index it gives
+/// always names the feature it was built from.
+class FeatureBuckets {
+ public:
+  static constexpr int kSide = 64;
+
+  /// Indexes `features`; those outside `drawn` are kept but not indexed.
+  void Build(std::vector<PlacedFeature> features, MapExtent drawn);
+  void Clear() { Build({}, {}); }
+  [[nodiscard]] const std::vector<PlacedFeature>& Features() const { return features_; }
+  [[nodiscard]] bool Empty() const { return buckets_.empty(); }
+  /// The last feature on tile (row, column) for which `shown` is true, -1 none.
+  template <typename Shown>
+  [[nodiscard]] int At(std::int64_t row, std::int64_t col, Shown&& shown) const;
+  /// Calls visit(feature) for every feature in the buckets that meet the
+  /// tile rectangle `visible` (x: columns, y: rows).
+  template <typename Visit>
+  void ForEachIn(const QRectF& visible, Visit&& visit) const;
+
+ private:
+  std::vector<PlacedFeature> features_;
+  std::vector<std::vector<std::int32_t>> buckets_;
+  std::int32_t rows_ = 0;
+  std::int32_t cols_ = 0;
 };
 
 struct GroupMasks;
@@ -82,8 +117,20 @@ class MapCanvas : public QWidget {
   [[nodiscard]] int FeatureAt(std::int64_t row, std::int64_t col) const;
   /// The features as the canvas last took them from the profile.
   [[nodiscard]] const PlacedFeature& ShownFeature(int index) const {
-    return features_[static_cast<std::size_t>(index)];
+    return placed_.Features()[static_cast<std::size_t>(index)];
   }
+  /// The features a preview run would place (drawn hollow with the Preview
+  /// layer); empty clears them.
+  void SetPreview(std::vector<PlacedFeature> features);
+  /// Index into PreviewFeature of the preview's feature on a tile, -1 none.
+  [[nodiscard]] int PreviewFeatureAt(std::int64_t row, std::int64_t col) const;
+  [[nodiscard]] const PlacedFeature& PreviewFeature(int index) const {
+    return preview_.Features()[static_cast<std::size_t>(index)];
+  }
+  /// The colour of each group by list position (the window keeps a group's
+  /// colour while groups move); groups beyond the list use GroupColour.
+  void SetGroupColours(std::vector<Rgb> colours);
+  [[nodiscard]] Rgb ColourOf(std::int32_t group) const;
   /// Whether the map can be drawn (see IsDrawable).
   [[nodiscard]] bool Drawable() const { return IsDrawable(extent_); }
 
@@ -110,14 +157,19 @@ class MapCanvas : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  static constexpr int kBucketSide = 64;
   static constexpr double kKeptInView = 48.0;
+  enum class Marker { Solid, Hollow };
 
   void KeepMapInView();
   [[nodiscard]] QRectF VisibleTiles() const;
   [[nodiscard]] QPointF ToScreen(double row, double col) const;
   [[nodiscard]] double MinScale() const;
-  void DrawFeatures(QPainter& painter, const QRectF& visible) const;
+  void DrawFeatures(QPainter& painter, const QRectF& visible, const FeatureBuckets& set,
+                    Marker marker) const;
+  /// Zoomed out: each screen pixel shows the share of its tiles that hold a
+  /// feature, in the mix of their groups' colours.
+  void DrawFeatureShares(QPainter& painter, const QRectF& visible, const FeatureBuckets& set,
+                         Marker marker) const;
   void DrawArea(QPainter& painter) const;
   void DrawLocations(QPainter& painter) const;
   void DrawCircles(QPainter& painter) const;
@@ -135,17 +187,55 @@ class MapCanvas : public QWidget {
   std::vector<bool> shownGroups_;
   std::int32_t selectedGroup_ = -1;
 
-  /// The placed features when last rebuilt, and their indices per bucket
-  /// of kBucketSide × kBucketSide tiles.
-  std::vector<PlacedFeature> features_;
-  std::vector<std::vector<std::int32_t>> buckets_;
-  std::int32_t bucketRows_ = 0;
-  std::int32_t bucketCols_ = 0;
+  /// The placed features when last rebuilt, and a preview run's.
+  FeatureBuckets placed_;
+  FeatureBuckets preview_;
+  std::vector<Rgb> groupColours_;
 
   double scale_ = 1.0;
   QPointF origin_;  ///< x: column, y: row
   bool fitted_ = false;
   std::optional<QPointF> dragFrom_;
 };
+
+template <typename Shown>
+int FeatureBuckets::At(std::int64_t row, std::int64_t col, Shown&& shown) const {
+  if (row < 0 || col < 0 || row >= std::int64_t{rows_} * kSide ||
+      col >= std::int64_t{cols_} * kSide) {
+    return -1;
+  }
+  const auto& bucket =
+      buckets_[static_cast<std::size_t>(row / kSide) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(col / kSide)];
+  // The last one placed on the tile is the one drawn on top.
+  for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
+    const PlacedFeature& f = features_[static_cast<std::size_t>(*it)];
+    if (f.TileY == row && f.TileX == col && shown(f)) {
+      return *it;
+    }
+  }
+  return -1;
+}
+
+template <typename Visit>
+void FeatureBuckets::ForEachIn(const QRectF& visible, Visit&& visit) const {
+  if (buckets_.empty()) {
+    return;
+  }
+  const auto bucketOf = [](double tile) {
+    return static_cast<std::int64_t>(std::floor(std::max(tile, 0.0))) / kSide;
+  };
+  const std::int64_t r0 = bucketOf(visible.top());
+  const std::int64_t c0 = bucketOf(visible.left());
+  const std::int64_t r1 = std::min<std::int64_t>(rows_ - 1, bucketOf(visible.bottom()));
+  const std::int64_t c1 = std::min<std::int64_t>(cols_ - 1, bucketOf(visible.right()));
+  for (std::int64_t br = r0; br <= r1; ++br) {
+    for (std::int64_t bc = c0; bc <= c1; ++bc) {
+      for (const std::int32_t i : buckets_[static_cast<std::size_t>(br * cols_ + bc)]) {
+        visit(features_[static_cast<std::size_t>(i)]);
+      }
+    }
+  }
+}
 
 }  // namespace stmk

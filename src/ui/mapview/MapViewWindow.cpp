@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -11,21 +12,25 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "mapfiles/MapPicture.h"
+#include "model/Random.h"
 #include "model/RestrictionKinds.h"
 #include "placement/GroupChance.h"
 #include "placement/TileMeasures.h"
+#include "ui/ProfileDocument.h"
 #include "ui/QtHost.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MaskCalculator.h"
 #include "ui/mapview/MaskReadout.h"
+#include "ui/mapview/PreviewRun.h"
 
 namespace stmk {
 
@@ -78,8 +83,8 @@ QIcon Swatch(Rgb colour) {
 
 }  // namespace
 
-MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
-    : QMainWindow(owner, Qt::Window), profile_(profile) {
+MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
+    : QMainWindow(owner, Qt::Window), document_(document), profile_(document.profile()) {
   setObjectName("frmMapView");
   setWindowTitle("Map View");
   resize(900, 640);
@@ -93,16 +98,23 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
   auto* central = new QWidget(this);
   setCentralWidget(central);
   auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(4, 4, 4, 0);
+  layout->setContentsMargins(4, 4, 4, 4);
 
   auto* bar = new QHBoxLayout;
   cmdFit = MakeButton(central, "cmdFit", "Fit");
   cmdOneToOne = MakeButton(central, "cmdOneToOne", "1:1");
+  cmbGroup = new QComboBox(central);
+  cmbGroup->setObjectName("cmbGroup");
+  cmbGroup->setPlaceholderText("Group");
+  cmbGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  cmbGroup->setMinimumContentsLength(8);
+  cmbGroup->setToolTip("The group whose mask and distance circles are shown");
   chkLayerArea = MakeCheck(central, "chkLayerArea", "Area", true);
   chkLayerFeatures = MakeCheck(central, "chkLayerFeatures", "Features", true);
   chkLayerLocations = MakeCheck(central, "chkLayerLocations", "Locations", true);
   chkLayerCircles = MakeCheck(central, "chkLayerCircles", "Distance circles", true);
   chkLayerMask = MakeCheck(central, "chkLayerMask", "Mask", false);
+  chkLayerPreview = MakeCheck(central, "chkLayerPreview", "Preview", false);
   cmbMaskStage = new QComboBox(central);
   cmbMaskStage->setObjectName("cmbMaskStage");
   cmbMaskStage->addItem("All stages");
@@ -111,9 +123,9 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
                                               static_cast<qsizetype>(kind.StageTitle.size())));
   }
   cmdSaveImage = MakeButton(central, "cmdSaveImage", "Save Image...");
-  for (QWidget* w : std::initializer_list<QWidget*>{cmdFit, cmdOneToOne, chkLayerArea,
-                                                    chkLayerFeatures, chkLayerLocations,
-                                                    chkLayerCircles, chkLayerMask, cmbMaskStage}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           cmdFit, cmdOneToOne, cmbGroup, chkLayerArea, chkLayerFeatures, chkLayerLocations,
+           chkLayerCircles, chkLayerMask, cmbMaskStage, chkLayerPreview}) {
     bar->addWidget(w);
   }
   bar->addStretch(1);
@@ -136,22 +148,37 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
   lblMaskCaption->setObjectName("lblMaskCaption");
   lblMaskCaption->setWordWrap(true);
   picMaskScale = new ChanceScaleBar(side);
+  // The readout: a line for each fact about the tile, wrapped to the panel's
+  // width and scrolled when the panel is short, so nothing is ever cut off.
+  auto* readoutTitle = new QLabel("Tile under the mouse", side);
+  scrReadout = new QScrollArea(side);
+  scrReadout->setObjectName("scrReadout");
+  scrReadout->setWidgetResizable(true);
+  scrReadout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scrReadout->setFrameShape(QFrame::StyledPanel);
+  lblReadout = new QLabel(scrReadout);
+  lblReadout->setObjectName("lblReadout");
+  lblReadout->setWordWrap(true);
+  lblReadout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblReadout->setTextFormat(Qt::PlainText);
+  lblReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblReadout->setMargin(4);
+  scrReadout->setWidget(lblReadout);
   sideLayout->addWidget(legendTitle);
-  sideLayout->addWidget(lstLegend, 1);
+  sideLayout->addWidget(lstLegend, 2);
   sideLayout->addWidget(lblLegendNote);
   sideLayout->addWidget(lblMaskCaption);
   sideLayout->addWidget(picMaskScale);
+  sideLayout->addWidget(readoutTitle);
+  sideLayout->addWidget(scrReadout, 3);
   splitter->addWidget(picMapView);
   splitter->addWidget(side);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
-  splitter->setSizes({680, 200});
+  splitter->setCollapsible(1, false);
+  splitter->setSizes({640, 240});
+  side->setMinimumWidth(180);
   layout->addWidget(splitter, 1);
-
-  lblReadout = new QLabel(this);
-  lblReadout->setObjectName("lblReadout");
-  lblReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  statusBar()->addWidget(lblReadout, 1);
 
   connect(cmdFit, &QPushButton::clicked, picMapView, &MapCanvas::FitToWindow);
   connect(cmdOneToOne, &QPushButton::clicked, picMapView, &MapCanvas::ShowOneToOne);
@@ -162,18 +189,96 @@ MapViewWindow::MapViewWindow(const Profile& profile, QWidget* owner)
     ApplyLayers();
     StartMask();
   });
+  connect(chkLayerPreview, &QCheckBox::toggled, this, [this](bool on) {
+    ApplyLayers();
+    if (on) {
+      Schedule();
+    } else {
+      previewJob_.Cancel();
+      ++previewRequest_;
+      preview_.reset();
+      picMapView->SetPreview({});
+      RebuildLegend();
+      ShowReadout();
+    }
+  });
   connect(cmbMaskStage, &QComboBox::currentIndexChanged, this, [this] { StartMask(); });
+  connect(cmbGroup, &QComboBox::activated, this, [this](int index) {
+    const auto& keys = document_.GroupKeys();
+    if (index >= 0 && static_cast<std::size_t>(index) < keys.size()) {
+      shownKey_ = keys[static_cast<std::size_t>(index)];
+      picMapView->SetSelectedGroup(index);
+      RefreshRestrictions();
+    }
+  });
   connect(lstLegend, &QListWidget::itemChanged, this, &MapViewWindow::LegendChanged);
   connect(cmdSaveImage, &QPushButton::clicked, this, &MapViewWindow::SaveImageClicked);
   connect(picMapView, &MapCanvas::HoveredTile, this, [this](int row, int col) {
     hovered_ = {row, col};
-    lblReadout->setText(ReadoutFor(row, col));
+    ShowReadout();
   });
+  AddLayerKeys();
+  ConnectDocument();
   ApplyLayers();
   UpdateMaskCaption();
 }
 
-MapViewWindow::~MapViewWindow() { masks_->Cancel(); }
+MapViewWindow::~MapViewWindow() {
+  masks_->Cancel();
+  previewJob_.Cancel();
+}
+
+void MapViewWindow::ConnectDocument() {
+  ProfileDocument* d = &document_;
+  connect(d, &ProfileDocument::groupListChanged, this, &MapViewWindow::RefreshGroups);
+  connect(d, &ProfileDocument::featureNamesChanged, this, &MapViewWindow::RefreshGroups);
+  connect(d, &ProfileDocument::groupChanged, this, &MapViewWindow::RefreshGroupFields);
+  connect(d, &ProfileDocument::restrictionChanged, this, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::heightRangesChanged, this, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::slopeRangesChanged, this, &MapViewWindow::RefreshRestrictions);
+  connect(d, &ProfileDocument::locationsChanged, this, &MapViewWindow::RefreshLocations);
+  connect(d, &ProfileDocument::areaChanged, this, &MapViewWindow::RefreshArea);
+  connect(d, &ProfileDocument::heightmapChanged, this, &MapViewWindow::RefreshTerrain);
+  connect(d, &ProfileDocument::placedFeaturesChanged, this, &MapViewWindow::RefreshFeatures);
+  connect(d, &ProfileDocument::profileReplaced, this, &MapViewWindow::RefreshAll);
+  connect(d, &ProfileDocument::runProgressed, this, &MapViewWindow::RefreshRunProgress);
+  connect(d, &ProfileDocument::groupSelected, this, &MapViewWindow::SetSelectedGroup);
+  connect(d, &ProfileDocument::seedTextChanged, this, [this] {
+    if (!fillingSeed_) {
+      ProfileEdited();
+    }
+  });
+  connect(d, &ProfileDocument::runStateChanged, this, [this](RunState state) {
+    if (state == RunState::Idle && previewDirty_) {
+      Schedule();
+    }
+  });
+}
+
+void MapViewWindow::AddLayerKeys() {
+  // A key for each layer while the view has the focus, named in its tooltip.
+  const std::initializer_list<std::tuple<QCheckBox*, Qt::Key, const char*>> keys = {
+      {chkLayerArea, Qt::Key_A, "Show the placement area"},
+      {chkLayerFeatures, Qt::Key_F, "Show the placed features"},
+      {chkLayerLocations, Qt::Key_L, "Show the locations"},
+      {chkLayerCircles, Qt::Key_C, "Show the shown group's distance circles"},
+      {chkLayerMask, Qt::Key_M, "Show the shown group's mask"},
+      {chkLayerPreview,
+       Qt::Key_P, "Show what a run with the Seed box's seed would place, recomputed at every edit"},
+  };
+  for (const auto& [box, key, tip] : keys) {
+    const QKeySequence sequence(key);
+    box->setToolTip(QString("%1 (%2)").arg(tip, sequence.toString(QKeySequence::NativeText)));
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    QCheckBox* target = box;
+    connect(shortcut, &QShortcut::activated, target, [target] {
+      if (target->isEnabled()) {
+        target->toggle();
+      }
+    });
+  }
+}
 
 void MapViewWindow::ApplyLayers() {
   MapLayers layers;
@@ -182,20 +287,33 @@ void MapViewWindow::ApplyLayers() {
   layers.Locations = chkLayerLocations->isChecked();
   layers.Circles = chkLayerCircles->isChecked();
   layers.Mask = chkLayerMask->isChecked();
+  layers.Preview = chkLayerPreview->isChecked();
   picMapView->SetLayers(layers);
   chkLayerMask->setEnabled(masks_->Available());
   cmbMaskStage->setEnabled(masks_->Available());
+  UpdateLegendNote();
+  ShowReadout();
+}
+
+void MapViewWindow::ProfileEdited() {
+  ++profileVersion_;
+  previewDirty_ = true;
+  if (chkLayerPreview->isChecked()) {
+    UpdateLegendNote();  // the preview shown is now older than the profile
+  }
+  Schedule();
 }
 
 void MapViewWindow::RefreshTerrain() {
   terrainDirty_ = true;
-  Schedule();
+  ClearReadout();  // an unloaded map has no tile under the mouse
+  ProfileEdited();
 }
 
 void MapViewWindow::RefreshArea() {
   areaDirty_ = true;
   maskDirty_ = true;
-  Schedule();
+  ProfileEdited();
 }
 
 void MapViewWindow::RefreshFeatures() {
@@ -203,16 +321,22 @@ void MapViewWindow::RefreshFeatures() {
   Schedule();
 }
 
+void MapViewWindow::RefreshRunProgress() { RefreshFeatures(); }
+
 void MapViewWindow::RefreshGroups() {
   featuresDirty_ = true;  // the legend names the groups
-  Schedule();
+  maskDirty_ = true;      // the shown group may have moved
+  const int shown = ShownGroup();
+  picMapView->SetSelectedGroup(shown);
+  RebuildGroupChooser();
+  ProfileEdited();
 }
 
 void MapViewWindow::RefreshLocations() { RefreshRestrictions(); }
 
 void MapViewWindow::RefreshRestrictions() {
   maskDirty_ = true;
-  Schedule();
+  ProfileEdited();
 }
 
 namespace {
@@ -230,23 +354,45 @@ std::array<std::int32_t, 4> EdgeFields(const Profile& profile, int group) {
 
 void MapViewWindow::RefreshGroupFields(int group) {
   UpdateLegendNote();  // a density may have changed
-  if (group == selectedGroup_ && EdgeFields(profile_, group) != edgeAtMask_) {
-    RefreshRestrictions();
+  if (group == ShownGroup() && EdgeFields(profile_, group) != edgeAtMask_) {
+    maskDirty_ = true;
   }
+  ProfileEdited();  // a density changes what a run places
+}
+
+int MapViewWindow::ShownGroup() const {
+  return shownKey_ ? document_.GroupWithKey(*shownKey_) : -1;
 }
 
 void MapViewWindow::SetSelectedGroup(int group) {
-  if (group == selectedGroup_) {
-    return;
+  const auto& keys = document_.GroupKeys();
+  if (group < 0 || static_cast<std::size_t>(group) >= keys.size() || group == ShownGroup()) {
+    return;  // a cleared selection keeps the view's group
   }
-  selectedGroup_ = group;
+  shownKey_ = keys[static_cast<std::size_t>(group)];
   picMapView->SetSelectedGroup(group);
-  RefreshRestrictions();
+  RebuildGroupChooser();
+  maskDirty_ = true;
+  Schedule();
+}
+
+void MapViewWindow::RebuildGroupChooser() {
+  const QSignalBlocker blocker(cmbGroup);
+  cmbGroup->clear();
+  for (std::size_t g = 0; g < profile_.Groups.size(); ++g) {
+    const std::uint32_t key = document_.GroupKeys()[g];
+    cmbGroup->addItem(Swatch(GroupColour(static_cast<std::int32_t>(key))),
+                      QString("%1 '%2'").arg(g).arg(QString::fromStdString(profile_.Groups[g].Name)));
+  }
+  cmbGroup->setCurrentIndex(ShownGroup());
 }
 
 void MapViewWindow::RefreshAll() {
   terrainDirty_ = areaDirty_ = featuresDirty_ = maskDirty_ = true;
-  Schedule();
+  ClearReadout();
+  picMapView->SetSelectedGroup(ShownGroup());
+  RebuildGroupChooser();
+  ProfileEdited();
 }
 
 void MapViewWindow::Schedule() {
@@ -276,6 +422,7 @@ void MapViewWindow::Flush() {
   if (featuresDirty_) {
     const std::size_t placed = profile_.PlacedFeatures.size();
     picMapView->RebuildFeatures();
+    RebuildGroupChooser();
     RebuildLegend();
     featuresDirty_ = false;
     // Later groups are measured against the placed features.
@@ -285,6 +432,62 @@ void MapViewWindow::Flush() {
   if (maskDirty_) {
     StartMask();
   }
+  if (previewDirty_ && chkLayerPreview->isChecked()) {
+    StartPreview();
+  }
+}
+
+bool MapViewWindow::PreviewCurrent() const {
+  return preview_ != nullptr && previewVersion_ == profileVersion_;
+}
+
+void MapViewWindow::StartPreview() {
+  if (document_.runState() != RunState::Idle) {
+    return;  // started again once the run is over
+  }
+  previewDirty_ = false;
+  // The seed of the Placement tab's Seed box; an empty box gets a new one.
+  bool ok = false;
+  std::uint64_t seed = document_.SeedText().trimmed().toULongLong(&ok, 10);
+  if (!ok) {
+    seed = Random::ClockSeed();
+    fillingSeed_ = true;
+    document_.SetSeedText(QString::number(seed));  // the Seed box shows it
+    fillingSeed_ = false;
+  }
+  const std::uint64_t request = ++previewRequest_;
+  const std::uint64_t version = profileVersion_;
+  auto profile = std::make_shared<const Profile>(profile_);
+  UpdateLegendNote();
+  previewJob_.Start(this, [this, profile, seed, request, version](
+                              const std::atomic<bool>& cancelled,
+                              const LatestJob::Deliver& deliver) {
+    auto result = RunPreview(*profile, seed, cancelled);
+    if (result && !cancelled) {
+      auto shared = std::make_shared<const PreviewResult>(std::move(*result));
+      deliver([this, request, version, shared] {
+        previewVersion_ = version;
+        PreviewReady(request, shared);
+      });
+    }
+  });
+}
+
+void MapViewWindow::PreviewReady(std::uint64_t request,
+                                 const std::shared_ptr<const PreviewResult>& preview) {
+  if (request != previewRequest_ || !chkLayerPreview->isChecked()) {
+    return;
+  }
+  preview_ = preview;
+  picMapView->SetPreview(preview->Features);
+  RebuildLegend();
+  ShowReadout();
+  emit PreviewShown();
+}
+
+void MapViewWindow::WaitForPreview() {
+  previewJob_.Wait();
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void MapViewWindow::showEvent(QShowEvent* event) {
@@ -299,30 +502,60 @@ void MapViewWindow::showEvent(QShowEvent* event) {
 
 void MapViewWindow::closeEvent(QCloseEvent* event) {
   masks_->Cancel();
+  previewJob_.Cancel();
+  previewDirty_ = true;
   QMainWindow::closeEvent(event);
 }
 
-void MapViewWindow::RebuildLegend() {
-  std::vector<std::int32_t> counts(profile_.Groups.size(), 0);
-  for (const PlacedFeature& f : profile_.PlacedFeatures) {
-    if (f.GroupIndex >= 0 && f.GroupIndex < profile_.GroupCount()) {
+namespace {
+
+std::vector<std::int32_t> CountPerGroup(const std::vector<PlacedFeature>& features,
+                                        std::size_t groups) {
+  std::vector<std::int32_t> counts(groups, 0);
+  for (const PlacedFeature& f : features) {
+    if (f.GroupIndex >= 0 && static_cast<std::size_t>(f.GroupIndex) < groups) {
       ++counts[static_cast<std::size_t>(f.GroupIndex)];
     }
   }
+  return counts;
+}
+
+}  // namespace
+
+std::vector<bool> MapViewWindow::ShownGroups() const {
   std::vector<bool> shown;
   shown.reserve(static_cast<std::size_t>(lstLegend->count()));
   for (int i = 0; i < lstLegend->count(); ++i) {
     shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
   }
+  return shown;
+}
+
+void MapViewWindow::RebuildLegend() {
+  const std::size_t groups = profile_.Groups.size();
+  const std::vector<std::int32_t> counts = CountPerGroup(profile_.PlacedFeatures, groups);
+  const bool withPreview = preview_ && chkLayerPreview->isChecked();
+  const std::vector<std::int32_t> previewCounts =
+      withPreview ? CountPerGroup(preview_->Features, groups) : std::vector<std::int32_t>{};
+  // The colours follow the groups' keys, so a group keeps its colour when
+  // groups move, come or go.
+  std::vector<Rgb> colours;
+  for (const std::uint32_t key : document_.GroupKeys()) {
+    colours.push_back(GroupColour(static_cast<std::int32_t>(key)));
+  }
+  picMapView->SetGroupColours(colours);
+  const std::vector<bool> shown = ShownGroups();
   rebuildingLegend_ = true;
   lstLegend->clear();
-  for (std::size_t g = 0; g < profile_.Groups.size(); ++g) {
-    const QString text = QString("%1 '%2' (%3)")
-                             .arg(g)
-                             .arg(QString::fromStdString(profile_.Groups[g].Name))
-                             .arg(counts[g]);
-    auto* item =
-        new QListWidgetItem(Swatch(GroupColour(static_cast<std::int32_t>(g))), text, lstLegend);
+  for (std::size_t g = 0; g < groups; ++g) {
+    QString text = QString("%1 '%2' (%3)")
+                       .arg(g)
+                       .arg(QString::fromStdString(profile_.Groups[g].Name))
+                       .arg(counts[g]);
+    if (withPreview) {
+      text += QString(", preview %1").arg(previewCounts[g]);
+    }
+    auto* item = new QListWidgetItem(Swatch(colours[g]), text, lstLegend);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(g < shown.size() && !shown[g] ? Qt::Unchecked : Qt::Checked);
   }
@@ -335,12 +568,7 @@ void MapViewWindow::LegendChanged() const {
   if (rebuildingLegend_) {
     return;
   }
-  std::vector<bool> shown;
-  shown.reserve(static_cast<std::size_t>(lstLegend->count()));
-  for (int i = 0; i < lstLegend->count(); ++i) {
-    shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
-  }
-  picMapView->SetShownGroups(std::move(shown));
+  picMapView->SetShownGroups(ShownGroups());
 }
 
 MapViewWindow::MaskStage MapViewWindow::SelectedStage() const {
@@ -353,7 +581,8 @@ void MapViewWindow::StartMask() {
     return;
   }
   // Computed with the layer off as well: the readout shows the stages.
-  if (selectedGroup_ < 0 || selectedGroup_ >= profile_.GroupCount() || !MaskFits()) {
+  const int group = ShownGroup();
+  if (group < 0 || group >= profile_.GroupCount() || !MaskFits()) {
     masks_->Cancel();
     shownMasks_.reset();
     picMapView->SetMask(nullptr);
@@ -361,8 +590,8 @@ void MapViewWindow::StartMask() {
     return;
   }
   featuresAtMask_ = profile_.PlacedFeatures.size();
-  edgeAtMask_ = EdgeFields(profile_, selectedGroup_);
-  maskRequest_ = masks_->Start(profile_, selectedGroup_, StageBits(SelectedStage()));
+  edgeAtMask_ = EdgeFields(profile_, group);
+  maskRequest_ = masks_->Start(profile_, group, StageBits(SelectedStage()));
   maskDirty_ = false;
 }
 
@@ -373,9 +602,7 @@ void MapViewWindow::MaskReady(std::uint64_t request,
   }
   shownMasks_ = masks;
   picMapView->SetMask(masks);
-  if (hovered_) {
-    lblReadout->setText(ReadoutFor(hovered_->first, hovered_->second));
-  }
+  ShowReadout();
   emit MaskShown();
 }
 
@@ -385,9 +612,35 @@ void MapViewWindow::UpdateLegendNote() {
       std::all_of(profile_.Groups.begin(), profile_.Groups.end(), [](const Group& g) {
         return g.DensityType == DensityType::Amount ? g.DensityAmount <= 0 : g.DensityRatio <= 0;
       });
-  lblLegendNote->setText(placesNothing ? "Every group's density is 0: a run places nothing."
-                                       : QString());
-  lblLegendNote->setVisible(placesNothing);
+  QStringList notes;
+  if (placesNothing) {
+    notes << "Every group's density is 0: a run places nothing.";
+  }
+  if (chkLayerPreview->isChecked()) {
+    if (!preview_) {
+      notes << "Preview: computing.";
+    } else {
+      QString note = preview_->End == RunEnd::Finished
+                         ? QString("Preview: what Start with \"Keep seed\" and seed %1 places "
+                                   "(hollow markers).")
+                               .arg(preview_->Seed)
+                         : QString("Preview: a run with seed %1 places nothing: %2.")
+                               .arg(preview_->Seed)
+                               .arg(preview_->End == RunEnd::FailedCheck
+                                        ? "a start check fails"
+                                        : "the area is too large to hold");
+      if (preview_->OverlapIgnored) {
+        note += " The area overlaps the heightmap: shown as a run that goes on with the "
+                "heightmap ignored.";
+      }
+      if (!PreviewCurrent()) {
+        note += " It is older than the profile: the new one is being computed.";
+      }
+      notes << note;
+    }
+  }
+  lblLegendNote->setText(notes.join("\n"));
+  lblLegendNote->setVisible(!notes.isEmpty());
 }
 
 void MapViewWindow::UpdateMaskCaption() {
@@ -395,8 +648,9 @@ void MapViewWindow::UpdateMaskCaption() {
     lblMaskCaption->setText("Mask: not available");
     return;
   }
-  if (selectedGroup_ < 0 || selectedGroup_ >= profile_.GroupCount()) {
-    lblMaskCaption->setText("Mask: select a group in the main window");
+  const int group = ShownGroup();
+  if (group < 0 || group >= profile_.GroupCount()) {
+    lblMaskCaption->setText("Mask: choose a group above or in the main window");
     return;
   }
   if (!MaskFits()) {
@@ -405,7 +659,7 @@ void MapViewWindow::UpdateMaskCaption() {
                                 .arg(profile_.Area.Height));
     return;
   }
-  lblMaskCaption->setText(MaskCaption(profile_, selectedGroup_, StageBits(SelectedStage())));
+  lblMaskCaption->setText(MaskCaption(profile_, group, StageBits(SelectedStage())));
 }
 
 bool MapViewWindow::MaskFits() const {
@@ -422,55 +676,74 @@ std::uint32_t MapViewWindow::StageBits(MaskStage stage) {
   return kRestrictionKinds[static_cast<std::size_t>(stage) - 1].StageBit;
 }
 
+void MapViewWindow::ShowReadout() {
+  if (hovered_) {
+    lblReadout->setText(ReadoutFor(hovered_->first, hovered_->second));
+  }
+}
+
+void MapViewWindow::ClearReadout() {
+  hovered_.reset();
+  lblReadout->clear();
+}
+
 QString MapViewWindow::ReadoutFor(int row, int col) const {
   const MapExtent extent = picMapView->Extent();
   if (!picMapView->Drawable() || row < 0 || col < 0 || row >= extent.Height ||
       col >= extent.Width) {
     return {};
   }
-  QStringList parts;
-  parts << QString("Tile %1, %2").arg(row).arg(col);
+  QStringList lines;
+  lines << QString("x %1, y %2").arg(col).arg(row);
   const PlacementArea& area = profile_.Area;
   const std::int64_t ai = std::int64_t{row} - area.OffsetTop;
   const std::int64_t aj = std::int64_t{col} - area.OffsetLeft;
   const bool inArea = ai >= 0 && aj >= 0 && ai < area.Height && aj < area.Width;
-  parts << (inArea ? QString("area tile %1, %2").arg(ai).arg(aj) : QString("outside the area"));
+  lines << (inArea ? QString("area x %1, y %2").arg(aj).arg(ai) : QString("outside the area"));
   if (HasCell(profile_.Heightmap, row, col)) {
-    parts << QString("height %1, slope %2")
+    lines << QString("height %1, slope %2")
                  .arg(TileHeight(profile_.Heightmap, row, col))
                  .arg(TileSlope(profile_.Heightmap, row, col));
   }
-  if (inArea && shownMasks_ && shownMasks_->Group == selectedGroup_ &&
+  const int group = ShownGroup();
+  if (inArea && shownMasks_ && group >= 0 && shownMasks_->Group == group &&
       shownMasks_->Area.Height == area.Height && shownMasks_->Area.Width == area.Width) {
-    parts << StageReadout(profile_, *shownMasks_, static_cast<std::int32_t>(ai),
+    lines << StageReadout(profile_, *shownMasks_, static_cast<std::int32_t>(ai),
                           static_cast<std::int32_t>(aj));
   }
-  const int feature = picMapView->FeatureAt(row, col);
-  if (feature >= 0) {
-    const PlacedFeature& f = picMapView->ShownFeature(feature);
+  // A feature: its group and name first.
+  const auto featureText = [this](const PlacedFeature& f) -> QString {
+    if (f.GroupIndex < 0 || f.GroupIndex >= profile_.GroupCount()) {
+      return {};
+    }
+    const Group& g = profile_.Groups[static_cast<std::size_t>(f.GroupIndex)];
     QString name = "(no name)";
-    if (f.GroupIndex >= 0 && f.GroupIndex < profile_.GroupCount()) {
-      const Group& g = profile_.Groups[static_cast<std::size_t>(f.GroupIndex)];
-      if (f.FeatureIndex >= 0 && f.FeatureIndex < g.FeatureCount()) {
-        name = QString::fromStdString(g.Features[static_cast<std::size_t>(f.FeatureIndex)]);
-      }
-      parts << QString("feature %1 of group %2 '%3'")
-                   .arg(name)
-                   .arg(f.GroupIndex)
-                   .arg(QString::fromStdString(g.Name));
+    if (f.FeatureIndex >= 0 && f.FeatureIndex < g.FeatureCount()) {
+      name = QString::fromStdString(g.Features[static_cast<std::size_t>(f.FeatureIndex)]);
+    }
+    return QString("group %1 '%2': %3").arg(f.GroupIndex).arg(QString::fromStdString(g.Name), name);
+  };
+  if (chkLayerFeatures->isChecked()) {
+    const int feature = picMapView->FeatureAt(row, col);
+    if (feature >= 0) {
+      const QString text = featureText(picMapView->ShownFeature(feature));
+      if (!text.isEmpty()) lines << "placed: " + text;
     }
   }
-  return parts.join(" | ");
+  if (chkLayerPreview->isChecked()) {
+    const int feature = picMapView->PreviewFeatureAt(row, col);
+    if (feature >= 0) {
+      const QString text = featureText(picMapView->PreviewFeature(feature));
+      if (!text.isEmpty()) lines << "preview: " + text;
+    }
+  }
+  return lines.join("\n");
 }
 
 bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapScale) {
   QImage image;
   if (wholeMapScale) {
-    std::vector<bool> shown;
-    shown.reserve(static_cast<std::size_t>(lstLegend->count()));
-    for (int i = 0; i < lstLegend->count(); ++i) {
-      shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
-    }
+    const std::vector<bool> shown = ShownGroups();
     PictureLayers layers;
     layers.Features = chkLayerFeatures->isChecked();
     layers.ShownGroups = &shown;

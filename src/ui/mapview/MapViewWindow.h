@@ -10,29 +10,34 @@
 #include <vector>
 
 #include "model/Profile.h"
+#include "ui/mapview/LatestJob.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 
 namespace stmk {
 
 class MapCanvas;
 class MaskCalculator;
+class ProfileDocument;
 struct GroupMasks;
+struct PreviewResult;
 
 /// The "Map View" window: the map as far as the profile knows it, with the
-/// placement area, the placed features per group, the locations, the
-/// selected group's distance circles and its mask; a readout of the tile
-/// under the mouse; "Save Image...". Non-modal and resizable. It reads the
-/// profile only; the owner calls a refresh slot for each kind of change.
+/// placement area, the placed features per group, the locations, the chosen
+/// group's distance circles and its mask, and a live preview of the whole
+/// run; a readout of the tile under the mouse; "Save Image...". Non-modal
+/// and resizable. It reads the profile only and follows the document's
+/// signals itself.
 class MapViewWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  MapViewWindow(const Profile& profile, QWidget* owner);
+  MapViewWindow(ProfileDocument& document, QWidget* owner);
   ~MapViewWindow() override;
 
   /// What the mask layer shows: all stages together or one of them.
@@ -42,8 +47,18 @@ class MapViewWindow : public QMainWindow {
   /// layers that are switched on; saved as PNG. False when it cannot be
   /// written.
   bool SaveImage(const QString& path, std::optional<int> wholeMapScale);
-  /// The text of the readout for map tile (row, column).
+  /// The lines of the readout for map tile (row, column), joined by "\n".
   [[nodiscard]] QString ReadoutFor(int row, int col) const;
+  /// The group whose mask and circles the view shows (-1 none): the one
+  /// last chosen in the view or in the main window, followed while groups
+  /// move.
+  [[nodiscard]] int ShownGroup() const;
+  /// The preview on the screen (null: none yet), and whether it was made
+  /// from the profile as it is now.
+  [[nodiscard]] std::shared_ptr<const PreviewResult> ShownPreview() const { return preview_; }
+  [[nodiscard]] bool PreviewCurrent() const;
+  /// Waits for the preview being computed and shows it (tests).
+  void WaitForPreview();
   /// Largest area whose mask the view computes, in tiles: a group's masks
   /// take six floats a tile.
   static constexpr std::int64_t kMaxMaskTiles = std::int64_t{1} << 24;
@@ -60,18 +75,25 @@ class MapViewWindow : public QMainWindow {
   QCheckBox* chkLayerLocations = nullptr;
   QCheckBox* chkLayerCircles = nullptr;
   QCheckBox* chkLayerMask = nullptr;
+  QCheckBox* chkLayerPreview = nullptr;
   QComboBox* cmbMaskStage = nullptr;
+  /// The group whose mask and circles are shown.
+  QComboBox* cmbGroup = nullptr;
   QPushButton* cmdSaveImage = nullptr;
   QListWidget* lstLegend = nullptr;
   /// Says when no group's density lets a run place anything.
   QLabel* lblLegendNote = nullptr;
   QLabel* lblMaskCaption = nullptr;
   QWidget* picMaskScale = nullptr;
+  /// The tile under the mouse, a line each, in a panel that scrolls.
+  QScrollArea* scrReadout = nullptr;
   QLabel* lblReadout = nullptr;
 
  signals:
   /// A newly computed mask is on the screen.
   void MaskShown();
+  /// A newly computed preview is on the screen.
+  void PreviewShown();
 
  public slots:
   /// The heightmap changed.
@@ -89,17 +111,30 @@ class MapViewWindow : public QMainWindow {
   /// A field of a group changed: the mask is computed again when it was the
   /// map-edge restriction of the group shown (a density changes no mask).
   void RefreshGroupFields(int group);
-  /// The group selected in the main window (-1 none).
+  /// The group chosen in the main window: shown from now on (-1 changes
+  /// nothing).
   void SetSelectedGroup(int group);
   /// Everything at once (a profile opened or reset).
   void RefreshAll();
+  /// The run under way placed more features.
+  void RefreshRunProgress();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void ConnectDocument();
+  void AddLayerKeys();
   void ApplyLayers();
+  /// Something the preview depends on changed.
+  void ProfileEdited();
+  void StartPreview();
+  void PreviewReady(std::uint64_t request, const std::shared_ptr<const PreviewResult>& preview);
+  void RebuildGroupChooser();
+  void ShowReadout();
+  void ClearReadout();
+  [[nodiscard]] std::vector<bool> ShownGroups() const;
   /// Rebuilds what is out of date once control returns to the event loop.
   void Schedule();
   void Flush();
@@ -114,12 +149,16 @@ class MapViewWindow : public QMainWindow {
   /// Whether the area is small enough for the view to compute its mask.
   [[nodiscard]] bool MaskFits() const;
 
+  ProfileDocument& document_;
   const Profile& profile_;
-  int selectedGroup_ = -1;
+  /// The document's key of the shown group.
+  std::optional<std::uint32_t> shownKey_;
   bool terrainDirty_ = true;
   bool areaDirty_ = true;
   bool featuresDirty_ = true;
   bool maskDirty_ = true;
+  bool previewDirty_ = true;
+  bool fillingSeed_ = false;  ///< the preview is writing a new seed
   bool rebuildingLegend_ = false;
   bool flushPending_ = false;
   bool shownOnce_ = false;
@@ -129,7 +168,12 @@ class MapViewWindow : public QMainWindow {
   MaskCalculator* masks_ = nullptr;
   std::uint64_t maskRequest_ = 0;
   std::shared_ptr<const GroupMasks> shownMasks_;
-  QString readoutTile_;
+  /// Counts the edits that change what a run places.
+  std::uint64_t profileVersion_ = 0;
+  std::uint64_t previewRequest_ = 0;
+  std::uint64_t previewVersion_ = 0;  ///< the profile version of the preview shown
+  LatestJob previewJob_;
+  std::shared_ptr<const PreviewResult> preview_;
   QString imageFolder_;  ///< where "Save Image..." starts
   /// The map tile (row, column) the mouse was last over.
   std::optional<std::pair<int, int>> hovered_;

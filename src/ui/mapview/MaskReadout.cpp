@@ -112,20 +112,20 @@ QString MaskCaption(const Profile& profile, std::int32_t group, std::uint32_t st
   return text;
 }
 
-QString StageReadout(const Profile& profile, const GroupMasks& masks, std::int32_t i,
-                     std::int32_t j) {
+QStringList StageReadout(const Profile& profile, const GroupMasks& masks, std::int32_t i,
+                         std::int32_t j) {
   const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(profile.Area.Width) +
                         static_cast<std::size_t>(j);
-  if (masks.Group < 0 || masks.Group >= profile.GroupCount()) {
-    return {};
-  }
   QStringList parts;
+  if (masks.Group < 0 || masks.Group >= profile.GroupCount()) {
+    return parts;
+  }
   if (t < masks.Shown.size()) {
     parts << QString("chance %1").arg(static_cast<double>(masks.Shown[t]), 0, 'f', 3);
   }
   if (!masks.StagesDone) {
     parts << "stages: computing";
-    return parts.join(" | ");
+    return parts;
   }
   for (std::size_t s = 0; s < masks.Stages.size(); ++s) {
     if (t >= masks.Stages[s].size()) {
@@ -140,7 +140,7 @@ QString StageReadout(const Profile& profile, const GroupMasks& masks, std::int32
     if (!reason.isEmpty()) part += " (" + reason + ")";
     parts << part;
   }
-  return parts.join(" | ");
+  return parts;
 }
 
 ChanceFunction MaskChanceFunction() {

@@ -1,0 +1,350 @@
+// The map view in the loop a map maker works in: the live preview of a run,
+// the group the view keeps, the readout panel, the layer keys, the colours
+// that stay with a group and the drawing of features zoomed out.
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUndoStack>
+
+#include "MainWindowFixture.h"
+#include "mapfiles/MapPicture.h"
+#include "model/ProfileOperations.h"
+#include "ui/ProfileDocument.h"
+#include "ui/mapview/MapCanvas.h"
+#include "ui/mapview/MapViewWindow.h"
+#include "ui/mapview/MaskCalculator.h"
+#include "ui/mapview/PreviewRun.h"
+
+namespace stmk::test {
+namespace {
+
+struct MapViewLoopTest : MainWindowFixture {
+  MapViewWindow* view() { return window->frmMapView; }
+  MapCanvas* canvas() { return window->frmMapView->picMapView; }
+  ProfileDocument& document() { return window->document(); }
+
+  /// A square map of `side` cells whose heights rise to the lower right.
+  void LoadMap(std::int32_t side) {
+    Profile& p = profile();
+    p.Heightmap.Loaded = 1;
+    p.Heightmap.Height = side;
+    p.Heightmap.Width = side;
+    p.Heightmap.Cells.resize(static_cast<std::size_t>(side) * side);
+    for (std::int32_t r = 0; r < side; ++r) {
+      for (std::int32_t c = 0; c < side; ++c) {
+        p.Heightmap.Cells[static_cast<std::size_t>(r) * side + c] =
+            static_cast<std::uint8_t>((r + c) * 4);
+      }
+    }
+    p.Area = {side, side, 0, 0, 1};
+  }
+
+  void OpenView() {
+    window->mnuViewMapView->trigger();
+    QApplication::processEvents();
+    canvas()->WaitForTerrain();
+  }
+
+  /// The preview once computed for the profile as it is now.
+  std::shared_ptr<const PreviewResult> WaitForPreview() {
+    for (int i = 0; i < 200; ++i) {
+      QApplication::processEvents();
+      view()->WaitForPreview();
+      if (view()->PreviewCurrent()) return view()->ShownPreview();
+      QTest::qWait(5);
+    }
+    ADD_FAILURE() << "no preview";
+    return nullptr;
+  }
+};
+
+/// Small profiles whose runs differ in what the engine must respect.
+struct PreviewCase {
+  const char* What;
+  void (*Build)(Profile&);
+};
+
+const PreviewCase kPreviewCases[] = {
+    {"two groups, the second kept away from the first",
+     [](Profile& p) {
+       p.Area = {48, 40, 0, 0, 0};
+       AddGroup(p, "Trees", 0);
+       AddFeature(p, 0, "Tree1");
+       AddFeature(p, 0, "Tree2");
+       p.Groups[0].DensityType = DensityType::Amount;
+       p.Groups[0].DensityAmount = 60;
+       AddGroup(p, "Rocks", 1);
+       AddFeature(p, 1, "Rock1");
+       p.Groups[1].DensityType = DensityType::Amount;
+       p.Groups[1].DensityAmount = 40;
+       p.Groups[1].RestGroup[0] = {1, 48, 16, FadeGradient::Linear, 0, 0, 0, 0};
+     }},
+    {"a location",
+     [](Profile& p) {
+       p.Area = {40, 46, 0, 0, 0};
+       AddGroup(p, "Bushes", 0);
+       AddFeature(p, 0, "Bush");
+       p.Groups[0].DensityType = DensityType::Amount;
+       p.Groups[0].DensityAmount = 45;
+       Location_Create(p);
+       p.Locations[0] = {30, 10, 0};
+       p.Groups[0].RestLocation[0] = {0, 0, 0, 0, 1, 200, 64, FadeGradient::Wave};
+     }},
+    {"a height range on a heightmap",
+     [](Profile& p) {
+       p.Heightmap.Loaded = 1;
+       p.Heightmap.Height = p.Heightmap.Width = 32;
+       p.Heightmap.Cells.resize(32 * 32);
+       for (std::size_t k = 0; k < p.Heightmap.Cells.size(); ++k) {
+         p.Heightmap.Cells[k] = static_cast<std::uint8_t>((k % 32) * 8);
+       }
+       p.Area = {32, 32, 0, 0, 1};
+       AddGroup(p, "Pines", 0);
+       AddFeature(p, 0, "Pine");
+       p.Groups[0].DensityType = DensityType::Amount;
+       p.Groups[0].DensityAmount = 50;
+       Height_Create(p);
+       p.HeightRanges[0].UseHeightMin = 1;
+       p.HeightRanges[0].HeightMin = 100;
+       p.Groups[0].RestHeight[0].UseDistMax = 1;
+       p.Groups[0].RestHeight[0].DistMax = 16;
+     }},
+};
+
+TEST_F(MapViewLoopTest, ThePreviewIsWhatStartWithTheSameSeedPlaces) {
+  for (const PreviewCase& c : kPreviewCases) {
+    SCOPED_TRACE(c.What);
+    ClearProfile(profile());
+    c.Build(profile());
+    document().ProfileWasReplaced();
+    window->RefreshMainWindow();
+    window->txtSeed->clear();
+    window->chkKeepSeed->setChecked(false);
+    OpenView();
+    // An empty Seed box gets a seed from the preview, shown in it.
+    ASSERT_TRUE(window->txtSeed->text().isEmpty());
+    view()->chkLayerPreview->setChecked(true);
+    const auto preview = WaitForPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(window->txtSeed->text(), QString::number(preview->Seed));
+    ASSERT_EQ(preview->End, RunEnd::Finished);
+    ASSERT_FALSE(preview->Features.empty());
+    EXPECT_TRUE(profile().PlacedFeatures.empty()) << "the preview changes nothing";
+    EXPECT_FALSE(document().undoStack()->canUndo());
+
+    window->chkKeepSeed->setChecked(true);
+    QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+    const auto& placed = profile().PlacedFeatures;
+    ASSERT_EQ(placed.size(), preview->Features.size());
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+      EXPECT_EQ(placed[k], preview->Features[k]) << "feature " << k;
+    }
+    EXPECT_EQ(document().undoStack()->count(), 1);
+    // The legend counts both.
+    EXPECT_TRUE(view()->lstLegend->item(0)->text().contains(
+        QString("preview %1").arg(std::count_if(placed.begin(), placed.end(),
+                                                [](const PlacedFeature& f) {
+                                                  return f.GroupIndex == 0;
+                                                }))))
+        << view()->lstLegend->item(0)->text().toStdString();
+    view()->chkLayerPreview->setChecked(false);
+    view()->close();
+  }
+}
+
+TEST_F(MapViewLoopTest, AnEditRestartsThePreviewAndTheLegendSaysWhenItIsOlder) {
+  kPreviewCases[0].Build(profile());
+  window->RefreshMainWindow();
+  window->txtSeed->setText("777");
+  OpenView();
+  view()->chkLayerPreview->setChecked(true);
+  const auto first = WaitForPreview();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Seed, 777U);
+  document().SetGroupField(0, GroupField::DensityAmount, 10);
+  // Until the new one arrives the old one stays, said to be older.
+  EXPECT_FALSE(view()->PreviewCurrent());
+  EXPECT_TRUE(view()->lblLegendNote->text().contains("older than the profile"));
+  const auto second = WaitForPreview();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(std::count_if(second->Features.begin(), second->Features.end(),
+                          [](const PlacedFeature& f) { return f.GroupIndex == 0; }),
+            10);
+  EXPECT_FALSE(view()->lblLegendNote->text().contains("older than the profile"));
+  // The preview's features are drawn and named on hover.
+  const PlacedFeature& f = second->Features.front();
+  const int shown = canvas()->PreviewFeatureAt(f.TileY, f.TileX);
+  ASSERT_GE(shown, 0);
+  EXPECT_TRUE(view()->ReadoutFor(f.TileY, f.TileX).contains("preview: group"));
+}
+
+TEST_F(MapViewLoopTest, TheViewKeepsItsGroupThroughARunAHeightmapLoadAndAnUndo) {
+  LoadMap(32);
+  AddGroup(profile(), "Trees", 0);
+  AddFeature(profile(), 0, "Tree1");
+  AddGroup(profile(), "Rocks", 1);
+  AddFeature(profile(), 1, "Rock1");
+  AddGroup(profile(), "Bushes", 2);
+  window->RefreshMainWindow();
+  OpenView();
+  window->lstGroup->setCurrentRow(1);
+  EXPECT_EQ(view()->ShownGroup(), 1);
+  EXPECT_EQ(view()->cmbGroup->currentIndex(), 1);
+
+  // A run clears the main window's selection; the view keeps its group.
+  QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+  EXPECT_EQ(window->lstGroup->currentRow(), -1);
+  EXPECT_EQ(view()->ShownGroup(), 1);
+  document().Undo();
+  EXPECT_EQ(view()->ShownGroup(), 1);
+  Heightmap map = profile().Heightmap;
+  document().LoadHeightmap(map, profile().Area);
+  EXPECT_EQ(view()->ShownGroup(), 1);
+
+  // The group is followed when it moves; the view's chooser picks another.
+  ASSERT_TRUE(document().MoveGroup(1, 2));
+  EXPECT_EQ(view()->ShownGroup(), 2);
+  EXPECT_EQ(view()->cmbGroup->currentIndex(), 2);
+  view()->cmbGroup->activated(0);
+  QApplication::processEvents();
+  EXPECT_EQ(view()->ShownGroup(), 0);
+  EXPECT_TRUE(view()->lblMaskCaption->text().contains("group 0 'Trees'"))
+      << view()->lblMaskCaption->text().toStdString();
+}
+
+TEST_F(MapViewLoopTest, AGroupKeepsItsColourWhenGroupsMoveComeAndGo) {
+  AddGroup(profile(), "Trees", 0);
+  AddGroup(profile(), "Rocks", 1);
+  AddGroup(profile(), "Bushes", 2);
+  document().ProfileWasReplaced();
+  window->RefreshMainWindow();
+  OpenView();
+  const Rgb rocks = canvas()->ColourOf(1);
+  const Rgb bushes = canvas()->ColourOf(2);
+  EXPECT_EQ(rocks, GroupColour(1));  // an opened profile's colours follow the list
+
+  ASSERT_TRUE(document().MoveGroup(1, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(canvas()->ColourOf(0), rocks);
+  ASSERT_TRUE(document().DeleteGroup(1));  // Trees
+  QApplication::processEvents();
+  EXPECT_EQ(canvas()->ColourOf(0), rocks);
+  EXPECT_EQ(canvas()->ColourOf(1), bushes);
+  ASSERT_TRUE(document().AddGroup("Grass", 0));
+  QApplication::processEvents();
+  EXPECT_EQ(canvas()->ColourOf(1), rocks);
+  EXPECT_EQ(canvas()->ColourOf(2), bushes);
+  EXPECT_NE(canvas()->ColourOf(0), rocks);
+  EXPECT_NE(canvas()->ColourOf(0), bushes);
+  // Undone, each comes back with its own colour.
+  document().Undo();
+  document().Undo();
+  QApplication::processEvents();
+  EXPECT_EQ(canvas()->ColourOf(0), rocks);
+  EXPECT_EQ(canvas()->ColourOf(1), GroupColour(0));
+  EXPECT_EQ(canvas()->ColourOf(2), bushes);
+  EXPECT_NE(kAreaRectColour, rocks);
+}
+
+TEST_F(MapViewLoopTest, TheReadoutPanelShowsEveryLineInFullAtTheSmallestSize) {
+  LoadMap(48);
+  Profile& p = profile();
+  AddGroup(p, "Trees with a rather long name", 0);
+  AddFeature(p, 0, "Tree1");
+  AddGroup(p, "Rocks", 1);
+  Location_Create(p);
+  p.Locations[0] = {30, 10, 0};
+  p.Groups[1].RestGroup[0] = {1, 64, 32, FadeGradient::Linear, 0, 0, 0, 0};
+  p.Groups[1].RestLocation[0] = {0, 0, 0, 0, 1, 200, 64, FadeGradient::Wave};
+  p.PlacedFeatures = {{0, 0, 20, 20}};
+  window->RefreshMainWindow();
+  window->lstGroup->setCurrentRow(1);
+  OpenView();
+  for (int i = 0; i < 400 && !(view()->ShownMasks() && view()->ShownMasks()->StagesDone); ++i) {
+    QTest::qWait(10);
+  }
+  view()->resize(view()->minimumSizeHint());
+  QApplication::processEvents();
+  canvas()->FitToWindow();
+  // Hover the feature's tile.
+  const QPointF at = (QPointF(20.5, 20.5) - canvas()->Origin()) * canvas()->Scale();
+  QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(canvas(), &move);
+  QApplication::processEvents();
+  const QStringList lines = view()->lblReadout->text().split('\n');
+  ASSERT_GE(lines.size(), 9) << view()->lblReadout->text().toStdString();
+  EXPECT_EQ(lines[0], "x 20, y 20");
+  EXPECT_EQ(lines[1], "area x 20, y 20");
+  for (const char* stage : {"edge ", "height ", "slope ", "groups ", "locations "}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const QString& l) { return l.startsWith(stage); }))
+        << stage;
+  }
+  EXPECT_EQ(lines.back(), "placed: group 0 'Trees with a rather long name': Tree1");
+  // Wrapped to the panel's width and as tall as its text: nothing is cut,
+  // what does not fit scrolls.
+  QLabel* label = view()->lblReadout;
+  EXPECT_TRUE(label->wordWrap());
+  EXPECT_LE(label->width(), view()->scrReadout->viewport()->width());
+  EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  EXPECT_EQ(view()->scrReadout->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+  // Unload and New clear it.
+  QTest::mouseClick(window->cmdHeightmapUnload, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(view()->lblReadout->text().isEmpty());
+}
+
+TEST_F(MapViewLoopTest, EveryLayerHasAKeyNamedInItsTooltip) {
+  OpenView();
+  struct Key {
+    QCheckBox* Box;
+    Qt::Key Key;
+  };
+  for (const Key& k : {Key{view()->chkLayerArea, Qt::Key_A}, Key{view()->chkLayerFeatures, Qt::Key_F},
+                       Key{view()->chkLayerLocations, Qt::Key_L},
+                       Key{view()->chkLayerCircles, Qt::Key_C}, Key{view()->chkLayerMask, Qt::Key_M},
+                       Key{view()->chkLayerPreview, Qt::Key_P}}) {
+    SCOPED_TRACE(k.Box->objectName().toStdString());
+    EXPECT_TRUE(k.Box->toolTip().endsWith(QString("(%1)").arg(QKeySequence(k.Key).toString())))
+        << k.Box->toolTip().toStdString();
+    if (!k.Box->isEnabled()) continue;
+    const bool before = k.Box->isChecked();
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), k.Key);
+    EXPECT_NE(k.Box->isChecked(), before);
+  }
+}
+
+TEST_F(MapViewLoopTest, ZoomedOutAPixelShowsTheShareOfItsTilesHoldingFeatures) {
+  LoadMap(256);
+  AddGroup(profile(), "Trees", 0);
+  AddFeature(profile(), 0, "Tree1");
+  // Rows 0-127: a feature on every tile; rows 128-255: on one tile of four.
+  for (std::int16_t r = 0; r < 256; ++r) {
+    for (std::int16_t c = 0; c < 256; ++c) {
+      if (r < 128 || (r % 2 == 0 && c % 2 == 0)) profile().PlacedFeatures.push_back({0, 0, r, c});
+    }
+  }
+  window->RefreshMainWindow();
+  view()->chkLayerArea->setChecked(false);
+  OpenView();
+  canvas()->resize(256, 256);
+  canvas()->ZoomAbout(0.125 / canvas()->Scale(), QPointF(0, 0));
+  canvas()->PanBy(canvas()->Origin() * canvas()->Scale());
+  ASSERT_DOUBLE_EQ(canvas()->Scale(), 0.125);  // 8 x 8 tiles a pixel
+  const QImage shown = canvas()->grab().toImage();
+  EXPECT_EQ(shown.pixel(5, 5), GroupColour(0));  // every tile: the colour alone
+  const QRgb quarter = shown.pixel(5, 20);
+  EXPECT_NE(quarter, GroupColour(0));  // a quarter of the tiles: the map shows through
+  view()->chkLayerFeatures->setChecked(false);
+  const QRgb bare = canvas()->grab().toImage().pixel(5, 20);
+  EXPECT_NE(quarter, bare);
+}
+
+}  // namespace
+}  // namespace stmk::test
