@@ -28,6 +28,57 @@ Rgb MakeRgb(int r, int g, int b) {
          static_cast<Rgb>(b);
 }
 
+/// Sets pixels of a finished picture; pixels outside it are left out.
+class PixelCanvas {
+ public:
+  explicit PixelCanvas(RgbPicture& picture) : picture_(picture) {}
+
+  void Set(std::int64_t y, std::int64_t x, Rgb colour) {
+    if (y < 0 || x < 0 || y >= picture_.Height || x >= picture_.Width) {
+      return;
+    }
+    std::uint8_t* p = picture_.Bytes.data() + (y * picture_.Width + x) * 3;
+    p[0] = static_cast<std::uint8_t>(colour >> 16U);
+    p[1] = static_cast<std::uint8_t>(colour >> 8U);
+    p[2] = static_cast<std::uint8_t>(colour);
+  }
+
+  /// The pixels from x0 to x1 (both included) of row y.
+  void Row(std::int64_t y, std::int64_t x0, std::int64_t x1, Rgb colour) {
+    for (std::int64_t x = std::max<std::int64_t>(x0, 0);
+         x <= std::min<std::int64_t>(x1, picture_.Width - 1); ++x) {
+      Set(y, x, colour);
+    }
+  }
+
+  /// The pixels from y0 to y1 (both included) of column x.
+  void Column(std::int64_t x, std::int64_t y0, std::int64_t y1, Rgb colour) {
+    for (std::int64_t y = std::max<std::int64_t>(y0, 0);
+         y <= std::min<std::int64_t>(y1, picture_.Height - 1); ++y) {
+      Set(y, x, colour);
+    }
+  }
+
+ private:
+  RgbPicture& picture_;
+};
+
+/// The area's outline on the outermost pixels of its outermost tiles, so
+/// that an area covering the whole map keeps its outline in the picture.
+void DrawAreaOutline(PixelCanvas& canvas, const PlacementArea& area, std::int32_t scale) {
+  if (area.Height <= 0 || area.Width <= 0) {
+    return;
+  }
+  const std::int64_t top = std::int64_t{area.OffsetTop} * scale;
+  const std::int64_t left = std::int64_t{area.OffsetLeft} * scale;
+  const std::int64_t bottom = (std::int64_t{area.OffsetTop} + area.Height) * scale - 1;
+  const std::int64_t right = (std::int64_t{area.OffsetLeft} + area.Width) * scale - 1;
+  canvas.Row(top, left, right, kAreaColour);
+  canvas.Row(bottom, left, right, kAreaColour);
+  canvas.Column(left, top, bottom, kAreaColour);
+  canvas.Column(right, top, bottom, kAreaColour);
+}
+
 }  // namespace
 
 MapExtent MapExtentOf(const Profile& profile) {
@@ -141,6 +192,14 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
       }
     }
   }
+  if (layers.MapFeatures != nullptr) {
+    for (const MapFeature& f : *layers.MapFeatures) {
+      if (f.Row < 0 || f.Column < 0 || f.Row >= extent.Height || f.Column >= extent.Width) {
+        continue;
+      }
+      tileAt(f.Row, f.Column) = kMapFeatureColour;
+    }
+  }
   if (layers.Features) {
     for (const PlacedFeature& f : profile.PlacedFeatures) {
       if (layers.OnlyGroup && f.GroupIndex != *layers.OnlyGroup) {
@@ -177,6 +236,11 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
     for (std::int32_t k = 0; k < scale; ++k) {
       out = std::copy(line.begin(), line.end(), out);
     }
+  }
+
+  PixelCanvas canvas(picture);
+  if (layers.Area) {
+    DrawAreaOutline(canvas, area, scale);
   }
   return picture;
 }

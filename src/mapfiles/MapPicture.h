@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mapfiles/MapFeatures.h"
 #include "model/Profile.h"
 
 namespace stmk {
@@ -38,6 +39,11 @@ inline constexpr double kMaskOpacity = 0.65;
 Rgb BlendColour(Rgb under, Rgb over, double share);
 /// Colour of a map tile the heightmap does not cover.
 inline constexpr Rgb kNoHeightColour = 0xFF3C3F46;
+/// Colour of a feature that already stands on the TNT map (a neutral grey
+/// that no group takes).
+inline constexpr Rgb kMapFeatureColour = 0xFF808080;
+/// Colour of the placement area's outline (no group takes it).
+inline constexpr Rgb kAreaColour = 0xFF00FFFF;
 
 /// One colour per map tile, row-major over MapExtentOf: the tile's height as
 /// a gray level, lit from the upper left by its neighbours' heights (hill
@@ -57,6 +63,12 @@ struct PictureLayers {
   std::optional<std::int32_t> OnlyGroup;
   /// Per group whether its features are drawn, when set; later groups are.
   const std::vector<bool>* ShownGroups = nullptr;
+  /// The features already on a TNT map (ReadMapFeatures), each tile in
+  /// kMapFeatureColour under the placed features, when set.
+  const std::vector<MapFeature>* MapFeatures = nullptr;
+  /// The placement area's outline in kAreaColour: the outermost pixels of its
+  /// outermost tiles.
+  bool Area = false;
 };
 
 /// An RGB picture, row after row, three bytes a pixel.
@@ -70,9 +82,10 @@ struct RgbPicture {
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
 
 /// The map at S × S pixels a tile: tile (y, x) is the pixel block starting
-/// at (y·S, x·S). Heights shaded, then the mask over the area, then each
-/// placed feature's tile in its group's colour. Nothing when the picture
-/// would exceed kMaxPicturePixels or be empty.
+/// at (y·S, x·S). Heights shaded, then the mask over the area, the map's
+/// features, each placed feature's tile in its group's colour, and the
+/// area's outline. Nothing when the picture would exceed kMaxPicturePixels
+/// or be empty.
 std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t scale,
                                            const PictureLayers& layers);
 
