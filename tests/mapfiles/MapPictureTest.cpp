@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "mapfiles/MapPicture.h"
 
 namespace stmk {
@@ -93,6 +95,120 @@ TEST(MapPicture, AreaOutlineRunsAlongTheOutermostPixelsOfTheArea) {
     }
     EXPECT_EQ(drawn->Bytes, expected.Bytes) << c.Area.OffsetTop << ", " << c.Area.OffsetLeft;
     EXPECT_NE(drawn->Bytes, plain->Bytes);
+  }
+}
+
+Rgb PixelAt(const RgbPicture& picture, std::int64_t y, std::int64_t x) {
+  const auto i = static_cast<std::size_t>((y * picture.Width + x) * 3);
+  return 0xFF000000U | (Rgb{picture.Bytes[i]} << 16U) | (Rgb{picture.Bytes[i + 1]} << 8U) |
+         Rgb{picture.Bytes[i + 2]};
+}
+
+/// Distance from a pixel's centre to a point of the picture.
+double Distance(std::int64_t y, std::int64_t x, double cy, double cx) {
+  return std::hypot(static_cast<double>(y) + 0.5 - cy, static_cast<double>(x) + 0.5 - cx);
+}
+
+TEST(MapPicture, LocationsAreRingedDotsAtTheirTilesCentres) {
+  Profile p = PictureProfile();
+  p.Locations = {{3, 2, 0}, {0, -2, 0}, {1, 1, 0}};
+  // Area tile (2, 3) is map tile (3, 5); the second point lies on the map's
+  // corner, half of its marker outside the picture; the third location has
+  // no point and is not drawn.
+  const std::vector<AreaPixel> points = {{32, 48}, {-16, -32}};
+  constexpr std::int32_t kScale = 4;
+  PictureLayers layers;
+  layers.LocationPoints = &points;
+  const auto plain = RenderMapPicture(p, kScale, {});
+  ASSERT_TRUE(plain);
+  // The points alone draw nothing.
+  EXPECT_EQ(RenderMapPicture(p, kScale, layers)->Bytes, plain->Bytes);
+
+  layers.Locations = true;
+  const auto drawn = RenderMapPicture(p, kScale, layers);
+  ASSERT_TRUE(drawn);
+  const std::vector<std::pair<double, double>> centres = {{3.5 * kScale, 5.5 * kScale},
+                                                          {0.5 * kScale, 0.5 * kScale}};
+  for (std::int64_t y = 0; y < drawn->Height; ++y) {
+    for (std::int64_t x = 0; x < drawn->Width; ++x) {
+      Rgb expected = PixelAt(*plain, y, x);
+      for (const auto& [cy, cx] : centres) {
+        const double d = Distance(y, x, cy, cx);
+        if (d <= 3.5) {
+          expected = kLocationColour;
+        } else if (d <= 4.5) {
+          expected = kLocationRingColour;
+        }
+      }
+      ASSERT_EQ(PixelAt(*drawn, y, x), expected) << y << ", " << x;
+    }
+  }
+}
+
+TEST(MapPicture, DistanceCirclesOfOneGroupLieOnTheirRadii) {
+  Profile p = PictureProfile();
+  p.Locations = {{2, 3, 0}};
+  p.Groups[0].RestLocation = {{1, 32, 16, 0, 1, 96, 0, 0}};  // 2 tiles, fade to 3; 6 tiles
+  p.Groups[1].RestLocation = {{0, 32, 0, 0, 1, 48, 16, 0}};  // 3 tiles, fade from 2
+  const std::vector<AreaPixel> points = {{48, 32}};          // map tile (4, 4)
+  constexpr std::int32_t kScale = 4;
+  const double cy = 4.5 * kScale;
+  const double cx = 4.5 * kScale;
+  const auto plain = RenderMapPicture(p, kScale, {});
+  ASSERT_TRUE(plain);
+
+  struct Circle {
+    double Radius;  // in pixels
+    Rgb Colour;
+    bool Dashed;
+  };
+  struct Case {
+    std::int32_t Group;
+    std::vector<Circle> Circles;
+  };
+  const std::vector<Case> cases = {
+      {0,
+       {{8, kCircleMinColour, false}, {12, kCircleMinColour, true}, {24, kCircleMaxColour, false}}},
+      {1, {{12, kCircleMaxColour, false}, {8, kCircleMaxColour, true}}},
+      {2, {}},  // no such group
+  };
+  for (const Case& c : cases) {
+    PictureLayers layers;
+    layers.LocationPoints = &points;
+    layers.CirclesOfGroup = c.Group;
+    const auto drawn = RenderMapPicture(p, kScale, layers);
+    ASSERT_TRUE(drawn);
+    std::vector<std::int64_t> on(c.Circles.size(), 0);
+    std::vector<std::int64_t> near(c.Circles.size(), 0);
+    for (std::int64_t y = 0; y < drawn->Height; ++y) {
+      for (std::int64_t x = 0; x < drawn->Width; ++x) {
+        const Rgb colour = PixelAt(*drawn, y, x);
+        const double d = Distance(y, x, cy, cx);
+        bool onACircle = false;
+        for (std::size_t k = 0; k < c.Circles.size(); ++k) {
+          if (std::abs(d - c.Circles[k].Radius) > 0.75) continue;
+          ++near[k];
+          if (colour == c.Circles[k].Colour) {
+            ++on[k];
+            onACircle = true;
+          }
+        }
+        if (!onACircle) {
+          ASSERT_EQ(colour, PixelAt(*plain, y, x)) << c.Group << ": " << y << ", " << x;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < c.Circles.size(); ++k) {
+      const Circle& circle = c.Circles[k];
+      ASSERT_GT(near[k], 0);
+      if (circle.Dashed) {
+        // Two parts in three drawn, give or take the uneven dashes.
+        EXPECT_GT(on[k], near[k] / 2) << c.Group << " radius " << circle.Radius;
+        EXPECT_LT(on[k], near[k] * 5 / 6) << c.Group << " radius " << circle.Radius;
+      } else {
+        EXPECT_EQ(on[k], near[k]) << c.Group << " radius " << circle.Radius;
+      }
+    }
   }
 }
 
