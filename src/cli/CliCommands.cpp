@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/CliHost.h"
 #include "cli/CliMessages.h"
@@ -57,6 +58,44 @@ int PrintJson(const nlohmann::ordered_json& json, std::ostream& out) {
   out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   out.flush();
   return out ? ExitDone : ExitFailed;
+}
+
+/// The placed features of each group, in group order.
+std::vector<std::int64_t> CountPerGroup(const Profile& profile) {
+  std::vector<std::int64_t> counts(profile.Groups.size(), 0);
+  for (const PlacedFeature& f : profile.PlacedFeatures) {
+    if (f.GroupIndex >= 0 && f.GroupIndex < profile.GroupCount()) {
+      ++counts[static_cast<std::size_t>(f.GroupIndex)];
+    }
+  }
+  return counts;
+}
+
+/// What a dry run prints: a line a group, and with --json the same on `out`.
+int ReportDryRun(const Profile& profile, std::uint64_t seed, bool json, CliHost& host,
+                 std::ostream& out) {
+  const std::vector<std::int64_t> counts = CountPerGroup(profile);
+  for (std::size_t g = 0; g < counts.size(); ++g) {
+    host.Note("group " + std::to_string(g) + " '" + profile.Groups[g].Name +
+              "': " + std::to_string(counts[g]) + " features placed");
+  }
+  host.Note("dry run: nothing was written");
+  if (!json) {
+    return ExitDone;
+  }
+  nlohmann::ordered_json document;
+  document["Seed"] = seed;
+  document["PlacedFeatures"] = profile.PlacedFeatureCount();
+  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+  for (std::size_t g = 0; g < counts.size(); ++g) {
+    nlohmann::ordered_json group;
+    group["Index"] = g;
+    group["Name"] = profile.Groups[g].Name;
+    group["PlacedFeatures"] = counts[g];
+    groups.push_back(std::move(group));
+  }
+  document["Groups"] = std::move(groups);
+  return PrintJson(document, out);
 }
 
 }  // namespace
@@ -125,6 +164,9 @@ int RunPlace(const PlaceOptions& options, CliHost& host, std::ostream& out) {
   if (!options.Seed) {
     host.Note("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
               " repeats this run)");
+  }
+  if (options.DryRun) {
+    return ReportDryRun(profile, seed, options.Json, host, out);
   }
 
   const std::string target = options.OutputPath.empty() ? options.ProfilePath : options.OutputPath;

@@ -32,6 +32,7 @@ struct PlaceOptions {
   bool IgnoreHeightmapOverlap = false;
   std::string OutputPath;  ///< empty: replace the profile itself
   bool Json = false;       ///< the seed and the count as JSON on stdout
+  bool DryRun = false;     ///< run, count per group and write nothing
 };
 
 struct ImplantOptions {
@@ -53,7 +54,8 @@ struct ExportOtaOptions {
 int RunInfo(const InfoOptions& options, CliHost& host, std::ostream& out);
 /// Takes the heightmap, runs the placement and saves the profile. Ctrl+C or
 /// SIGTERM stop the run (nothing is written; status 128 + the signal). A run
-/// seeded from the clock names its seed, so that --seed repeats it.
+/// seeded from the clock names its seed, so that --seed repeats it. A dry run
+/// writes nothing and prints each group's count of placed features instead.
 int RunPlace(const PlaceOptions& options, CliHost& host, std::ostream& out);
 /// Implants the placed features into a TNT map and says how many were
 /// written and how many skipped.

@@ -34,6 +34,7 @@ constexpr std::array<CommandHelp, 6> kCommandHelp{{
 )"},
     {"place", R"(  strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]
                         [--threads N] [--ignore-heightmap-overlap] [-o OUT.stmk] [--json]
+                        [--dry-run]
       Runs the placement and saves the profile with its placed features.
       Without --seed the seed comes from the clock and is printed after the log.
       Ctrl+C (or SIGTERM) stops the run and writes nothing; a second Ctrl+C
@@ -49,6 +50,9 @@ constexpr std::array<CommandHelp, 6> kCommandHelp{{
       -o OUT.stmk          where to save (default: PROFILE itself, replaced safely)
       --json               print the seed, the number of placed features and the
                            profile written as JSON on stdout
+      --dry-run            run as above but write nothing; print each group's index,
+                           name and number of placed features, a line a group (with
+                           --json: the seed, the number and the groups on stdout)
 )"},
     {"implant", R"(  strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]
                         [-o OUT.tnt] [--json]
@@ -65,11 +69,15 @@ constexpr std::array<CommandHelp, 6> kCommandHelp{{
       Saves the placed features as OTA text; an existing OUT.txt is replaced.
 )"},
     {"render", R"(  strewmark-cli render PROFILE -o OUT.png [--scale S] [--group G --layer features|mask|both]
+                        [--map-features MAP.tnt]
       Draws the map as PNG: heights, and the placed features in their groups' colours.
       --scale S            S x S pixels a tile (1 to 64, default 1)
       --group G            only group G (0 is the first group)
       --layer KIND         features (default), mask (group G's chance of each area tile)
                            or both
+      --map-features MAP.tnt
+                           also draw the features already on MAP.tnt, each tile grey
+                           (128, 128, 128) under the placed features; MAP.tnt is only read
       -o OUT.png           the picture to write
 )"},
     {"weights", R"(  strewmark-cli weights PROFILE --group G [--stage all|edge|height|slope|groups|locations]
@@ -193,6 +201,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                          "Go on when the area overlaps the heightmap");
   placeCommand->add_option("-o", place.OutputPath, "Where to save the profile");
   placeCommand->add_flag("--json", place.Json, "The seed and the count as JSON on stdout");
+  placeCommand->add_flag("--dry-run", place.DryRun, "Run and count per group, write nothing");
 
   ImplantOptions implant;
   CLI::App* implantCommand = app.add_subcommand("implant", "Implant into a TNT map");
@@ -220,6 +229,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   renderCommand->add_option("--group", render.Group, "Group index");
   renderCommand->add_option("--layer", layerName, "features, mask or both")
       ->check(CLI::IsMember({"features", "mask", "both"}));
+  renderCommand->add_option("--map-features", render.MapFeaturesPath,
+                            "TNT map whose features are drawn");
 
   WeightsOptions weights;
   std::string stageName = "all";

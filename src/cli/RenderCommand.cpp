@@ -2,11 +2,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/CliCommands.h"
 #include "cli/CliHost.h"
 #include "cli/PictureFiles.h"
 #include "cli/ProfileLoading.h"
+#include "mapfiles/MapFeatures.h"
 #include "mapfiles/MapPicture.h"
 #include "model/FileSystem.h"
 #include "placement/GroupChance.h"
@@ -83,6 +86,20 @@ int RunRender(const RenderOptions& options, CliHost& host) {
   PictureLayers layers;
   layers.Features = options.Layer != RenderLayer::Mask;
   layers.OnlyGroup = options.Group;
+  std::vector<MapFeature> mapFeatures;
+  if (!options.MapFeaturesPath.empty()) {
+    if (!host.RequireFile(options.MapFeaturesPath, "the map")) {
+      return ExitFailed;
+    }
+    MapFeaturesResult read = ReadMapFeaturesFile(host.Files(), options.MapFeaturesPath);
+    if (read.Status != MapFeaturesStatus::Read) {
+      host.Report("cannot take the map features from " + options.MapFeaturesPath +
+                  (read.Details.empty() ? std::string() : ": " + read.Details));
+      return ExitFailed;
+    }
+    mapFeatures = std::move(read.Features);
+    layers.MapFeatures = &mapFeatures;
+  }
   std::optional<std::vector<float>> mask;
   if (options.Layer != RenderLayer::Features) {
     mask = GroupChanceOrReport(profile, *options.Group, ChanceAll, host);

@@ -19,6 +19,7 @@ struct RenderOptions {
   std::int32_t Scale = 1;
   std::optional<std::int32_t> Group;
   RenderLayer Layer = RenderLayer::Features;
+  std::string MapFeaturesPath;  ///< a TNT map whose features are drawn; empty: none
 };
 
 /// Why a group index given on the command line names no group.

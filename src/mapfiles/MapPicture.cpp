@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace stmk {
 
@@ -26,6 +27,189 @@ constexpr std::array<std::array<int, 3>, 5> kRamp = {{
 Rgb MakeRgb(int r, int g, int b) {
   return 0xFF000000U | (static_cast<Rgb>(r) << 16U) | (static_cast<Rgb>(g) << 8U) |
          static_cast<Rgb>(b);
+}
+
+/// Sets pixels of a finished picture; pixels outside it are left out.
+class PixelCanvas {
+ public:
+  explicit PixelCanvas(RgbPicture& picture) : picture_(picture) {}
+
+  void Set(std::int64_t y, std::int64_t x, Rgb colour) {
+    if (y < 0 || x < 0 || y >= picture_.Height || x >= picture_.Width) {
+      return;
+    }
+    std::uint8_t* p = picture_.Bytes.data() + (y * picture_.Width + x) * 3;
+    p[0] = static_cast<std::uint8_t>(colour >> 16U);
+    p[1] = static_cast<std::uint8_t>(colour >> 8U);
+    p[2] = static_cast<std::uint8_t>(colour);
+  }
+
+  /// The pixels from x0 to x1 (both included) of row y.
+  void Row(std::int64_t y, std::int64_t x0, std::int64_t x1, Rgb colour) {
+    for (std::int64_t x = std::max<std::int64_t>(x0, 0);
+         x <= std::min<std::int64_t>(x1, picture_.Width - 1); ++x) {
+      Set(y, x, colour);
+    }
+  }
+
+  /// The pixels from y0 to y1 (both included) of column x.
+  void Column(std::int64_t x, std::int64_t y0, std::int64_t y1, Rgb colour) {
+    for (std::int64_t y = std::max<std::int64_t>(y0, 0);
+         y <= std::min<std::int64_t>(y1, picture_.Height - 1); ++y) {
+      Set(y, x, colour);
+    }
+  }
+
+ private:
+  RgbPicture& picture_;
+};
+
+/// Where a pixel lies around a centre, as a number that grows from 0 to 4
+/// once round the circle (a quarter turn each): exact arithmetic only, so
+/// that every system draws the same dashes.
+double TurnOf(double y, double x) {
+  if (y == 0.0 && x == 0.0) {
+    return 0.0;
+  }
+  if (y >= 0.0) {
+    return x >= 0.0 ? y / (x + y) : 1.0 + (-x) / (y - x);
+  }
+  return x < 0.0 ? 2.0 + (-y) / (-x - y) : 3.0 + x / (x - y);
+}
+
+/// A circle's line, 1.5 pixels wide, centred on `radius` pixels around
+/// (cy, cx) in picture pixels (a pixel's centre lies at its index + 0.5).
+/// Dashed as the Map View's dash line: 6 pixels drawn, 3 left out.
+void DrawCircle(PixelCanvas& canvas, std::int64_t height, std::int64_t width, double cy, double cx,
+                double radius, Rgb colour, bool dashed) {
+  constexpr double kHalfWidth = 0.75;
+  constexpr double kDash = 6.0;
+  constexpr double kDashPeriod = 9.0;
+  constexpr double kQuarterTurn = 1.5707963267948966;
+  if (!(radius > 0.0)) {
+    return;
+  }
+  const double outer = radius + kHalfWidth;
+  const double inner = std::max(radius - kHalfWidth, 0.0);
+  const double outer2 = outer * outer;
+  const double inner2 = inner * inner;
+  const auto y0 = static_cast<std::int64_t>(std::max(std::floor(cy - outer), 0.0));
+  const auto y1 =
+      static_cast<std::int64_t>(std::min(std::ceil(cy + outer), static_cast<double>(height - 1)));
+  const auto drawSpan = [&](std::int64_t y, double dy, std::int64_t x0, std::int64_t x1) {
+    for (std::int64_t x = std::max<std::int64_t>(x0, 0); x <= std::min(x1, width - 1); ++x) {
+      const double dx = static_cast<double>(x) + 0.5 - cx;
+      const double d2 = dy * dy + dx * dx;
+      if (d2 > outer2 || d2 < inner2) {
+        continue;
+      }
+      if (dashed && std::fmod(TurnOf(dy, dx) * kQuarterTurn * radius, kDashPeriod) >= kDash) {
+        continue;
+      }
+      canvas.Set(y, x, colour);
+    }
+  };
+  for (std::int64_t y = y0; y <= y1; ++y) {
+    const double dy = static_cast<double>(y) + 0.5 - cy;
+    if (dy * dy > outer2) {
+      continue;
+    }
+    // The pixels between the outer and the inner edge, left and right of the
+    // centre, one pixel wider on each side for rounding.
+    const double reach = std::sqrt(outer2 - dy * dy);
+    const double hole = dy * dy < inner2 ? std::sqrt(inner2 - dy * dy) : 0.0;
+    const auto left = static_cast<std::int64_t>(std::floor(cx - reach)) - 1;
+    const auto right = static_cast<std::int64_t>(std::ceil(cx + reach)) + 1;
+    const auto holeLeft = static_cast<std::int64_t>(std::ceil(cx - hole)) + 1;
+    const auto holeRight = static_cast<std::int64_t>(std::floor(cx + hole)) - 1;
+    if (holeLeft > holeRight) {
+      drawSpan(y, dy, left, right);
+    } else {
+      drawSpan(y, dy, left, holeLeft - 1);
+      drawSpan(y, dy, holeRight + 1, right);
+    }
+  }
+}
+
+/// Where a location's marker and circles are centred, in picture pixels: its
+/// point in tiles plus half a tile each way, as the Map View places it.
+std::pair<double, double> LocationCentre(const AreaPixel& point, const PlacementArea& area,
+                                         std::int32_t scale) {
+  const double row = static_cast<double>(point.Y) / 16.0 + area.OffsetTop + 0.5;
+  const double col = static_cast<double>(point.X) / 16.0 + area.OffsetLeft + 0.5;
+  return {row * scale, col * scale};
+}
+
+void DrawDistanceCircles(PixelCanvas& canvas, const RgbPicture& picture, const Profile& profile,
+                         const std::vector<AreaPixel>& points, std::int32_t groupIndex,
+                         std::int32_t scale) {
+  if (groupIndex < 0 || groupIndex >= profile.GroupCount()) {
+    return;
+  }
+  const Group& group = profile.Groups[static_cast<std::size_t>(groupIndex)];
+  const std::size_t count =
+      std::min({points.size(), profile.Locations.size(), group.RestLocation.size()});
+  for (std::size_t k = 0; k < count; ++k) {
+    const DistanceRestriction& r = group.RestLocation[k];
+    const auto [cy, cx] = LocationCentre(points[k], profile.Area, scale);
+    // Distances are in area pixels, 16 to a tile.
+    const auto circle = [&](double distance, Rgb colour, bool dashed) {
+      DrawCircle(canvas, picture.Height, picture.Width, cy, cx, distance / 16.0 * scale, colour,
+                 dashed);
+    };
+    if (r.UseDistMin == 1) {
+      circle(r.DistMin, kCircleMinColour, false);
+      if (r.DistMinFadeInset > 0) {
+        circle(static_cast<double>(r.DistMin) + r.DistMinFadeInset, kCircleMinColour, true);
+      }
+    }
+    if (r.UseDistMax == 1) {
+      circle(r.DistMax, kCircleMaxColour, false);
+      if (r.DistMaxFadeInset > 0) {
+        circle(static_cast<double>(r.DistMax) - r.DistMaxFadeInset, kCircleMaxColour, true);
+      }
+    }
+  }
+}
+
+void DrawLocations(PixelCanvas& canvas, const Profile& profile,
+                   const std::vector<AreaPixel>& points, std::int32_t scale) {
+  constexpr double kDotRadius = 3.5;
+  constexpr double kRingRadius = 4.5;
+  const std::size_t count = std::min(points.size(), profile.Locations.size());
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto [cy, cx] = LocationCentre(points[k], profile.Area, scale);
+    const auto y0 = static_cast<std::int64_t>(std::floor(cy - kRingRadius));
+    const auto x0 = static_cast<std::int64_t>(std::floor(cx - kRingRadius));
+    for (std::int64_t y = y0; y <= y0 + 9; ++y) {
+      for (std::int64_t x = x0; x <= x0 + 9; ++x) {
+        const double dy = static_cast<double>(y) + 0.5 - cy;
+        const double dx = static_cast<double>(x) + 0.5 - cx;
+        const double d2 = dy * dy + dx * dx;
+        if (d2 <= kDotRadius * kDotRadius) {
+          canvas.Set(y, x, kLocationColour);
+        } else if (d2 <= kRingRadius * kRingRadius) {
+          canvas.Set(y, x, kLocationRingColour);
+        }
+      }
+    }
+  }
+}
+
+/// The area's outline on the outermost pixels of its outermost tiles, so
+/// that an area covering the whole map keeps its outline in the picture.
+void DrawAreaOutline(PixelCanvas& canvas, const PlacementArea& area, std::int32_t scale) {
+  if (area.Height <= 0 || area.Width <= 0) {
+    return;
+  }
+  const std::int64_t top = std::int64_t{area.OffsetTop} * scale;
+  const std::int64_t left = std::int64_t{area.OffsetLeft} * scale;
+  const std::int64_t bottom = (std::int64_t{area.OffsetTop} + area.Height) * scale - 1;
+  const std::int64_t right = (std::int64_t{area.OffsetLeft} + area.Width) * scale - 1;
+  canvas.Row(top, left, right, kAreaColour);
+  canvas.Row(bottom, left, right, kAreaColour);
+  canvas.Column(left, top, bottom, kAreaColour);
+  canvas.Column(right, top, bottom, kAreaColour);
 }
 
 }  // namespace
@@ -141,6 +325,14 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
       }
     }
   }
+  if (layers.MapFeatures != nullptr) {
+    for (const MapFeature& f : *layers.MapFeatures) {
+      if (f.Row < 0 || f.Column < 0 || f.Row >= extent.Height || f.Column >= extent.Width) {
+        continue;
+      }
+      tileAt(f.Row, f.Column) = kMapFeatureColour;
+    }
+  }
   if (layers.Features) {
     for (const PlacedFeature& f : profile.PlacedFeatures) {
       if (layers.OnlyGroup && f.GroupIndex != *layers.OnlyGroup) {
@@ -177,6 +369,18 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
     for (std::int32_t k = 0; k < scale; ++k) {
       out = std::copy(line.begin(), line.end(), out);
     }
+  }
+
+  PixelCanvas canvas(picture);
+  if (layers.CirclesOfGroup && layers.LocationPoints != nullptr) {
+    DrawDistanceCircles(canvas, picture, profile, *layers.LocationPoints, *layers.CirclesOfGroup,
+                        scale);
+  }
+  if (layers.Area) {
+    DrawAreaOutline(canvas, area, scale);
+  }
+  if (layers.Locations && layers.LocationPoints != nullptr) {
+    DrawLocations(canvas, profile, *layers.LocationPoints, scale);
   }
   return picture;
 }

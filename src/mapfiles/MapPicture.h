@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mapfiles/MapFeatures.h"
 #include "model/Profile.h"
 
 namespace stmk {
@@ -38,6 +39,18 @@ inline constexpr double kMaskOpacity = 0.65;
 Rgb BlendColour(Rgb under, Rgb over, double share);
 /// Colour of a map tile the heightmap does not cover.
 inline constexpr Rgb kNoHeightColour = 0xFF3C3F46;
+/// Colour of a feature that already stands on the TNT map (a neutral grey
+/// that no group takes).
+inline constexpr Rgb kMapFeatureColour = 0xFF808080;
+/// Colour of the placement area's outline (no group takes it).
+inline constexpr Rgb kAreaColour = 0xFF00FFFF;
+/// A location's marker: a dot of this colour in a ring of kLocationRingColour.
+inline constexpr Rgb kLocationColour = 0xFFFFFFFF;
+inline constexpr Rgb kLocationRingColour = 0xFF000000;
+/// Colours of a group's distance circles around a location: the minimum
+/// distance and the maximum.
+inline constexpr Rgb kCircleMinColour = 0xFFFF5A3C;
+inline constexpr Rgb kCircleMaxColour = 0xFF50AAFF;
 
 /// One colour per map tile, row-major over MapExtentOf: the tile's height as
 /// a gray level, lit from the upper left by its neighbours' heights (hill
@@ -46,6 +59,14 @@ std::vector<Rgb> ShadeTiles(const Profile& profile, MapExtent extent);
 
 /// The shaded colour of one tile (the same as ShadeTiles gives).
 Rgb ShadeTile(const Heightmap& map, std::int32_t row, std::int32_t col);
+
+/// A point in the placement area's pixels, where area tile (i, j) stands at
+/// pixel (16·i, 16·j): a location's source point as LocationPoint
+/// (placement/MapGeometry.h) measures it.
+struct AreaPixel {
+  std::int64_t Y = 0;
+  std::int64_t X = 0;
+};
 
 /// Which layers a picture of the map carries above the heights.
 struct PictureLayers {
@@ -57,6 +78,27 @@ struct PictureLayers {
   std::optional<std::int32_t> OnlyGroup;
   /// Per group whether its features are drawn, when set; later groups are.
   const std::vector<bool>* ShownGroups = nullptr;
+  /// The features already on a TNT map (ReadMapFeatures), each tile in
+  /// kMapFeatureColour under the placed features, when set.
+  const std::vector<MapFeature>* MapFeatures = nullptr;
+  /// The placement area's outline in kAreaColour: the outermost pixels of its
+  /// outermost tiles.
+  bool Area = false;
+  /// The source point of each of the profile's locations, in their order
+  /// (LocationPoint of each); the two layers below are drawn around them.
+  /// Locations past the end of the list are not drawn.
+  const std::vector<AreaPixel>* LocationPoints = nullptr;
+  /// Each location as a dot of kLocationColour in a ring of
+  /// kLocationRingColour, 9 pixels across at every scale, centred where the
+  /// Map View centres it: its point in tiles plus half a tile each way (the
+  /// centre of its tile when the terrain does not lift it).
+  bool Locations = false;
+  /// This group's distance circles around the locations: each minimum and
+  /// maximum distance it uses as a circle 1.5 pixels wide in kCircleMinColour
+  /// or kCircleMaxColour, and where a fade inset is set the other edge of its
+  /// fade band (minimum + inset, maximum − inset) as a dashed circle of the
+  /// same colour.
+  std::optional<std::int32_t> CirclesOfGroup;
 };
 
 /// An RGB picture, row after row, three bytes a pixel.
@@ -70,9 +112,10 @@ struct RgbPicture {
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
 
 /// The map at S × S pixels a tile: tile (y, x) is the pixel block starting
-/// at (y·S, x·S). Heights shaded, then the mask over the area, then each
-/// placed feature's tile in its group's colour. Nothing when the picture
-/// would exceed kMaxPicturePixels or be empty.
+/// at (y·S, x·S). Heights shaded, then the mask over the area, the map's
+/// features, each placed feature's tile in its group's colour, the distance
+/// circles, the area's outline and the locations, as the Map View stacks
+/// them. Nothing when the picture would exceed kMaxPicturePixels or be empty.
 std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t scale,
                                            const PictureLayers& layers);
 

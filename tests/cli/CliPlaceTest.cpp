@@ -124,6 +124,61 @@ TEST_F(CliPlaceTest, AClockSeededRunNamesItsSeedAndThatSeedRepeatsIt) {
   EXPECT_EQ(ReadBytes(Path("again.stmk")), ReadBytes(Path("clock.stmk")));
 }
 
+TEST_F(CliPlaceTest, ADryRunWritesNothingAndCountsWhatTheSameSeedPlaces) {
+  WriteMap();
+  const auto input = WriteProfileBytes(MixedProfile());
+  WriteBytes(Path("p.stmk"), input);
+  const auto map = ReadBytes(Path("map.tnt"));
+  // Seeded from the clock: the seed line stays, the counts follow it; -o is
+  // not written either.
+  const CliResult dry = Run({"place", Path("p.stmk"), "--heightmap", Path("map.tnt"), "-o",
+                             Path("out.stmk"), "--dry-run", "--json"});
+  ASSERT_EQ(dry.Status, 0) << dry.Err;
+  EXPECT_EQ(ReadBytes(Path("p.stmk")), input);
+  EXPECT_EQ(ReadBytes(Path("map.tnt")), map);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"map.tnt", "p.stmk"}));
+  const auto json = nlohmann::json::parse(dry.Out);
+  const auto seed = json.at("Seed").get<std::uint64_t>();
+  EXPECT_FALSE(json.contains("Profile"));
+
+  const CliResult real = Run({"place", Path("p.stmk"), "--heightmap", Path("map.tnt"), "-o",
+                              Path("real.stmk"), "--seed", std::to_string(seed)});
+  ASSERT_EQ(real.Status, 0) << real.Err;
+  const Profile placed = ReadProfile("real.stmk");
+  std::vector<std::int64_t> counts(2, 0);
+  for (const PlacedFeature& f : placed.PlacedFeatures) {
+    ++counts.at(static_cast<std::size_t>(f.GroupIndex));
+  }
+  ASSERT_GT(counts[0], 0);
+  ASSERT_GT(counts[1], 0);
+  const std::string lines = "group 0 'Trees': " + std::to_string(counts[0]) +
+                            " features placed\ngroup 1 'Rocks': " + std::to_string(counts[1]) +
+                            " features placed\ndry run: nothing was written\n";
+  const std::string seedLine =
+      "seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " repeats this run)\n";
+  const std::string end = " features placed.\r\n" + seedLine + lines;
+  ASSERT_GE(dry.Err.size(), end.size());
+  EXPECT_EQ(dry.Err.substr(dry.Err.size() - end.size()), end) << dry.Err;
+  EXPECT_EQ(json.at("PlacedFeatures"), placed.PlacedFeatureCount());
+  const nlohmann::json groups = {
+      {{"Index", 0}, {"Name", "Trees"}, {"PlacedFeatures", counts[0]}},
+      {{"Index", 1}, {"Name", "Rocks"}, {"PlacedFeatures", counts[1]}},
+  };
+  EXPECT_EQ(json.at("Groups"), groups);
+
+  // With a seed given, no seed line, and without --json nothing on stdout.
+  const auto realBytes = ReadBytes(Path("real.stmk"));
+  const CliResult seeded = Run({"place", Path("real.stmk"), "--heightmap", Path("map.tnt"),
+                                "--seed", std::to_string(seed), "--dry-run"});
+  ASSERT_EQ(seeded.Status, 0) << seeded.Err;
+  EXPECT_EQ(seeded.Out, "");
+  ASSERT_GE(seeded.Err.size(), lines.size());
+  EXPECT_EQ(seeded.Err.substr(seeded.Err.size() - lines.size()), lines) << seeded.Err;
+  EXPECT_EQ(seeded.Err.find("repeats this run"), std::string::npos);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"map.tnt", "p.stmk", "real.stmk"}));
+  EXPECT_EQ(ReadBytes(Path("real.stmk")), realBytes);
+}
+
 TEST_F(CliPlaceTest, WithoutOutputTheProfileItselfIsReplacedAsVersion6) {
   WriteBytes(Path("v4.stmk"), Version4File());
   const CliResult r = Run({"place", Path("v4.stmk")});

@@ -6,11 +6,12 @@
 #include <cmath>
 
 #include "CliProcess.h"
-#include "support/ProfileBytes.h"
 #include "TestProfiles.h"
 #include "mapfiles/MapPicture.h"
 #include "model/ProfileFile.h"
 #include "placement/GroupChance.h"
+#include "support/ProfileBytes.h"
+#include "support/TntBuilder.h"
 
 #ifdef STMK_HAVE_PNG
 
@@ -71,14 +72,28 @@ class CliRenderTest : public CliTest {
 };
 
 TEST_F(CliRenderTest, FeatureTilesTakeTheirGroupColourAndOtherTilesShowTheMap) {
+  // A map whose features stand at (1, 1), (2, 6) (under a placed feature of
+  // group 0) and (9, 11); a void and an index past the names are no features.
+  TntMap tnt = MakeMap(12, 10);
+  AddName(tnt, "bush");
+  SetValue(tnt, 1, 1, 0);
+  SetValue(tnt, 6, 2, 0);
+  SetValue(tnt, 11, 9, 0);
+  SetValue(tnt, 3, 3, TileAttribute::FeatureVoid);
+  SetValue(tnt, 4, 3, 1);
+  const auto map = LayOut(tnt);
+  WriteBytes(Path("map.tnt"), map);
   struct Case {
     std::vector<std::string> Extra;
     std::vector<std::int32_t> Groups;  // groups whose features are drawn
+    std::vector<std::pair<std::int32_t, std::int32_t>> Grey;  // map features drawn
   };
   const std::vector<Case> cases = {
-      {{}, {0, 1}},
-      {{"--group", "1"}, {1}},
-      {{"--group", "0", "--layer", "features"}, {0}},
+      {{}, {0, 1}, {}},
+      {{"--group", "1"}, {1}, {}},
+      {{"--group", "0", "--layer", "features"}, {0}, {}},
+      {{"--map-features", Path("map.tnt")}, {0, 1}, {{1, 1}, {2, 6}, {9, 11}}},
+      {{"--group", "1", "--map-features", Path("map.tnt")}, {1}, {{1, 1}, {2, 6}, {9, 11}}},
   };
   constexpr std::int32_t kScale = 3;
   for (const Case& c : cases) {
@@ -94,6 +109,9 @@ TEST_F(CliRenderTest, FeatureTilesTakeTheirGroupColourAndOtherTilesShowTheMap) {
     for (std::int32_t y = 0; y < 10; ++y) {
       for (std::int32_t x = 0; x < 15; ++x) {
         Rgb expected = ShadeTile(profile_.Heightmap, y, x);
+        if (std::find(c.Grey.begin(), c.Grey.end(), std::pair(y, x)) != c.Grey.end()) {
+          expected = kMapFeatureColour;
+        }
         for (const PlacedFeature& f : profile_.PlacedFeatures) {
           if (f.TileY == y && f.TileX == x &&
               std::find(c.Groups.begin(), c.Groups.end(), f.GroupIndex) != c.Groups.end()) {
@@ -111,6 +129,7 @@ TEST_F(CliRenderTest, FeatureTilesTakeTheirGroupColourAndOtherTilesShowTheMap) {
   }
   EXPECT_NE(GroupColour(0), GroupColour(1));
   EXPECT_EQ(ShadeTile(profile_.Heightmap, 5, 13), kNoHeightColour);
+  EXPECT_EQ(ReadBytes(Path("map.tnt")), map);
 }
 
 TEST_F(CliRenderTest, FailuresWriteNothing) {
@@ -133,8 +152,16 @@ TEST_F(CliRenderTest, FailuresWriteNothing) {
       {{"render", Path("p.stmk"), "-o", Path("no/such/folder/out.png")}, 1, "cannot write"},
       {{"render", Path("p.stmk"), "-o", Path("out.png"), "--layer", "mask"}, 2, "needs --group"},
       {{"render", Path("p.stmk"), "-o", Path("out.png"), "--scale", "0"}, 2, ""},
-      {{"render", Path("huge.stmk"), "-o", Path("out.png")}, 1,
+      {{"render", Path("huge.stmk"), "-o", Path("out.png")},
+       1,
        "a map of 12 x 2147483747 tiles cannot be drawn"},
+      {{"render", Path("p.stmk"), "-o", Path("out.png"), "--map-features", Path("none.tnt")},
+       1,
+       "strewmark-cli: cannot open the map " + Path("none.tnt") + ": no such file\n"},
+      {{"render", Path("p.stmk"), "-o", Path("out.png"), "--map-features", Path("bad.stmk")},
+       1,
+       "strewmark-cli: cannot take the map features from " + Path("bad.stmk") +
+           ": the file is 3 bytes, shorter than a TNT header (64 bytes)\n"},
   };
   for (const Case& c : cases) {
     const CliResult r = Run(c.Args);
