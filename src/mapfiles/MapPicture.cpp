@@ -333,20 +333,38 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
       tileAt(f.Row, f.Column) = kMapFeatureColour;
     }
   }
+  const auto colourOf = [&](std::int32_t group) {
+    const std::vector<Rgb>* colours = layers.GroupColours;
+    return colours != nullptr && group >= 0 && static_cast<std::size_t>(group) < colours->size()
+               ? (*colours)[static_cast<std::size_t>(group)]
+               : GroupColour(group);
+  };
+  const auto shown = [&](std::int32_t group) {
+    if (layers.OnlyGroup && group != *layers.OnlyGroup) {
+      return false;
+    }
+    return layers.ShownGroups == nullptr || group < 0 ||
+           static_cast<std::size_t>(group) >= layers.ShownGroups->size() ||
+           (*layers.ShownGroups)[static_cast<std::size_t>(group)];
+  };
   if (layers.Features) {
     for (const PlacedFeature& f : profile.PlacedFeatures) {
-      if (layers.OnlyGroup && f.GroupIndex != *layers.OnlyGroup) {
-        continue;
-      }
-      if (layers.ShownGroups != nullptr && f.GroupIndex >= 0 &&
-          static_cast<std::size_t>(f.GroupIndex) < layers.ShownGroups->size() &&
-          !(*layers.ShownGroups)[static_cast<std::size_t>(f.GroupIndex)]) {
+      if (!shown(f.GroupIndex)) {
         continue;
       }
       if (f.TileY < 0 || f.TileX < 0 || f.TileY >= extent.Height || f.TileX >= extent.Width) {
         continue;
       }
-      tileAt(f.TileY, f.TileX) = GroupColour(f.GroupIndex);
+      tileAt(f.TileY, f.TileX) = colourOf(f.GroupIndex);
+    }
+  }
+  if (layers.PreviewFeatures != nullptr) {
+    for (const PlacedFeature& f : *layers.PreviewFeatures) {
+      if (f.TileY >= 0 && f.TileX >= 0 && f.TileY < extent.Height && f.TileX < extent.Width &&
+          shown(f.GroupIndex)) {
+        tileAt(f.TileY, f.TileX) =
+            BlendColour(tileAt(f.TileY, f.TileX), colourOf(f.GroupIndex), kPreviewOpacity);
+      }
     }
   }
 

@@ -35,6 +35,9 @@ Rgb GroupColour(std::int32_t group);
 Rgb ChanceColour(float p);
 /// Share of the mask colour where the mask layer covers the map.
 inline constexpr double kMaskOpacity = 0.65;
+/// Share of a group's colour on a tile where a preview run would place one
+/// of its features.
+inline constexpr double kPreviewOpacity = 0.5;
 /// `over` laid on `under` with the given share.
 Rgb BlendColour(Rgb under, Rgb over, double share);
 /// Colour of a map tile the heightmap does not cover.
@@ -78,6 +81,12 @@ struct PictureLayers {
   std::optional<std::int32_t> OnlyGroup;
   /// Per group whether its features are drawn, when set; later groups are.
   const std::vector<bool>* ShownGroups = nullptr;
+  /// The colour of each group by list position, when set (groups beyond it
+  /// take GroupColour).
+  const std::vector<Rgb>* GroupColours = nullptr;
+  /// Features a preview run would place, each tile blended with its group's
+  /// colour at kPreviewOpacity above the placed features, when set.
+  const std::vector<PlacedFeature>* PreviewFeatures = nullptr;
   /// The features already on a TNT map (ReadMapFeatures), each tile in
   /// kMapFeatureColour under the placed features, when set.
   const std::vector<MapFeature>* MapFeatures = nullptr;

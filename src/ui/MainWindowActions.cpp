@@ -154,6 +154,7 @@ void frmMain::cmdHeightmapLoad_Click() {
     return;
   }
   document_->LoadHeightmap(std::move(scratch.Heightmap), scratch.Area);
+  document_->SetHeightmapSource(chosen->Path);
 }
 
 void frmMain::cmdHeightmapUnload_Click() { document_->UnloadHeightmap(); }

@@ -202,6 +202,10 @@ class ProfileDocument : public QObject {
   /// with "Keep seed", and of the map view's preview.
   [[nodiscard]] const QString& SeedText() const { return seedText_; }
   void SetSeedText(const QString& text);
+  /// The TNT map a heightmap was last loaded from in this session (empty:
+  /// none); where the map view looks for the map's own features first.
+  [[nodiscard]] const std::string& HeightmapSource() const { return heightmapSource_; }
+  void SetHeightmapSource(std::string path) { heightmapSource_ = std::move(path); }
 
   // ---- For the commands ----
 
@@ -276,6 +280,7 @@ class ProfileDocument : public QObject {
   mutable std::uint32_t nextGroupKey_ = 0;
   int selectedGroup_ = -1;
   QString seedText_;
+  std::string heightmapSource_;
   RunState runState_ = RunState::Idle;
   QUndoStack* stack_;
   int typingStep_ = 0;

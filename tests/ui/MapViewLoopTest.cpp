@@ -8,9 +8,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUndoStack>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "MainWindowFixture.h"
 #include "mapfiles/MapPicture.h"
+#include "mapfiles/TntMap.h"
+#include "support/TntBuilder.h"
 #include "model/ProfileOperations.h"
 #include "ui/ProfileDocument.h"
 #include "ui/mapview/MapCanvas.h"
@@ -246,7 +251,7 @@ TEST_F(MapViewLoopTest, AGroupKeepsItsColourWhenGroupsMoveComeAndGo) {
   EXPECT_EQ(canvas()->ColourOf(0), rocks);
   EXPECT_EQ(canvas()->ColourOf(1), GroupColour(0));
   EXPECT_EQ(canvas()->ColourOf(2), bushes);
-  EXPECT_NE(kAreaRectColour, rocks);
+  EXPECT_NE(kAreaColour, rocks);
 }
 
 TEST_F(MapViewLoopTest, TheReadoutPanelShowsEveryLineInFullAtTheSmallestSize) {
@@ -344,6 +349,55 @@ TEST_F(MapViewLoopTest, ZoomedOutAPixelShowsTheShareOfItsTilesHoldingFeatures) {
   view()->chkLayerFeatures->setChecked(false);
   const QRgb bare = canvas()->grab().toImage().pixel(5, 20);
   EXPECT_NE(quarter, bare);
+}
+
+TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownGreyAndNamedWithoutWritingTheMap) {
+  // A 6 x 4 map with two named features, a void cell and an index past the
+  // names.
+  TntMap map = MakeMap(6, 4);
+  AddName(map, "OakTree");
+  AddName(map, "Boulder");
+  SetValue(map, 2, 1, 0);  // x, y
+  SetValue(map, 5, 3, 1);
+  SetValue(map, 0, 0, TileAttribute::FeatureVoid);
+  SetValue(map, 1, 2, 7);
+  const std::vector<std::uint8_t> bytes = LayOut(map);
+  const auto path = std::filesystem::temp_directory_path() / "stmk-map-features.tnt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  LoadMap(6);
+  window->RefreshMainWindow();
+  OpenView();
+  std::string error;
+  ASSERT_TRUE(view()->ShowMapFeaturesFrom(QString::fromStdString(path.string()), error)) << error;
+  EXPECT_TRUE(view()->chkLayerMapFeatures->isChecked());
+  EXPECT_EQ(canvas()->MapFeatureCount(), 2U);
+  ASSERT_GE(canvas()->MapFeatureAt(1, 2), 0);
+  EXPECT_EQ(canvas()->MapFeatureName(canvas()->MapFeatureAt(1, 2)), "OakTree");
+  EXPECT_EQ(canvas()->MapFeatureName(canvas()->MapFeatureAt(3, 5)), "Boulder");
+  EXPECT_EQ(canvas()->MapFeatureAt(0, 0), -1);
+  EXPECT_EQ(canvas()->MapFeatureAt(2, 1), -1);
+  EXPECT_TRUE(view()->ReadoutFor(3, 5).contains("on the map: Boulder"));
+  const QListWidgetItem* last = view()->lstLegend->item(view()->lstLegend->count() - 1);
+  EXPECT_EQ(last->text(), "map's own: stmk-map-features.tnt (2)");
+  // Drawn grey; the map file is untouched.
+  canvas()->ShowOneToOne();
+  for (int i = 0; i < 12; ++i) canvas()->ZoomAbout(1.25, QPointF(0, 0));
+  canvas()->PanBy(canvas()->Origin() * canvas()->Scale());
+  const double s = canvas()->Scale();
+  const QImage shown = canvas()->grab().toImage();
+  EXPECT_EQ(shown.pixel(static_cast<int>(2.5 * s), static_cast<int>(1.5 * s)), kMapFeatureColour);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> after((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, bytes);
+  std::filesystem::remove(path);
+  // A file that is not a map: refused with a reason, the layer kept.
+  EXPECT_FALSE(view()->ShowMapFeaturesFrom("/no/such/map.tnt", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(canvas()->MapFeatureCount(), 2U);
 }
 
 }  // namespace

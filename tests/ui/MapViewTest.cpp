@@ -186,7 +186,9 @@ TEST_F(MapViewTest, ShowsTheAreaBeyondTheHeightmapAndSavesTheWholeMap) {
   std::filesystem::remove(path);
   ASSERT_EQ(saved.size(), QSize(120, 100));
   EXPECT_EQ(saved.pixel(110, 90), GroupColour(0));
-  EXPECT_EQ(saved.pixel(2 * 59 + 1, 2 * 49 + 1), kNoHeightColour);
+  EXPECT_EQ(saved.pixel(2 * 59, 2 * 49), kNoHeightColour);
+  // The layers switched on in the view: the area's outline among them.
+  EXPECT_EQ(saved.pixel(2 * 59 + 1, 2 * 49 + 1), kAreaColour);
   EXPECT_EQ(saved.pixel(0, 0), ShadeTile(profile().Heightmap, 0, 0));
 
   const auto shownPath = std::filesystem::temp_directory_path() / "stmk-mapview-shown.png";

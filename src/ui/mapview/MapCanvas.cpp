@@ -125,7 +125,29 @@ void MapCanvas::RebuildFeatures() {
   if (!preview_.Features().empty()) {
     preview_.Build(std::vector<PlacedFeature>(preview_.Features()), drawn);
   }
+  mapFeatures_.Build(mapFeatureTiles_, drawn);
   update();
+}
+
+void MapCanvas::SetMapFeatures(const std::vector<MapFeature>& features) {
+  mapFeatureTiles_.clear();
+  mapFeatureNames_.clear();
+  for (const MapFeature& f : features) {
+    if (f.Row < 0 || f.Column < 0 || f.Row >= kMaxDrawableSide || f.Column >= kMaxDrawableSide) {
+      continue;
+    }
+    mapFeatureTiles_.push_back({-1, static_cast<std::int32_t>(mapFeatureNames_.size()),
+                                static_cast<std::int16_t>(f.Row),
+                                static_cast<std::int16_t>(f.Column)});
+    mapFeatureNames_.push_back(f.Name);
+  }
+  mapFeatures_.Build(mapFeatureTiles_, Drawable() ? extent_ : MapExtent{});
+  update();
+}
+
+int MapCanvas::MapFeatureAt(std::int64_t row, std::int64_t col) const {
+  const int index = mapFeatures_.At(row, col, [](const PlacedFeature&) { return true; });
+  return index < 0 ? -1 : mapFeatures_.Features()[static_cast<std::size_t>(index)].FeatureIndex;
 }
 
 void MapCanvas::SetPreview(std::vector<PlacedFeature> features) {
@@ -194,6 +216,7 @@ double MapCanvas::MinScale() const {
 
 void MapCanvas::FitToWindow() {
   fitted_ = true;
+  atFit_ = true;
   if (extent_.Height <= 0 || extent_.Width <= 0) {
     scale_ = 1.0;
     origin_ = {};
@@ -215,6 +238,7 @@ void MapCanvas::ShowOneToOne() {
 }
 
 void MapCanvas::ZoomAbout(double factor, QPointF anchor) {
+  atFit_ = false;
   const double next = std::clamp(scale_ * factor, MinScale(), kMaxScale);
   const QPointF tile = origin_ + anchor / scale_;
   scale_ = next;
@@ -224,6 +248,7 @@ void MapCanvas::ZoomAbout(double factor, QPointF anchor) {
 }
 
 void MapCanvas::PanBy(QPointF pixels) {
+  atFit_ = false;
   origin_ -= pixels / scale_;
   KeepMapInView();
   update();
@@ -278,6 +303,9 @@ void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
     mask_->ShownPicture->Draw(painter, QPointF(area.OffsetLeft, area.OffsetTop), origin_, scale_,
                               visible);
   }
+  if (layers_.MapFeatures) {
+    DrawFeatures(painter, visible, mapFeatures_, Marker::Map);
+  }
   if (layers_.Features) {
     DrawFeatures(painter, visible, placed_, Marker::Solid);
   }
@@ -308,10 +336,13 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
   // Every shown feature in the visible buckets: draw(feature, its screen corner).
   const auto forEachShown = [&](auto&& draw) {
     set.ForEachIn(visible, [&](const PlacedFeature& f) {
-      if (GroupShown(f.GroupIndex)) {
+      if (marker == Marker::Map || GroupShown(f.GroupIndex)) {
         draw(f, ToScreen(f.TileY, f.TileX));
       }
     });
+  };
+  const auto colourOf = [&](const PlacedFeature& f) {
+    return marker == Marker::Map ? kMapFeatureColour : ColourOf(f.GroupIndex);
   };
   if (scale_ >= 3.0) {
     // Large tiles: each feature a square a little inside its tile; a
@@ -321,9 +352,15 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
     forEachShown([&](const PlacedFeature& f, QPointF p) {
       const QRectF square(p.x() + inset, p.y() + inset, scale_ - 2 * inset, scale_ - 2 * inset);
       if (marker == Marker::Solid) {
-        painter.fillRect(square, ToColor(ColourOf(f.GroupIndex)));
+        painter.fillRect(square, ToColor(colourOf(f)));
+      } else if (marker == Marker::Map) {
+        // Grey on grey terrain: a dark edge keeps it apart.
+        painter.fillRect(square, ToColor(colourOf(f)));
+        painter.setPen(QPen(QColor(20, 20, 20), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(square.adjusted(0.5, 0.5, -0.5, -0.5));
       } else {
-        painter.setPen(QPen(ToColor(ColourOf(f.GroupIndex)), pen));
+        painter.setPen(QPen(ToColor(colourOf(f)), pen));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(square.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
       }
@@ -340,7 +377,7 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
   forEachShown([&](const PlacedFeature& f, QPointF p) {
     const int x0 = static_cast<int>(std::floor(p.x()));
     const int y0 = static_cast<int>(std::floor(p.y()));
-    const QRgb colour = static_cast<QRgb>(ColourOf(f.GroupIndex));
+    const QRgb colour = static_cast<QRgb>(colourOf(f));
     for (int y = std::max(y0, 0); y < std::min(y0 + dot, h); ++y) {
       auto* line = reinterpret_cast<QRgb*>(dots.scanLine(y));
       for (int x = std::max(x0, 0); x < std::min(x0 + dot, w); ++x) {
@@ -368,7 +405,7 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
   };
   std::vector<Sum> sums(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   set.ForEachIn(visible, [&](const PlacedFeature& f) {
-    if (!GroupShown(f.GroupIndex)) {
+    if (marker != Marker::Map && !GroupShown(f.GroupIndex)) {
       return;
     }
     const QPointF p = ToScreen(f.TileY + 0.5, f.TileX + 0.5);
@@ -379,7 +416,8 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
     }
     Sum& sum = sums[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                     static_cast<std::size_t>(x)];
-    const auto colour = static_cast<QRgb>(ColourOf(f.GroupIndex));
+    const auto colour =
+        static_cast<QRgb>(marker == Marker::Map ? kMapFeatureColour : ColourOf(f.GroupIndex));
     ++sum.Count;
     sum.R += static_cast<std::uint32_t>(qRed(colour));
     sum.G += static_cast<std::uint32_t>(qGreen(colour));
@@ -415,7 +453,7 @@ void MapCanvas::DrawArea(QPainter& painter) const {
   const QPointF a = ToScreen(area.OffsetTop, area.OffsetLeft);
   const QPointF b = ToScreen(static_cast<double>(area.OffsetTop) + area.Height,
                              static_cast<double>(area.OffsetLeft) + area.Width);
-  QPen pen(ToColor(kAreaRectColour), 1, Qt::DotLine);
+  QPen pen(ToColor(kAreaColour), 1, Qt::DotLine);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(QRectF(a, b).adjusted(-0.5, -0.5, 0.5, 0.5));
@@ -438,8 +476,8 @@ void MapCanvas::DrawLocations(QPainter& painter) const {
   for (std::size_t k = 0; k < profile_.Locations.size(); ++k) {
     const QPointF point = LocationTile(profile_, profile_.Locations[k]);
     const QPointF s = ToScreen(point.x(), point.y());
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(255, 255, 255));
+    painter.setPen(QPen(ToColor(kLocationRingColour), 1));
+    painter.setBrush(ToColor(kLocationColour));
     painter.drawEllipse(s, 4.5, 4.5);
     painter.setBrush(Qt::NoBrush);
     const QString label = QString::number(static_cast<qulonglong>(k));
@@ -485,8 +523,8 @@ void MapCanvas::DrawCircles(QPainter& painter) const {
     painter.setPen(QPen(colour, 1.5, style));
     painter.drawEllipse(centre, radius, radius);
   };
-  const QColor minColour(255, 90, 60);
-  const QColor maxColour(80, 170, 255);
+  const QColor minColour = ToColor(kCircleMinColour);
+  const QColor maxColour = ToColor(kCircleMaxColour);
   for (std::size_t k = 0; k < profile_.Locations.size() && k < group.RestLocation.size(); ++k) {
     const DistanceRestriction& r = group.RestLocation[k];
     const QPointF point = LocationTile(profile_, profile_.Locations[k]);
@@ -537,6 +575,13 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     dragFrom_.reset();
     unsetCursor();
+  }
+}
+
+void MapCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (atFit_) {
+    FitToWindow();
   }
 }
 

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "mapfiles/MapFeatures.h"
 #include "mapfiles/MapPicture.h"
 #include "model/Profile.h"
 #include "ui/mapview/ImagePyramid.h"
@@ -27,10 +29,8 @@ struct MapLayers {
   bool Circles = true;
   bool Mask = false;
   bool Preview = false;
+  bool MapFeatures = false;
 };
-
-/// The colour of the placement area's rectangle, which no group uses.
-inline constexpr Rgb kAreaRectColour = 0xFF00E5FF;
 
 /// A set of features on the map with their indices per bucket of
 /// kSide × kSide tiles, for drawing the visible ones and finding the one on
@@ -127,6 +127,15 @@ class MapCanvas : public QWidget {
   [[nodiscard]] const PlacedFeature& PreviewFeature(int index) const {
     return preview_.Features()[static_cast<std::size_t>(index)];
   }
+  /// The features that already stand on a TNT map (their names by index);
+  /// drawn grey under the placed ones with the MapFeatures layer.
+  void SetMapFeatures(const std::vector<MapFeature>& features);
+  /// Index into MapFeatureName of the map's feature on a tile, -1 none.
+  [[nodiscard]] int MapFeatureAt(std::int64_t row, std::int64_t col) const;
+  [[nodiscard]] const std::string& MapFeatureName(int index) const {
+    return mapFeatureNames_[static_cast<std::size_t>(index)];
+  }
+  [[nodiscard]] std::size_t MapFeatureCount() const { return mapFeatures_.Features().size(); }
   /// The colour of each group by list position (the window keeps a group's
   /// colour while groups move); groups beyond the list use GroupColour.
   void SetGroupColours(std::vector<Rgb> colours);
@@ -155,10 +164,12 @@ class MapCanvas : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   static constexpr double kKeptInView = 48.0;
-  enum class Marker { Solid, Hollow };
+  /// Placed features are solid, a preview's hollow, the map's own grey.
+  enum class Marker { Solid, Hollow, Map };
 
   void KeepMapInView();
   [[nodiscard]] QRectF VisibleTiles() const;
@@ -190,11 +201,17 @@ class MapCanvas : public QWidget {
   /// The placed features when last rebuilt, and a preview run's.
   FeatureBuckets placed_;
   FeatureBuckets preview_;
+  /// The map's own features, FeatureIndex naming an entry of mapFeatureNames_.
+  FeatureBuckets mapFeatures_;
+  std::vector<PlacedFeature> mapFeatureTiles_;
+  std::vector<std::string> mapFeatureNames_;
   std::vector<Rgb> groupColours_;
 
   double scale_ = 1.0;
   QPointF origin_;  ///< x: column, y: row
   bool fitted_ = false;
+  /// The whole map is shown as Fit left it: a resize fits it again.
+  bool atFit_ = false;
   std::optional<QPointF> dragFrom_;
 };
 

@@ -23,7 +23,9 @@
 #include "mapfiles/MapPicture.h"
 #include "model/Random.h"
 #include "model/RestrictionKinds.h"
+#include "model/FileSystem.h"
 #include "placement/GroupChance.h"
+#include "placement/MapGeometry.h"
 #include "placement/TileMeasures.h"
 #include "ui/ProfileDocument.h"
 #include "ui/QtHost.h"
@@ -115,6 +117,10 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   chkLayerCircles = MakeCheck(central, "chkLayerCircles", "Distance circles", true);
   chkLayerMask = MakeCheck(central, "chkLayerMask", "Mask", false);
   chkLayerPreview = MakeCheck(central, "chkLayerPreview", "Preview", false);
+  chkLayerMapFeatures = MakeCheck(central, "chkLayerMapFeatures", "Map features", false);
+  chkLayerMapFeatures->setEnabled(false);  // until a map's features are read
+  cmdMapFeatures = MakeButton(central, "cmdMapFeatures", "Show Map Features...");
+  cmdMapFeatures->setToolTip("Shows the features a TNT map already holds (the map is only read)");
   cmbMaskStage = new QComboBox(central);
   cmbMaskStage->setObjectName("cmbMaskStage");
   cmbMaskStage->addItem("All stages");
@@ -129,8 +135,14 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
     bar->addWidget(w);
   }
   bar->addStretch(1);
-  bar->addWidget(cmdSaveImage);
   layout->addLayout(bar);
+  // A second row: the map's own features and the picture.
+  auto* bar2 = new QHBoxLayout;
+  bar2->addWidget(cmdMapFeatures);
+  bar2->addWidget(chkLayerMapFeatures);
+  bar2->addStretch(1);
+  bar2->addWidget(cmdSaveImage);
+  layout->addLayout(bar2);
 
   auto* splitter = new QSplitter(Qt::Horizontal, central);
   picMapView = new MapCanvas(profile_, splitter);
@@ -182,7 +194,8 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
 
   connect(cmdFit, &QPushButton::clicked, picMapView, &MapCanvas::FitToWindow);
   connect(cmdOneToOne, &QPushButton::clicked, picMapView, &MapCanvas::ShowOneToOne);
-  for (QCheckBox* box : {chkLayerArea, chkLayerFeatures, chkLayerLocations, chkLayerCircles}) {
+  for (QCheckBox* box : {chkLayerArea, chkLayerFeatures, chkLayerLocations, chkLayerCircles,
+                         chkLayerMapFeatures}) {
     connect(box, &QCheckBox::toggled, this, &MapViewWindow::ApplyLayers);
   }
   connect(chkLayerMask, &QCheckBox::toggled, this, [this] {
@@ -213,6 +226,7 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   });
   connect(lstLegend, &QListWidget::itemChanged, this, &MapViewWindow::LegendChanged);
   connect(cmdSaveImage, &QPushButton::clicked, this, &MapViewWindow::SaveImageClicked);
+  connect(cmdMapFeatures, &QPushButton::clicked, this, &MapViewWindow::MapFeaturesClicked);
   connect(picMapView, &MapCanvas::HoveredTile, this, [this](int row, int col) {
     hovered_ = {row, col};
     ShowReadout();
@@ -265,6 +279,7 @@ void MapViewWindow::AddLayerKeys() {
       {chkLayerMask, Qt::Key_M, "Show the shown group's mask"},
       {chkLayerPreview,
        Qt::Key_P, "Show what a run with the Seed box's seed would place, recomputed at every edit"},
+      {chkLayerMapFeatures, Qt::Key_T, "Show the features the TNT map already holds"},
   };
   for (const auto& [box, key, tip] : keys) {
     const QKeySequence sequence(key);
@@ -288,6 +303,7 @@ void MapViewWindow::ApplyLayers() {
   layers.Circles = chkLayerCircles->isChecked();
   layers.Mask = chkLayerMask->isChecked();
   layers.Preview = chkLayerPreview->isChecked();
+  layers.MapFeatures = chkLayerMapFeatures->isChecked();
   picMapView->SetLayers(layers);
   chkLayerMask->setEnabled(masks_->Available());
   cmbMaskStage->setEnabled(masks_->Available());
@@ -524,8 +540,10 @@ std::vector<std::int32_t> CountPerGroup(const std::vector<PlacedFeature>& featur
 
 std::vector<bool> MapViewWindow::ShownGroups() const {
   std::vector<bool> shown;
-  shown.reserve(static_cast<std::size_t>(lstLegend->count()));
-  for (int i = 0; i < lstLegend->count(); ++i) {
+  // The groups' entries come first; the map's own features' entry after them.
+  const int entries = std::min(lstLegend->count(), profile_.GroupCount());
+  shown.reserve(static_cast<std::size_t>(entries));
+  for (int i = 0; i < entries; ++i) {
     shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
   }
   return shown;
@@ -558,6 +576,13 @@ void MapViewWindow::RebuildLegend() {
     auto* item = new QListWidgetItem(Swatch(colours[g]), text, lstLegend);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(g < shown.size() && !shown[g] ? Qt::Unchecked : Qt::Checked);
+  }
+  if (!mapFeaturesPath_.isEmpty()) {
+    new QListWidgetItem(Swatch(kMapFeatureColour),
+                        QString("map's own: %1 (%2)")
+                            .arg(QFileInfo(mapFeaturesPath_).fileName())
+                            .arg(mapFeatures_.size()),
+                        lstLegend);
   }
   rebuildingLegend_ = false;
   UpdateLegendNote();
@@ -730,6 +755,12 @@ QString MapViewWindow::ReadoutFor(int row, int col) const {
       if (!text.isEmpty()) lines << "placed: " + text;
     }
   }
+  if (chkLayerMapFeatures->isChecked()) {
+    const int feature = picMapView->MapFeatureAt(row, col);
+    if (feature >= 0) {
+      lines << "on the map: " + QString::fromStdString(picMapView->MapFeatureName(feature));
+    }
+  }
   if (chkLayerPreview->isChecked()) {
     const int feature = picMapView->PreviewFeatureAt(row, col);
     if (feature >= 0) {
@@ -744,11 +775,35 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
   QImage image;
   if (wholeMapScale) {
     const std::vector<bool> shown = ShownGroups();
+    std::vector<Rgb> colours;
+    for (std::int32_t g = 0; g < profile_.GroupCount(); ++g) {
+      colours.push_back(picMapView->ColourOf(g));
+    }
+    std::vector<AreaPixel> points;
+    for (const Location& location : profile_.Locations) {
+      const PixelPoint point = LocationPoint(profile_, location);
+      points.push_back({point.Y, point.X});
+    }
+    // Every layer that is switched on, as the view stacks them.
     PictureLayers layers;
     layers.Features = chkLayerFeatures->isChecked();
     layers.ShownGroups = &shown;
+    layers.GroupColours = &colours;
     if (chkLayerMask->isChecked()) {
       layers.Mask = picMapView->Mask();
+    }
+    if (chkLayerPreview->isChecked() && preview_) {
+      layers.PreviewFeatures = &preview_->Features;
+    }
+    if (chkLayerMapFeatures->isChecked()) {
+      layers.MapFeatures = &mapFeatures_;
+    }
+    layers.Area = chkLayerArea->isChecked();
+    layers.LocationPoints = &points;
+    layers.Locations = chkLayerLocations->isChecked();
+    const int group = ShownGroup();
+    if (chkLayerCircles->isChecked() && group >= 0) {
+      layers.CirclesOfGroup = group;
     }
     const auto picture = RenderMapPicture(profile_, *wholeMapScale, layers);
     if (!picture) {
@@ -761,6 +816,43 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
     image = picMapView->grab().toImage();
   }
   return image.save(path, "PNG");
+}
+
+bool MapViewWindow::ShowMapFeaturesFrom(const QString& path, std::string& error) {
+  MapFeaturesResult read = ReadMapFeaturesFile(FileSystem::Disk(), path.toStdString());
+  if (read.Status != MapFeaturesStatus::Read) {
+    error = read.Details;
+    return false;
+  }
+  mapFeaturesPath_ = path;
+  mapFeatures_ = std::move(read.Features);
+  picMapView->SetMapFeatures(mapFeatures_);
+  chkLayerMapFeatures->setEnabled(true);
+  chkLayerMapFeatures->setChecked(true);
+  RebuildLegend();
+  ShowReadout();
+  return true;
+}
+
+void MapViewWindow::MapFeaturesClicked() {
+  // Starts at the map the heightmap came from in this session.
+  QString start = QString::fromStdString(document_.HeightmapSource());
+  if (start.isEmpty()) {
+    start = mapFeaturesPath_.isEmpty() ? QString::fromStdString(QtHost::DialogFolder())
+                                       : mapFeaturesPath_;
+  }
+  const QString path = QFileDialog::getOpenFileName(this, "Show Map Features", start,
+                                                    "TNT Maps (*.tnt);;All Files (*)");
+  if (path.isEmpty()) {
+    return;
+  }
+  std::string error;
+  if (!ShowMapFeaturesFrom(path, error)) {
+    QMessageBox box(QMessageBox::Warning, "STMK",
+                    "The features of " + path + " could not be read.", QMessageBox::Ok, this);
+    box.setDetailedText(QString::fromStdString(error));
+    box.exec();
+  }
 }
 
 void MapViewWindow::SaveImageClicked() {

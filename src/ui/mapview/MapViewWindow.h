@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "mapfiles/MapFeatures.h"
 #include "model/Profile.h"
 #include "ui/mapview/LatestJob.h"
 
@@ -59,6 +61,10 @@ class MapViewWindow : public QMainWindow {
   [[nodiscard]] bool PreviewCurrent() const;
   /// Waits for the preview being computed and shows it (tests).
   void WaitForPreview();
+  /// Reads the features a TNT map already holds and shows them as the
+  /// "Map features" layer. The map is only read. False, with the reason in
+  /// `error`, when it cannot be read.
+  bool ShowMapFeaturesFrom(const QString& path, std::string& error);
   /// Largest area whose mask the view computes, in tiles: a group's masks
   /// take six floats a tile.
   static constexpr std::int64_t kMaxMaskTiles = std::int64_t{1} << 24;
@@ -76,6 +82,8 @@ class MapViewWindow : public QMainWindow {
   QCheckBox* chkLayerCircles = nullptr;
   QCheckBox* chkLayerMask = nullptr;
   QCheckBox* chkLayerPreview = nullptr;
+  QCheckBox* chkLayerMapFeatures = nullptr;
+  QPushButton* cmdMapFeatures = nullptr;
   QComboBox* cmbMaskStage = nullptr;
   /// The group whose mask and circles are shown.
   QComboBox* cmbGroup = nullptr;
@@ -145,6 +153,7 @@ class MapViewWindow : public QMainWindow {
   void UpdateMaskCaption();
   void UpdateLegendNote();
   void SaveImageClicked();
+  void MapFeaturesClicked();
   [[nodiscard]] MaskStage SelectedStage() const;
   /// Whether the area is small enough for the view to compute its mask.
   [[nodiscard]] bool MaskFits() const;
@@ -175,6 +184,9 @@ class MapViewWindow : public QMainWindow {
   LatestJob previewJob_;
   std::shared_ptr<const PreviewResult> preview_;
   QString imageFolder_;  ///< where "Save Image..." starts
+  /// The map whose own features are shown, and how many.
+  QString mapFeaturesPath_;
+  std::vector<MapFeature> mapFeatures_;
   /// The map tile (row, column) the mouse was last over.
   std::optional<std::pair<int, int>> hovered_;
 };
