@@ -26,6 +26,7 @@
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 #include "ui/mapview/MaskCalculator.h"
+#include "ui/mapview/PreviewRun.h"
 
 namespace stmk {
 namespace {
@@ -57,12 +58,13 @@ void BM_ChanceOneGroup1024(benchmark::State& state) {
 }
 BENCHMARK(BM_ChanceOneGroup1024)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// From the edit (a restriction changed, the view told) to the new mask on
-/// the screen, through the view's own background computation.
+/// From the edit (a restriction changed through the document) to the new
+/// mask on the screen, through the view's own background computation.
 void BM_MaskShownAfterEdit1024(benchmark::State& state) {
-  Profile p = HeavyProfileWithFeatures(1024);
+  ProfileDocument document;
+  document.ReplaceProfile(HeavyProfileWithFeatures(1024));
   const auto group = static_cast<std::int32_t>(state.range(0));
-  MapViewWindow view(p, nullptr);
+  MapViewWindow view(document, nullptr);
   view.resize(1000, 700);
   view.show();
   view.SetSelectedGroup(group);
@@ -73,9 +75,8 @@ void BM_MaskShownAfterEdit1024(benchmark::State& state) {
   std::int32_t step = 0;
   for (auto _ : state) {
     // The edit: the group's edge distance changes.
-    p.Groups[static_cast<std::size_t>(group)].RestEdgeDistMin = 32 + (++step % 2);
     shown = false;
-    view.RefreshRestrictions();
+    document.SetGroupField(group, GroupField::RestEdgeDistMin, 32 + (++step % 2));
     while (!shown) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
@@ -83,6 +84,43 @@ void BM_MaskShownAfterEdit1024(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MaskShownAfterEdit1024)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// From the edit (a restriction of the last group changed through the
+/// document) to the preview of the whole run on the screen, with the
+/// window thread's longest stall in between (counter longest_stall_ms).
+void BM_PreviewShownAfterEdit1024(benchmark::State& state) {
+  ProfileDocument document;
+  document.ReplaceProfile(BenchProfile(1024, 0));
+  document.SetSeedText("12345");
+  const auto last = document.profile().GroupCount() - 1;
+  MapViewWindow view(document, nullptr);
+  view.resize(1000, 700);
+  view.show();
+  view.SetSelectedGroup(last);
+  view.chkLayerPreview->setChecked(true);
+  bool shown = false;
+  QObject::connect(&view, &MapViewWindow::PreviewShown, [&] { shown = true; });
+  view.WaitForPreview();
+  QApplication::processEvents();
+  double longest = 0.0;
+  std::int32_t step = 0;
+  for (auto _ : state) {
+    shown = false;
+    QElapsedTimer clock;
+    clock.start();
+    document.SetGroupField(last, GroupField::RestEdgeDistMin, 32 + (++step % 2));
+    longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    while (!shown) {
+      clock.restart();
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    view.picMapView->repaint();
+  }
+  state.counters["longest_stall_ms"] = longest;
+  state.counters["placed"] = static_cast<double>(view.ShownPreview()->Features.size());
+}
+BENCHMARK(BM_PreviewShownAfterEdit1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct BigMap {
   Profile P;
@@ -172,6 +210,8 @@ void BM_TypeAreaWithViewOpen(benchmark::State& state) {
   window.tabMain->setCurrentIndex(1);
   window.mnuViewMapView->trigger();
   window.frmMapView->chkLayerMask->setChecked(true);
+  // Arg 1: the live preview follows the typing too.
+  window.frmMapView->chkLayerPreview->setChecked(state.range(0) == 1);
   QApplication::processEvents();
   window.frmMapView->picMapView->WaitForTerrain();
   double longest = 0.0;
@@ -200,7 +240,12 @@ void BM_TypeAreaWithViewOpen(benchmark::State& state) {
   state.counters["longest_stall_ms"] = longest;
   window.EndProgram();
 }
-BENCHMARK(BM_TypeAreaWithViewOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TypeAreaWithViewOpen)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace stmk

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -37,6 +38,9 @@
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 #include "ui/mapview/MaskCalculator.h"
+#include "ui/mapview/PreviewRun.h"
+#include "mapfiles/TntMap.h"
+#include "ui/ProfileDocument.h"
 
 namespace {
 
@@ -109,6 +113,39 @@ void BuildExample(Profile& profile) {
   stmk::Location_Create(profile);
   profile.Locations[0].X = 100;
   profile.Locations[0].Y = 16;
+}
+
+/// A TNT map of the example's terrain that already holds features a map
+/// maker placed by hand: a row of ruins on the hill and bushes by the lake.
+std::vector<std::uint8_t> ExampleMapWithFeatures(const stmk::Heightmap& terrain) {
+  stmk::TntMap map;
+  map.Header.Width = terrain.Width;
+  map.Header.Height = terrain.Height;
+  const auto cells = static_cast<std::size_t>(terrain.Width) * static_cast<std::size_t>(terrain.Height);
+  map.MapData.assign(cells / 4, 0);
+  map.Attributes.resize(cells * 4);
+  for (std::size_t i = 0; i < cells; ++i) {
+    map.Attributes[4 * i] = terrain.Cells[i];
+    map.Attributes[4 * i + 1] = 0xFF;  // no feature
+    map.Attributes[4 * i + 2] = 0xFF;
+  }
+  map.TileGraphics.resize(1);
+  map.FeatureNames = {stmk::MakeFeatureNameRecord("Ruin"), stmk::MakeFeatureNameRecord("Bush")};
+  map.MinimapWidth = 252;
+  map.MinimapHeight = 252;
+  map.MinimapPixels.resize(stmk::MinimapPixelCount);
+  const auto put = [&](std::int32_t row, std::int32_t col, std::uint8_t name) {
+    const std::size_t i = static_cast<std::size_t>(row) * terrain.Width + col;
+    map.Attributes[4 * i + 1] = name;
+    map.Attributes[4 * i + 2] = 0;
+  };
+  for (std::int32_t k = 0; k < 9; ++k) {
+    put(20 + k, 100 + k % 3, 0);
+  }
+  for (std::int32_t k = 0; k < 40; ++k) {
+    put(30 + (k * 7) % 30, 20 + (k * 13) % 40, 1);
+  }
+  return stmk::WriteTntMap(map);
 }
 
 bool Save(QWidget* widget, const QDir& folder, const char* name) {
@@ -223,5 +260,45 @@ int main(int argc, char* argv[]) {
   }
   hover(56, 44);
   ok &= Save(view, folder, "map-view-mask.png");
+
+  // The live preview after an edit: twice the rocks, as Start with the same
+  // seed would place them, beside the features placed before the edit.
+  view->chkLayerMask->setChecked(false);
+  view->chkLayerFeatures->setChecked(true);
+  window.document().SetGroupField(1, stmk::GroupField::DensityAmount, 80);
+  view->chkLayerPreview->setChecked(true);
+  waited.restart();
+  while (!view->PreviewCurrent() && waited.elapsed() < 20000) {
+    view->WaitForPreview();
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  view->picMapView->ZoomAbout(3.0, QPointF(view->picMapView->width() * 0.55,
+                                           view->picMapView->height() * 0.35));
+  for (const stmk::PlacedFeature& f : view->ShownPreview()->Features) {
+    if (f.GroupIndex == 1 && view->picMapView->FeatureAt(f.TileY, f.TileX) < 0) {
+      hover(f.TileY, f.TileX);  // a rock the edit adds
+      break;
+    }
+  }
+  ok &= Save(view, folder, "map-view-preview.png");
+
+  // The features the map already holds, read from it, beside the placed ones.
+  view->chkLayerPreview->setChecked(false);
+  const QString mapPath = QDir(QDir::tempPath()).filePath("strewmark-example-map.tnt");
+  {
+    const std::vector<std::uint8_t> bytes = ExampleMapWithFeatures(window.profile().Heightmap);
+    QFile file(mapPath);
+    ok &= file.open(QIODevice::WriteOnly) &&
+          file.write(reinterpret_cast<const char*>(bytes.data()),
+                     static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+  }
+  std::string error;
+  ok &= view->ShowMapFeaturesFrom(mapPath, error);
+  QFile::remove(mapPath);
+  view->picMapView->FitToWindow();
+  view->picMapView->ZoomAbout(2.5, QPointF(view->picMapView->width() * 0.8,
+                                           view->picMapView->height() * 0.25));
+  hover(22, 100);
+  ok &= Save(view, folder, "map-view-map-features.png");
   return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QUndoStack>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -21,6 +22,7 @@
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 #include "ui/mapview/MaskCalculator.h"
+#include "placement/GroupChance.h"
 #include "ui/mapview/PreviewRun.h"
 
 namespace stmk::test {
@@ -349,6 +351,77 @@ TEST_F(MapViewLoopTest, ZoomedOutAPixelShowsTheShareOfItsTilesHoldingFeatures) {
   view()->chkLayerFeatures->setChecked(false);
   const QRgb bare = canvas()->grab().toImage().pixel(5, 20);
   EXPECT_NE(quarter, bare);
+}
+
+TEST_F(MapViewLoopTest, AfterEachEditTheMaskIsTheEnginesChanceFloatForFloat) {
+  // Every stage in play, so that an edit of one leaves four kept.
+  LoadMap(40);
+  Profile& p = profile();
+  p.Area = {36, 38, 2, 1, 1};
+  AddGroup(p, "Trees", 0);
+  AddGroup(p, "Rocks", 1);
+  Height_Create(p);
+  p.HeightRanges[0] = {1, 40, 24, FadeGradient::Linear, 0, 0, 0, 0};
+  Slope_Create(p);
+  p.SlopeRanges[0].UseSlopeMin = 1;
+  p.SlopeRanges[0].SlopeMin = 3;
+  Location_Create(p);
+  p.Locations[0] = {300, 200, 0};
+  Group& rocks = p.Groups[1];
+  rocks.RestEdgeDistMin = 40;
+  rocks.RestHeight[0] = {1, 32, 16, FadeGradient::Linear, 0, 0, 0, 0};
+  rocks.RestSlope[0] = {0, 0, 0, 0, 1, 80, 0, FadeGradient::Linear};
+  rocks.RestGroup[0] = {1, 48, 16, FadeGradient::Wave, 0, 0, 0, 0};
+  rocks.RestLocation[0] = {0, 0, 0, 0, 1, 260, 64, FadeGradient::Linear};
+  p.PlacedFeatures = {{0, 0, 10, 12}, {0, 0, 25, 30}};
+  window->RefreshMainWindow();
+  window->lstGroup->setCurrentRow(1);
+  OpenView();
+  std::shared_ptr<const GroupMasks> masks;
+  const auto waitForMasks = [&] {
+    for (int i = 0; i < 500; ++i) {
+      const auto shown = view()->ShownMasks();
+      if (shown && shown != masks && shown->StagesDone) {
+        masks = shown;
+        return;
+      }
+      QTest::qWait(10);
+    }
+    ADD_FAILURE() << "no mask";
+  };
+  const auto chance = [&](std::uint32_t stages) {
+    GroupChanceRequest request;
+    request.Group = 1;
+    request.Stages = stages;
+    return ComputeGroupChance(profile(), request).value_or(std::vector<float>{});
+  };
+  waitForMasks();
+  struct Edit {
+    const char* What;
+    std::function<void()> Do;
+  };
+  const std::vector<Edit> edits = {
+      {"edge", [&] { document().SetGroupField(1, GroupField::RestEdgeDistMin, 24); }},
+      {"height range", [&] { document().SetRangeField(RangeList::Height, 0, 1, 60); }},
+      {"slope restriction",
+       [&] { document().SetRestrictionField(RestrictionKind::Slope, 1, 0, 5, 40); }},
+      {"group restriction",
+       [&] { document().SetRestrictionField(RestrictionKind::Group, 1, 0, 1, 80); }},
+      {"location", [&] { document().SetLocationField(0, LocationField::X, 100); }},
+      {"placed features", [&] { document().EmptyPlacedFeatures(); }},
+      {"undo", [&] { document().Undo(); }},
+      {"area", [&] { document().SetAreaField(AreaField::Width, 30); }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.What);
+    edit.Do();
+    waitForMasks();
+    ASSERT_TRUE(masks);
+    EXPECT_EQ(masks->Shown, chance(ChanceAll));
+    for (std::uint32_t s = 0; s < 5; ++s) {
+      EXPECT_EQ(masks->Stages[s], chance(1U << s)) << "stage " << s;
+    }
+  }
 }
 
 TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownGreyAndNamedWithoutWritingTheMap) {

@@ -12,21 +12,48 @@ void LatestJob::Cancel() {
     *cancelled_ = true;
   }
   Wait();
+  for (Thread& thread : cancelledJobs_) {
+    thread.Handle.join();
+  }
+  cancelledJobs_.clear();
   cancelled_.reset();
 }
 
 void LatestJob::Wait() {
-  if (thread_.joinable()) {
-    thread_.join();
+  if (latest_.Handle.joinable()) {
+    latest_.Handle.join();
   }
 }
 
+void LatestJob::JoinEnded() {
+  std::erase_if(cancelledJobs_, [](Thread& thread) {
+    if (!thread.Ended->load()) {
+      return false;
+    }
+    thread.Handle.join();
+    return true;
+  });
+}
+
+void LatestJob::Abandon() {
+  if (cancelled_) {
+    *cancelled_ = true;
+  }
+  if (latest_.Handle.joinable()) {
+    // It stops at its next look at the flag; the window thread does not wait.
+    cancelledJobs_.push_back(std::move(latest_));
+  }
+  JoinEnded();
+}
+
 void LatestJob::Start(QObject* receiver, Work work) {
-  Cancel();
+  Abandon();
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  auto ended = std::make_shared<std::atomic<bool>>(false);
   cancelled_ = cancelled;
+  latest_.Ended = ended;
   QPointer<QObject> target(receiver);
-  thread_ = std::thread([cancelled, target, work = std::move(work)] {
+  latest_.Handle = std::thread([cancelled, ended, target, work = std::move(work)] {
     const Deliver deliver = [cancelled, target](std::function<void()> result) {
       QMetaObject::invokeMethod(
           target.data(),
@@ -38,6 +65,7 @@ void LatestJob::Start(QObject* receiver, Work work) {
           Qt::QueuedConnection);
     };
     work(*cancelled, deliver);
+    *ended = true;
   });
 }
 

@@ -5,14 +5,16 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace stmk {
 
-/// Runs one job at a time on a thread of its own, for work the window thread
-/// must not wait for. Starting a job cancels the one running (its flag set,
-/// its thread joined); what a job delivers reaches the receiver's thread in
-/// order, and only while the job is still the latest one and the receiver
-/// lives, so a stale result is never seen.
+/// Runs the latest job on a thread of its own, for work the window thread
+/// must not wait for. Starting a job cancels the one running (its flag set;
+/// its thread is joined once it has ended, so Start never waits for it);
+/// what a job delivers reaches the receiver's thread in order, and only while
+/// the job is still the latest one and the receiver lives, so a stale result
+/// is never seen.
 class LatestJob {
  public:
   /// Queues `result` to run on the receiver's thread.
@@ -26,14 +28,26 @@ class LatestJob {
   LatestJob& operator=(const LatestJob&) = delete;
 
   void Start(QObject* receiver, Work work);
-  /// Cancels the running job and waits for its thread.
+  /// Cancels the running job and waits for its thread and for those of the
+  /// jobs cancelled before it.
   void Cancel();
-  /// Waits until the running job has ended (tests and benchmarks).
+  /// Cancels the running job without waiting for it: nothing it delivers is
+  /// seen, and its thread is joined later.
+  void Abandon();
+  /// Waits until the latest job has ended (tests and benchmarks).
   void Wait();
 
  private:
+  struct Thread {
+    std::thread Handle;
+    std::shared_ptr<std::atomic<bool>> Ended;
+  };
+  /// Joins the cancelled jobs' threads that have ended.
+  void JoinEnded();
+
   std::shared_ptr<std::atomic<bool>> cancelled_;
-  std::thread thread_;
+  Thread latest_;
+  std::vector<Thread> cancelledJobs_;
 };
 
 }  // namespace stmk

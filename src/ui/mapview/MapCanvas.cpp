@@ -67,7 +67,7 @@ void MapCanvas::RebuildTerrain() {
   UpdateExtent();
   const std::uint64_t request = ++terrainRequest_;
   if (profile_.Heightmap.Loaded == 0) {
-    terrainJob_.Cancel();
+    terrainJob_.Abandon();
     terrain_ = ImagePyramid();
     update();
     return;

@@ -207,7 +207,7 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
     if (on) {
       Schedule();
     } else {
-      previewJob_.Cancel();
+      previewJob_.Abandon();
       ++previewRequest_;
       preview_.reset();
       picMapView->SetPreview({});
@@ -518,7 +518,7 @@ void MapViewWindow::showEvent(QShowEvent* event) {
 
 void MapViewWindow::closeEvent(QCloseEvent* event) {
   masks_->Cancel();
-  previewJob_.Cancel();
+  previewJob_.Abandon();
   previewDirty_ = true;
   QMainWindow::closeEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "ui/mapview/MaskCalculator.h"
 
+#include "ui/mapview/StageCache.h"
+
 #include <cmath>
 
 #include "mapfiles/MapPicture.h"
@@ -29,13 +31,13 @@ ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height,
 }
 
 MaskCalculator::MaskCalculator(ChanceFunction chance, QObject* parent)
-    : QObject(parent), chance_(std::move(chance)) {
+    : QObject(parent), chance_(std::move(chance)), cache_(std::make_shared<StageCache>()) {
   qRegisterMetaType<std::shared_ptr<const GroupMasks>>("std::shared_ptr<const GroupMasks>");
 }
 
-MaskCalculator::~MaskCalculator() { Cancel(); }
+MaskCalculator::~MaskCalculator() { job_.Cancel(); }
 
-void MaskCalculator::Cancel() { job_.Cancel(); }
+void MaskCalculator::Cancel() { job_.Abandon(); }
 
 void MaskCalculator::Wait() { job_.Wait(); }
 
@@ -48,8 +50,9 @@ std::uint64_t MaskCalculator::Start(const Profile& profile, std::int32_t group,
   }
   auto snapshot = std::make_shared<Profile>(profile);
   snapshot->ProfilePath.clear();
-  job_.Start(this, [this, snapshot, group, shownStages, request, chance = chance_](
-                       const std::atomic<bool>& cancelled, const LatestJob::Deliver& deliver) {
+  job_.Start(this, [this, snapshot, group, shownStages, request, chance = chance_,
+                    cache = cache_](const std::atomic<bool>& cancelled,
+                                    const LatestJob::Deliver& deliver) {
     auto masks = std::make_shared<GroupMasks>();
     masks->Group = group;
     masks->ShownStages = shownStages;
@@ -57,20 +60,57 @@ std::uint64_t MaskCalculator::Start(const Profile& profile, std::int32_t group,
     const auto hand = [&](const std::shared_ptr<const GroupMasks>& result) {
       deliver([this, request, result] { emit Ready(request, result); });
     };
-    auto shown = chance(*snapshot, group, shownStages, &cancelled);
-    if (!shown || cancelled) {
-      return;
+    const auto show = [&](std::vector<float> shown) {
+      masks->Shown = std::move(shown);
+      masks->ShownPicture = std::make_shared<const ImagePyramid>(
+          MaskPicture(masks->Shown, masks->Area.Height, masks->Area.Width));
+    };
+    // Each stage from the cache when its inputs are unchanged.
+    std::array<StageInputs, kStageCount> inputs;
+    std::array<StageCache::Chance, kStageCount> stages;
+    std::size_t cached = 0;
+    for (std::size_t s = 0; s < kStageCount; ++s) {
+      inputs[s] = InputsOf(*snapshot, group, 1U << s);
+      stages[s] = cache->Find(inputs[s], snapshot->Heightmap);
+      cached += stages[s] ? 1 : 0;
     }
-    masks->Shown = std::move(*shown);
-    masks->ShownPicture = std::make_shared<const ImagePyramid>(
-        MaskPicture(masks->Shown, masks->Area.Height, masks->Area.Width));
-    hand(std::make_shared<GroupMasks>(*masks));
-    for (std::size_t s = 0; s < masks->Stages.size(); ++s) {
+    if (cached == 0) {
+      // Nothing known: the shown stages in one pass first, on the screen
+      // soonest, then each stage for the readout.
+      auto shown = chance(*snapshot, group, shownStages, &cancelled);
+      if (!shown || cancelled) {
+        return;
+      }
+      show(std::move(*shown));
+      hand(std::make_shared<GroupMasks>(*masks));
+    }
+    for (std::size_t s = 0; s < kStageCount; ++s) {
+      if (stages[s]) {
+        continue;
+      }
       auto stage = chance(*snapshot, group, 1U << s, &cancelled);
       if (!stage || cancelled) {
         return;
       }
-      masks->Stages[s] = std::move(*stage);
+      stages[s] = std::make_shared<const std::vector<float>>(std::move(*stage));
+      cache->Put(std::move(inputs[s]), snapshot->Heightmap, stages[s]);
+    }
+    if (cached != 0) {
+      // The engine multiplies the stages' weights in stage order, from 1:
+      // the same products, float for float.
+      std::vector<float> shown(stages[0]->size(), 1.0F);
+      for (std::size_t s = 0; s < kStageCount; ++s) {
+        if ((shownStages & (1U << s)) != 0) {
+          const std::vector<float>& w = *stages[s];
+          for (std::size_t t = 0; t < shown.size(); ++t) {
+            shown[t] *= w[t];
+          }
+        }
+      }
+      show(std::move(shown));
+    }
+    for (std::size_t s = 0; s < kStageCount; ++s) {
+      masks->Stages[s] = *stages[s];
     }
     masks->StagesDone = true;
     hand(masks);

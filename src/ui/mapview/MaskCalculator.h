@@ -40,9 +40,13 @@ struct GroupMasks {
 ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height,
                          std::int32_t width);
 
+class StageCache;
+
 /// Computes a group's masks on a thread of its own from a copy of the
 /// profile. A new request cancels the one running; results come back on the
-/// GUI thread through Ready, stale ones never.
+/// GUI thread through Ready, stale ones never. The stages of recent requests
+/// are kept, so that after an edit only the stages it touched are computed
+/// again and the shown chance is their product.
 class MaskCalculator : public QObject {
   Q_OBJECT
 
@@ -53,16 +57,21 @@ class MaskCalculator : public QObject {
   [[nodiscard]] bool Available() const { return static_cast<bool>(chance_); }
   /// Starts over for this profile state; returns the request's number.
   std::uint64_t Start(const Profile& profile, std::int32_t group, std::uint32_t shownStages);
+  /// Drops the running request without waiting for it.
   void Cancel();
   /// Waits until the running request has ended (for tests).
   void Wait();
 
  signals:
-  /// First with the shown stages only, again when every stage is done.
+  /// With every stage done; first with the shown stages only when no stage
+  /// was kept from an earlier request.
   void Ready(quint64 request, std::shared_ptr<const GroupMasks> masks);
 
  private:
+  static constexpr std::size_t kStageCount = 5;
+
   ChanceFunction chance_;
+  std::shared_ptr<StageCache> cache_;
   LatestJob job_;
   std::uint64_t requests_ = 0;
 };
