@@ -272,8 +272,8 @@ int main(int argc, char* argv[]) {
     view->WaitForPreview();
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  view->picMapView->ZoomAbout(3.0, QPointF(view->picMapView->width() * 0.55,
-                                           view->picMapView->height() * 0.35));
+  view->picMapView->ZoomAbout(1.5, QPointF(view->picMapView->width() * 0.5,
+                                           view->picMapView->height() * 0.5));
   for (const stmk::PlacedFeature& f : view->ShownPreview()->Features) {
     if (f.GroupIndex == 1 && view->picMapView->FeatureAt(f.TileY, f.TileX) < 0) {
       hover(f.TileY, f.TileX);  // a rock the edit adds
@@ -296,9 +296,7 @@ int main(int argc, char* argv[]) {
   ok &= view->ShowMapFeaturesFrom(mapPath, error);
   QFile::remove(mapPath);
   view->picMapView->FitToWindow();
-  view->picMapView->ZoomAbout(2.5, QPointF(view->picMapView->width() * 0.8,
-                                           view->picMapView->height() * 0.25));
-  hover(22, 100);
+  hover(21, 101);  // a ruin
   ok &= Save(view, folder, "map-view-map-features.png");
   return ok ? 0 : 1;
 }

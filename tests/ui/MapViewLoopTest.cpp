@@ -454,7 +454,8 @@ TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownGreyAndNamedWithoutWritingTheM
   EXPECT_EQ(canvas()->MapFeatureAt(2, 1), -1);
   EXPECT_TRUE(view()->ReadoutFor(3, 5).contains("on the map: Boulder"));
   const QListWidgetItem* last = view()->lstLegend->item(view()->lstLegend->count() - 1);
-  EXPECT_EQ(last->text(), "map's own: stmk-map-features.tnt (2)");
+  EXPECT_EQ(last->text(), "on the map (2)");
+  EXPECT_TRUE(last->toolTip().endsWith("stmk-map-features.tnt"));
   // Drawn grey; the map file is untouched.
   canvas()->ShowOneToOne();
   for (int i = 0; i < 12; ++i) canvas()->ZoomAbout(1.25, QPointF(0, 0));

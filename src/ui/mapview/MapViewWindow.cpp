@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -578,11 +579,9 @@ void MapViewWindow::RebuildLegend() {
     item->setCheckState(g < shown.size() && !shown[g] ? Qt::Unchecked : Qt::Checked);
   }
   if (!mapFeaturesPath_.isEmpty()) {
-    new QListWidgetItem(Swatch(kMapFeatureColour),
-                        QString("map's own: %1 (%2)")
-                            .arg(QFileInfo(mapFeaturesPath_).fileName())
-                            .arg(mapFeatures_.size()),
-                        lstLegend);
+    auto* item = new QListWidgetItem(Swatch(kMapFeatureColour),
+                                     QString("on the map (%1)").arg(mapFeatures_.size()), lstLegend);
+    item->setToolTip(QDir::toNativeSeparators(mapFeaturesPath_));
   }
   rebuildingLegend_ = false;
   UpdateLegendNote();
