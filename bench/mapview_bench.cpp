@@ -72,18 +72,31 @@ void BM_MaskShownAfterEdit1024(benchmark::State& state) {
   bool shown = false;
   QObject::connect(&view, &MapViewWindow::MaskShown, [&] { shown = true; });
   QApplication::processEvents();
+  // Each edit a value not seen before (the edge distance grows a pixel), so
+  // no step finds its stage computed already; the other stages are kept.
   std::int32_t step = 0;
-  for (auto _ : state) {
-    // The edit: the group's edge distance changes.
+  const auto edit = [&] {
     shown = false;
-    document.SetGroupField(group, GroupField::RestEdgeDistMin, 32 + (++step % 2));
+    document.SetGroupField(group, GroupField::RestEdgeDistMin, 32 + ++step);
     while (!shown) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     view.picMapView->repaint();
+  };
+  edit();  // the first mask computes every stage
+  while (view.ShownMasks() == nullptr || !view.ShownMasks()->StagesDone) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  }
+  for (auto _ : state) {
+    edit();
   }
 }
-BENCHMARK(BM_MaskShownAfterEdit1024)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MaskShownAfterEdit1024)
+    ->Arg(0)
+    ->Arg(3)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 /// From the edit (a restriction of the last group changed through the
 /// document) to the preview of the whole run on the screen, with the
@@ -108,7 +121,7 @@ void BM_PreviewShownAfterEdit1024(benchmark::State& state) {
     shown = false;
     QElapsedTimer clock;
     clock.start();
-    document.SetGroupField(last, GroupField::RestEdgeDistMin, 32 + (++step % 2));
+    document.SetGroupField(last, GroupField::RestEdgeDistMin, 32 + ++step);
     longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
     while (!shown) {
       clock.restart();
@@ -120,7 +133,7 @@ void BM_PreviewShownAfterEdit1024(benchmark::State& state) {
   state.counters["longest_stall_ms"] = longest;
   state.counters["placed"] = static_cast<double>(view.ShownPreview()->Features.size());
 }
-BENCHMARK(BM_PreviewShownAfterEdit1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewShownAfterEdit1024)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct BigMap {
   Profile P;

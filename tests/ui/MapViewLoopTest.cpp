@@ -419,7 +419,8 @@ TEST_F(MapViewLoopTest, AfterEachEditTheMaskIsTheEnginesChanceFloatForFloat) {
     ASSERT_TRUE(masks);
     EXPECT_EQ(masks->Shown, chance(ChanceAll));
     for (std::uint32_t s = 0; s < 5; ++s) {
-      EXPECT_EQ(masks->Stages[s], chance(1U << s)) << "stage " << s;
+      ASSERT_TRUE(masks->Stages[s]);
+      EXPECT_EQ(*masks->Stages[s], chance(1U << s)) << "stage " << s;
     }
   }
 }

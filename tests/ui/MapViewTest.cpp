@@ -269,7 +269,8 @@ TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDeci
   ASSERT_NE(canvas()->Mask(), nullptr);
   EXPECT_EQ(*canvas()->Mask(), masks->Shown);
   for (std::uint32_t s = 0; s < 5; ++s) {
-    EXPECT_EQ(masks->Stages[s], Chance(p, 1, 1U << s)) << "stage " << s;
+    ASSERT_TRUE(masks->Stages[s]);
+    EXPECT_EQ(*masks->Stages[s], Chance(p, 1, 1U << s)) << "stage " << s;
   }
   EXPECT_TRUE(view()->lblMaskCaption->text().contains("group 1 'Rocks': all stages"));
 

@@ -3,7 +3,32 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace stmk {
+
+namespace {
+
+/// Background work yields to the window thread: on a machine with few cores
+/// a job's threads (and the parallel loops they start, which inherit it)
+/// would otherwise take the window thread's turns and make it stutter.
+void LowerThisThreadsPriority() {
+#ifdef _WIN32
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#else
+  // On Linux a nice value belongs to the thread.
+  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+  setpriority(PRIO_PROCESS, thread, getpriority(PRIO_PROCESS, thread) + 5);
+#endif
+}
+
+}  // namespace
 
 LatestJob::~LatestJob() { Cancel(); }
 
@@ -54,6 +79,7 @@ void LatestJob::Start(QObject* receiver, Work work) {
   latest_.Ended = ended;
   QPointer<QObject> target(receiver);
   latest_.Handle = std::thread([cancelled, ended, target, work = std::move(work)] {
+    LowerThisThreadsPriority();
     const Deliver deliver = [cancelled, target](std::function<void()> result) {
       QMetaObject::invokeMethod(
           target.data(),

@@ -369,8 +369,7 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
   }
   // Small tiles: dots (a preview's: rings) into a picture of the canvas,
   // drawn at once.
-  QImage dots(size(), QImage::Format_ARGB32_Premultiplied);
-  dots.fill(Qt::transparent);
+  QImage& dots = Scratch();
   const int dot = marker == Marker::Hollow ? 3 : (scale_ >= 1.5 ? static_cast<int>(scale_) : 2);
   const int w = dots.width();
   const int h = dots.height();
@@ -391,6 +390,14 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
   painter.drawImage(0, 0, dots);
 }
 
+QImage& MapCanvas::Scratch() const {
+  if (scratch_.size() != size()) {
+    scratch_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+  }
+  scratch_.fill(Qt::transparent);
+  return scratch_;
+}
+
 void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
                                   const FeatureBuckets& set, Marker marker) const {
   const int w = width();
@@ -398,12 +405,13 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
   if (w <= 0 || h <= 0) {
     return;
   }
-  // Per screen pixel: the number of features and the sum of their colours.
-  struct Sum {
-    std::uint32_t Count = 0;
-    std::uint32_t R = 0, G = 0, B = 0;
-  };
-  std::vector<Sum> sums(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  // Per screen pixel the number of features and the sum of their colours,
+  // in a buffer kept between paints; only the pixels touched are cleared.
+  const auto pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  if (shareSums_.size() != pixels) {
+    shareSums_.assign(pixels, ShareSum{});
+  }
+  shareTouched_.clear();
   set.ForEachIn(visible, [&](const PlacedFeature& f) {
     if (marker != Marker::Map && !GroupShown(f.GroupIndex)) {
       return;
@@ -414,8 +422,12 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
     if (x < 0 || y < 0 || x >= w || y >= h) {
       return;
     }
-    Sum& sum = sums[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                    static_cast<std::size_t>(x)];
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(x);
+    ShareSum& sum = shareSums_[at];
+    if (sum.Count == 0) {
+      shareTouched_.push_back(static_cast<std::uint32_t>(at));
+    }
     const auto colour =
         static_cast<QRgb>(marker == Marker::Map ? kMapFeatureColour : ColourOf(f.GroupIndex));
     ++sum.Count;
@@ -423,27 +435,29 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
     sum.G += static_cast<std::uint32_t>(qGreen(colour));
     sum.B += static_cast<std::uint32_t>(qBlue(colour));
   });
+  if (shareTouched_.empty()) {
+    return;
+  }
   // A pixel covers 1/scale² tiles; its features' share of them sets how much
   // of their colour covers the map (a preview's at half strength).
   const double tilesPerPixel = 1.0 / (scale_ * scale_);
   const double strength = marker == Marker::Hollow ? 0.5 : 1.0;
-  QImage shares(size(), QImage::Format_ARGB32_Premultiplied);
-  shares.fill(Qt::transparent);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(shares.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const Sum& sum =
-          sums[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-      if (sum.Count == 0) {
-        continue;
-      }
-      const double share = std::min(1.0, sum.Count / tilesPerPixel) * strength;
-      const int alpha = std::max(1, static_cast<int>(std::lround(share * 255.0)));
-      const auto mean = [&](std::uint32_t total) {
-        return static_cast<int>(std::lround(total / static_cast<double>(sum.Count) * alpha / 255.0));
-      };
-      line[x] = qRgba(mean(sum.R), mean(sum.G), mean(sum.B), alpha);
-    }
+  QImage& shares = Scratch();
+  auto* bits = reinterpret_cast<QRgb*>(shares.bits());
+  const auto stride = static_cast<std::size_t>(shares.bytesPerLine() / 4);
+  for (const std::uint32_t at : shareTouched_) {
+    ShareSum& sum = shareSums_[at];
+    const double share = std::min(1.0, sum.Count / tilesPerPixel) * strength;
+    const auto alpha = static_cast<std::uint32_t>(std::max(1.0, share * 255.0 + 0.5));
+    const auto mean = [&](std::uint32_t total) {
+      // The mean colour, premultiplied by alpha, rounded.
+      const std::uint64_t count = sum.Count;
+      return static_cast<int>((std::uint64_t{total} * alpha + count * 255 / 2) / (count * 255));
+    };
+    const std::size_t x = at % static_cast<std::size_t>(w);
+    const std::size_t y = at / static_cast<std::size_t>(w);
+    bits[y * stride + x] = qRgba(mean(sum.R), mean(sum.G), mean(sum.B), static_cast<int>(alpha));
+    sum = ShareSum{};
   }
   painter.drawImage(0, 0, shares);
 }

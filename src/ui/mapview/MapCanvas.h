@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
@@ -206,6 +207,18 @@ class MapCanvas : public QWidget {
   std::vector<PlacedFeature> mapFeatureTiles_;
   std::vector<std::string> mapFeatureNames_;
   std::vector<Rgb> groupColours_;
+  /// DrawFeatureShares' sums per screen pixel, kept zero between paints, and
+  /// the pixels a paint touched.
+  struct ShareSum {
+    std::uint32_t Count = 0;
+    std::uint32_t R = 0, G = 0, B = 0;
+  };
+  mutable std::vector<ShareSum> shareSums_;
+  /// A transparent picture of the canvas's size for a layer, drawn at once;
+  /// kept between paints.
+  [[nodiscard]] QImage& Scratch() const;
+  mutable QImage scratch_;
+  mutable std::vector<std::uint32_t> shareTouched_;
 
   double scale_ = 1.0;
   QPointF origin_;  ///< x: column, y: row

@@ -19,12 +19,19 @@ ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height,
     return {};
   }
   const int alpha = static_cast<int>(std::lround(255.0 * kMaskOpacity));
+  // Masks are mostly plateaus of one chance: a colour is worked out once a run.
+  float last = -1.0F;
+  QRgb colour = 0;
   for (std::int32_t i = 0; i < height; ++i) {
     auto* line = reinterpret_cast<QRgb*>(picture.scanLine(i));
     const float* p = chance.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
     for (std::int32_t j = 0; j < width; ++j) {
-      const Rgb c = ChanceColour(p[j]);
-      line[j] = qRgba(qRed(c), qGreen(c), qBlue(c), alpha);
+      if (p[j] != last) {
+        last = p[j];
+        const Rgb c = ChanceColour(last);
+        colour = qRgba(qRed(c), qGreen(c), qBlue(c), alpha);
+      }
+      line[j] = colour;
     }
   }
   return ImagePyramid(std::move(picture));
@@ -110,7 +117,7 @@ std::uint64_t MaskCalculator::Start(const Profile& profile, std::int32_t group,
       show(std::move(shown));
     }
     for (std::size_t s = 0; s < kStageCount; ++s) {
-      masks->Stages[s] = *stages[s];
+      masks->Stages[s] = stages[s];
     }
     masks->StagesDone = true;
     hand(masks);

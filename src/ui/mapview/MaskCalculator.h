@@ -31,8 +31,9 @@ struct GroupMasks {
   std::vector<float> Shown;
   /// `Shown` in the mask colours, ready to draw.
   std::shared_ptr<const ImagePyramid> ShownPicture;
-  /// Edge, height, slope, groups, locations; empty until computed.
-  std::array<std::vector<float>, 5> Stages;
+  /// Edge, height, slope, groups, locations; null until computed (shared
+  /// with the calculator's kept stages).
+  std::array<std::shared_ptr<const std::vector<float>>, 5> Stages;
   bool StagesDone = false;
 };
 

@@ -128,7 +128,7 @@ QStringList StageReadout(const Profile& profile, const GroupMasks& masks, std::i
     return parts;
   }
   for (std::size_t s = 0; s < masks.Stages.size(); ++s) {
-    if (t >= masks.Stages[s].size()) {
+    if (!masks.Stages[s] || t >= masks.Stages[s]->size()) {
       continue;
     }
     const StageExplanation explained =
@@ -136,7 +136,7 @@ QStringList StageReadout(const Profile& profile, const GroupMasks& masks, std::i
     const QString reason = explained.Reason ? ReasonText(profile, *explained.Reason) : QString();
     QString part = QString("%1 %2")
                        .arg(kStageNames[s])
-                       .arg(static_cast<double>(masks.Stages[s][t]), 0, 'f', 3);
+                       .arg(static_cast<double>((*masks.Stages[s])[t]), 0, 'f', 3);
     if (!reason.isEmpty()) part += " (" + reason + ")";
     parts << part;
   }
