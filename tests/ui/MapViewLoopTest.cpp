@@ -186,6 +186,14 @@ TEST_F(MapViewLoopTest, AnEditRestartsThePreviewAndTheLegendSaysWhenItIsOlder) {
   const int shown = canvas()->PreviewFeatureAt(f.TileY, f.TileX);
   ASSERT_GE(shown, 0);
   EXPECT_TRUE(view()->ReadoutFor(f.TileY, f.TileX).contains("preview: group"));
+
+  // A run that a start check would stop: the note says which.
+  document().SetAreaField(AreaField::Width, 0);
+  const auto none = WaitForPreview();
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->End, RunEnd::FailedCheck);
+  EXPECT_TRUE(view()->lblLegendNote->text().contains("places nothing: the area holds no tile"))
+      << view()->lblLegendNote->text().toStdString();
 }
 
 TEST_F(MapViewLoopTest, TheViewKeepsItsGroupThroughARunAHeightmapLoadAndAnUndo) {
@@ -303,6 +311,11 @@ TEST_F(MapViewLoopTest, TheReadoutPanelShowsEveryLineInFullAtTheSmallestSize) {
   // Unload and New clear it.
   QTest::mouseClick(window->cmdHeightmapUnload, Qt::LeftButton);
   QApplication::processEvents();
+  EXPECT_TRUE(view()->lblReadout->text().isEmpty());
+  document().Undo();
+  QApplication::sendEvent(canvas(), &move);
+  EXPECT_FALSE(view()->lblReadout->text().isEmpty());
+  document().ReplaceProfile(Profile{});  // as New does
   EXPECT_TRUE(view()->lblReadout->text().isEmpty());
 }
 

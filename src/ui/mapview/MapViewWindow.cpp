@@ -537,6 +537,23 @@ std::vector<std::int32_t> CountPerGroup(const std::vector<PlacedFeature>& featur
   return counts;
 }
 
+/// Why a preview run placed nothing, for the legend's note.
+QString WhyNothing(const PreviewResult& preview) {
+  if (preview.End != RunEnd::FailedCheck) {
+    return "the area is too large to hold";
+  }
+  switch (preview.Check) {
+    case StartCheck::AreaTooLarge:
+      return "the area reaches beyond 32768 tiles";
+    case StartCheck::NoTiles:
+      return "the area holds no tile";
+    case StartCheck::NoFeatures:
+      return "no group has a feature name";
+    default:
+      return "a start check fails";
+  }
+}
+
 }  // namespace
 
 std::vector<bool> MapViewWindow::ShownGroups() const {
@@ -650,9 +667,7 @@ void MapViewWindow::UpdateLegendNote() {
                                .arg(preview_->Seed)
                          : QString("Preview: a run with seed %1 places nothing: %2.")
                                .arg(preview_->Seed)
-                               .arg(preview_->End == RunEnd::FailedCheck
-                                        ? "a start check fails"
-                                        : "the area is too large to hold");
+                               .arg(WhyNothing(*preview_));
       if (preview_->OverlapIgnored) {
         note += " The area overlaps the heightmap: shown as a run that goes on with the "
                 "heightmap ignored.";
