@@ -151,11 +151,11 @@ void DrawDistanceCircles(PixelCanvas& canvas, const RgbPicture& picture, const P
       std::min({points.size(), profile.Locations.size(), group.RestLocation.size()});
   for (std::size_t k = 0; k < count; ++k) {
     const DistanceRestriction& r = group.RestLocation[k];
-    const auto [cy, cx] = LocationCentre(points[k], profile.Area, scale);
+    const auto centre = LocationCentre(points[k], profile.Area, scale);
     // Distances are in area pixels, 16 to a tile.
     const auto circle = [&](double distance, Rgb colour, bool dashed) {
-      DrawCircle(canvas, picture.Height, picture.Width, cy, cx, distance / 16.0 * scale, colour,
-                 dashed);
+      DrawCircle(canvas, picture.Height, picture.Width, centre.first, centre.second,
+                 distance / 16.0 * scale, colour, dashed);
     };
     if (r.UseDistMin == 1) {
       circle(r.DistMin, kCircleMinColour, false);
@@ -293,22 +293,18 @@ std::vector<Rgb> ShadeTiles(const Profile& profile, MapExtent extent) {
   return tiles;
 }
 
-std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t scale,
-                                           const PictureLayers& layers) {
-  const MapExtent extent = MapExtentOf(profile);
-  if (scale < 1 || extent.Height <= 0 || extent.Width <= 0 || !IsDrawable(extent)) {
-    return std::nullopt;
-  }
-  const std::int64_t width = extent.Width * scale;
-  const std::int64_t height = extent.Height * scale;
-  if (width * height > kMaxPicturePixels || width > INT32_MAX || height > INT32_MAX) {
-    return std::nullopt;
-  }
-  std::vector<Rgb> tiles = ShadeTiles(profile, extent);
+namespace {
+
+/// The colour of each map tile with the tile layers laid on the shading:
+/// the mask, the map's own features, the placed and the previewed features.
+void LayTileLayers(const Profile& profile, MapExtent extent, const PictureLayers& layers,
+                   std::vector<Rgb>& tiles) {
   const auto tileAt = [&](std::int64_t r, std::int64_t c) -> Rgb& {
     return tiles[static_cast<std::size_t>(r * extent.Width + c)];
   };
-
+  const auto onMap = [&](std::int64_t r, std::int64_t c) {
+    return r >= 0 && c >= 0 && r < extent.Height && c < extent.Width;
+  };
   const PlacementArea& area = profile.Area;
   if (layers.Mask != nullptr &&
       layers.Mask->size() == static_cast<std::size_t>(std::max(0, area.Height)) *
@@ -327,10 +323,9 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
   }
   if (layers.MapFeatures != nullptr) {
     for (const MapFeature& f : *layers.MapFeatures) {
-      if (f.Row < 0 || f.Column < 0 || f.Row >= extent.Height || f.Column >= extent.Width) {
-        continue;
+      if (onMap(f.Row, f.Column)) {
+        tileAt(f.Row, f.Column) = kMapFeatureColour;
       }
-      tileAt(f.Row, f.Column) = kMapFeatureColour;
     }
   }
   const auto colourOf = [&](std::int32_t group) {
@@ -349,24 +344,40 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
   };
   if (layers.Features) {
     for (const PlacedFeature& f : profile.PlacedFeatures) {
-      if (!shown(f.GroupIndex)) {
-        continue;
+      if (shown(f.GroupIndex) && onMap(f.TileY, f.TileX)) {
+        tileAt(f.TileY, f.TileX) = colourOf(f.GroupIndex);
       }
-      if (f.TileY < 0 || f.TileX < 0 || f.TileY >= extent.Height || f.TileX >= extent.Width) {
-        continue;
-      }
-      tileAt(f.TileY, f.TileX) = colourOf(f.GroupIndex);
     }
   }
   if (layers.PreviewFeatures != nullptr) {
     for (const PlacedFeature& f : *layers.PreviewFeatures) {
-      if (f.TileY >= 0 && f.TileX >= 0 && f.TileY < extent.Height && f.TileX < extent.Width &&
-          shown(f.GroupIndex)) {
+      if (shown(f.GroupIndex) && onMap(f.TileY, f.TileX)) {
         tileAt(f.TileY, f.TileX) =
             BlendColour(tileAt(f.TileY, f.TileX), colourOf(f.GroupIndex), kPreviewOpacity);
       }
     }
   }
+}
+
+}  // namespace
+
+std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t scale,
+                                           const PictureLayers& layers) {
+  const MapExtent extent = MapExtentOf(profile);
+  if (scale < 1 || extent.Height <= 0 || extent.Width <= 0 || !IsDrawable(extent)) {
+    return std::nullopt;
+  }
+  const std::int64_t width = extent.Width * scale;
+  const std::int64_t height = extent.Height * scale;
+  if (width * height > kMaxPicturePixels || width > INT32_MAX || height > INT32_MAX) {
+    return std::nullopt;
+  }
+  std::vector<Rgb> tiles = ShadeTiles(profile, extent);
+  LayTileLayers(profile, extent, layers, tiles);
+  const auto tileAt = [&](std::int64_t r, std::int64_t c) -> Rgb& {
+    return tiles[static_cast<std::size_t>(r * extent.Width + c)];
+  };
+  const PlacementArea& area = profile.Area;
 
   RgbPicture picture;
   picture.Width = static_cast<std::int32_t>(width);

@@ -790,10 +790,12 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
   if (wholeMapScale) {
     const std::vector<bool> shown = ShownGroups();
     std::vector<Rgb> colours;
+    colours.reserve(profile_.Groups.size());
     for (std::int32_t g = 0; g < profile_.GroupCount(); ++g) {
       colours.push_back(picMapView->ColourOf(g));
     }
     std::vector<AreaPixel> points;
+    points.reserve(profile_.Locations.size());
     for (const Location& location : profile_.Locations) {
       const PixelPoint point = LocationPoint(profile_, location);
       points.push_back({point.Y, point.X});
