@@ -1,22 +1,47 @@
 #include "ui/ProgramLook.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <array>
 #include <cmath>
+#include <mutex>
+
+// The resources of a static library are registered by hand (at global scope,
+// as Qt's macro asks).
+static void RegisterFontResources() { Q_INIT_RESOURCE(fonts); }
 
 namespace stmk {
 
+namespace {
+
+/// Makes the fonts the program carries known to Qt, once, before the first
+/// font of the program is made.
+void LoadProgramFonts() {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    RegisterFontResources();
+    for (const char* font : {"LiberationSans-Regular", "LiberationSans-Bold",
+                             "LiberationMono-Regular", "LiberationMono-Bold"}) {
+      QFontDatabase::addApplicationFont(QString(":/fonts/%1.ttf").arg(font));
+    }
+  });
+}
+
+}  // namespace
+
 QFont ProgramFont() {
+  LoadProgramFonts();
   QFont font("Liberation Sans");
   font.setPixelSize(11);
   return font;
 }
 
 QFont ProgramMonoFont(double points) {
+  LoadProgramFonts();
   QFont font("Liberation Mono");
   // Points at 96 dots per inch, so that the layout does not follow the screen.
   font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));

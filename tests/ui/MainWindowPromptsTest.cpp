@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "ui/Prompts.h"
@@ -28,6 +29,12 @@ TEST(QtNameFilterTest, TurnsDescriptionPatternPairsIntoQtFilters) {
   }
 }
 
+/// A folder as the dialogs give it on this system ("/maps" on Linux, a
+/// drive's "\\maps" on Windows).
+std::string Folder(const char* path) {
+  return QDir::toNativeSeparators(QDir(path).absolutePath()).toStdString();
+}
+
 TEST(DialogMemoryTest, EachKindOfDialogStartsWhereItsLastFileWasChosenAndOpenProposesNoName) {
   DialogMemory memory;
   FileDialogRequest load;  // "Load...": the program's folder, no name
@@ -42,21 +49,21 @@ TEST(DialogMemoryTest, EachKindOfDialogStartsWhereItsLastFileWasChosenAndOpenPro
   save.InitialFolder = "/program";
   save.FileName = "Untitled";
 
-  EXPECT_EQ(memory.StartOf(implant).Folder, "/profiles");  // nothing chosen yet
+  EXPECT_EQ(memory.StartOf(implant).Folder, "/profiles");  // nothing chosen yet: as asked
   EXPECT_EQ(memory.StartOf(implant).FileName, "");
 
   memory.Remember(load, "/maps/island.tnt");  // the heightmap's map
-  EXPECT_EQ(memory.StartOf(implant).Folder, "/maps");
+  EXPECT_EQ(memory.StartOf(implant).Folder, Folder("/maps"));
   EXPECT_EQ(memory.StartOf(implant).FileName, "") << "no name is proposed for a map to change";
-  EXPECT_EQ(memory.StartOf(load).Folder, "/maps");
+  EXPECT_EQ(memory.StartOf(load).Folder, Folder("/maps"));
   EXPECT_EQ(memory.StartOf(load).FileName, "") << "an Open dialog proposes no name";
 
   memory.Remember(implant, "/other/coast.tnt");
   EXPECT_EQ(memory.StartOf(save).Folder, "/program");  // no profile chosen yet
   memory.Remember(save, "/profiles/forest.stmk");      // another kind of file
-  EXPECT_EQ(memory.StartOf(implant).Folder, "/other");
-  EXPECT_EQ(memory.StartOf(load).Folder, "/other");
-  EXPECT_EQ(memory.StartOf(save).Folder, "/profiles");
+  EXPECT_EQ(memory.StartOf(implant).Folder, Folder("/other"));
+  EXPECT_EQ(memory.StartOf(load).Folder, Folder("/other"));
+  EXPECT_EQ(memory.StartOf(save).Folder, Folder("/profiles"));
   EXPECT_EQ(memory.StartOf(save).FileName, "Untitled");
 }
 
@@ -65,8 +72,14 @@ TEST(DialogMemoryTest, DialogsStartInTheProgramsFolderOnlyWhenTheUserCanWriteThe
   EXPECT_EQ(DialogFolderFor(portable.path().toStdString()), portable.path().toStdString());
   // An installed program's folder the user cannot write (here: one that is
   // not there at all, which no user can write, root included).
+#ifdef Q_OS_WIN
+  // On Windows a user's files live in Documents.
+  const QString own = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+  const QString own = QDir::homePath();
+#endif
   EXPECT_EQ(DialogFolderFor("/no/such/program/folder"),
-            QDir::toNativeSeparators(QDir::homePath()).toStdString());
+            QDir::toNativeSeparators(own).toStdString());
 }
 
 }  // namespace

@@ -477,10 +477,12 @@ TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownGreyAndNamedWithoutWritingTheM
   const double s = canvas()->Scale();
   const QImage shown = canvas()->grab().toImage();
   EXPECT_EQ(shown.pixel(static_cast<int>(2.5 * s), static_cast<int>(1.5 * s)), kMapFeatureColour);
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> after((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  EXPECT_EQ(after, bytes);
+  {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> after((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, bytes);
+  }  // closed: Windows removes no open file
   std::filesystem::remove(path);
   // A file that is not a map: refused with a reason, the layer kept.
   EXPECT_FALSE(view()->ShowMapFeaturesFrom("/no/such/map.tnt", error));

@@ -243,6 +243,7 @@ void MapCanvas::ZoomAbout(double factor, QPointF anchor) {
   const QPointF tile = origin_ + anchor / scale_;
   scale_ = next;
   origin_ = tile - anchor / scale_;
+  KeepMapInView();
   update();
   emit ViewChanged();
 }

@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,6 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(4, 4, 4, 4);
 
-  auto* bar = new QHBoxLayout;
   cmdFit = MakeButton(central, "cmdFit", "Fit");
   cmdOneToOne = MakeButton(central, "cmdOneToOne", "1:1");
   cmbGroup = new QComboBox(central);
@@ -130,20 +130,30 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
                                               static_cast<qsizetype>(kind.StageTitle.size())));
   }
   cmdSaveImage = MakeButton(central, "cmdSaveImage", "Save Image...");
+  // Two tool bars: the view and its layers, then the map's own features and
+  // the picture. A window narrower than a bar shows the rest behind the
+  // bar's extension button.
+  auto* viewBar = addToolBar("View");
+  viewBar->setObjectName("tbrView");
   for (QWidget* w : std::initializer_list<QWidget*>{
            cmdFit, cmdOneToOne, cmbGroup, chkLayerArea, chkLayerFeatures, chkLayerLocations,
            chkLayerCircles, chkLayerMask, cmbMaskStage, chkLayerPreview}) {
-    bar->addWidget(w);
+    viewBar->addWidget(w);
   }
-  bar->addStretch(1);
-  layout->addLayout(bar);
-  // A second row: the map's own features and the picture.
-  auto* bar2 = new QHBoxLayout;
-  bar2->addWidget(cmdMapFeatures);
-  bar2->addWidget(chkLayerMapFeatures);
-  bar2->addStretch(1);
-  bar2->addWidget(cmdSaveImage);
-  layout->addLayout(bar2);
+  addToolBarBreak();
+  auto* fileBar = addToolBar("Map Features and Picture");
+  fileBar->setObjectName("tbrFiles");
+  fileBar->addWidget(cmdMapFeatures);
+  fileBar->addWidget(chkLayerMapFeatures);
+  auto* spacer = new QWidget(fileBar);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  fileBar->addWidget(spacer);
+  fileBar->addWidget(cmdSaveImage);
+  for (QToolBar* bar : {viewBar, fileBar}) {
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setEnabled(false);  // no context menu hides them
+  }
 
   auto* splitter = new QSplitter(Qt::Horizontal, central);
   picMapView = new MapCanvas(profile_, splitter);
