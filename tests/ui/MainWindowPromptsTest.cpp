@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -32,7 +33,7 @@ TEST(QtNameFilterTest, TurnsDescriptionPatternPairsIntoQtFilters) {
 /// A folder as the dialogs give it on this system ("/maps" on Linux, a
 /// drive's "\\maps" on Windows).
 std::string Folder(const char* path) {
-  return QDir::toNativeSeparators(QDir(path).absolutePath()).toStdString();
+  return QDir::toNativeSeparators(QFileInfo(QString(path) + "/file").absolutePath()).toStdString();
 }
 
 TEST(DialogMemoryTest, EachKindOfDialogStartsWhereItsLastFileWasChosenAndOpenProposesNoName) {
