@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -137,6 +138,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadAll(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -521,7 +524,7 @@ class Session {
         add("append", w, 3, Text(name));
         add("paste", w, 2, Text(name));
         // A name longer than the file can hold, pasted: "count character".
-        if (name) add("pastemany", w, 1, "70000 n");
+        if (name) add("pastemany", w, 1, "65536 n");
         add("key", w, 3, name ? (Chance(50) ? "Enter" : "Insert") : (Chance(50) ? "Backspace" : "Enter"));
       } else if (w->objectName() == "picMapView") {
         const int x = Below(w->width());
@@ -666,6 +669,25 @@ class Session {
     return numbers;
   }
 
+  /// Types as a keyboard does; QTest's own typing knows ASCII only, so
+  /// other characters arrive as key events carrying their text.
+  static void TypeText(QWidget* w, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+        QTest::keyClick(w, c.toLatin1());
+        continue;
+      }
+      const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+      const QString unit = text.mid(i, length);
+      i += length - 1;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, unit);
+      QApplication::sendEvent(w, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, unit);
+      QApplication::sendEvent(w, &release);
+    }
+  }
+
   void Focus(QWidget* w) {
     Activate(w->window());
     w->setFocus(Qt::MouseFocusReason);
@@ -755,7 +777,7 @@ class Session {
         QApplication::clipboard()->setText(arg);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
       } else {
-        QTest::keyClicks(box, arg);
+        TypeText(box, arg);
       }
     } else if (a.Verb == "wheel" || a.Verb == "hover" || a.Verb == "drag") {
       const std::vector<int> n = Numbers(a.Arg);
@@ -864,35 +886,49 @@ class Session {
     if (files_.HashInputs() != inputsHash_) Fail("inputs-changed", "a file the monkey did not mean to write changed");
     CheckWindows();
     if (fault_) return;
+    // Back to the last New or Open, forward to where the history stood,
+    // and when steps had been undone before, on to the newest and back.
     QUndoStack* stack = window_->document().undoStack();
     const Bytes now = Current();
-    for (int i = 0; stack->canUndo() && i < 100000 && !fault_; ++i) {
-      if (!window_->mnuEditUndo->isEnabled()) {
-        Fail("undo-disabled", "Undo is disabled while the history has a step to undo");
-        return;
-      }
-      window_->mnuEditUndo->trigger();
-    }
+    const int index = stack->index();
+    if (!Walk(window_->mnuEditUndo, [stack] { return stack->canUndo(); })) return;
     if (Current() != baseline_) {
       Fail("undo-all", "undoing every step does not give the profile of the last New or Open");
       return;
     }
     CheckWindows();
-    for (int i = 0; stack->canRedo() && i < 100000 && !fault_; ++i) {
-      if (!window_->mnuEditRedo->isEnabled()) {
-        Fail("redo-disabled", "Redo is disabled while the history has a step to redo");
+    if (!Walk(window_->mnuEditRedo, [stack, index] { return stack->index() < index; })) return;
+    if (Current() != now) {
+      Fail("redo-all", "redoing every step undone does not give the profile from before the undo");
+      return;
+    }
+    if (stack->canRedo()) {
+      if (!Walk(window_->mnuEditRedo, [stack] { return stack->canRedo(); })) return;
+      CheckWindows();
+      if (!Walk(window_->mnuEditUndo, [stack, index] { return stack->index() > index; })) return;
+      if (Current() != now) {
+        Fail("redo-undo", "redoing the steps undone before and undoing them again does not give the profile back");
         return;
       }
-      window_->mnuEditRedo->trigger();
-    }
-    if (Current() != now) {
-      Fail("redo-all", "redoing every step does not give the profile from before the undo");
-      return;
     }
     CheckWindows();
     QCoreApplication::processEvents();
     DrainWarnings(count_);
     beat_.restart();
+  }
+
+  /// Triggers Undo or Redo while `more` holds; false (a fault) when the
+  /// menu item is disabled although the history has a step.
+  template <typename More>
+  bool Walk(QAction* item, More more) {
+    for (int i = 0; more() && i < 100000; ++i) {
+      if (!item->isEnabled()) {
+        Fail("edit-menu", item->objectName().toStdString() + " is disabled while the history has a step for it");
+        return false;
+      }
+      item->trigger();
+    }
+    return !fault_;
   }
 
   void RoundTrip() {
@@ -1114,8 +1150,13 @@ std::optional<ChosenFile> MonkeyPrompts::ChooseFile(QWidget* /*owner*/, const Fi
         const fs::path file = files.Out / ("file-" + std::to_string(i) + ".stmk");
         if (fs::exists(file)) saved.push_back(file);
       }
-      if (r < 50) path = pick(files.GoodProfiles).string();
-      else if (r < 70 && !saved.empty()) path = pick(saved).string();
+      if (r < 50) {
+        // A copy, so that a later Save in place writes no input.
+        const fs::path copy = files.Out / ("opened-" + std::to_string(Rng() % 2) + ".stmk");
+        std::error_code ec;
+        fs::copy_file(pick(files.GoodProfiles), copy, fs::copy_options::overwrite_existing, ec);
+        path = copy.string();
+      } else if (r < 70 && !saved.empty()) path = pick(saved).string();
       else path = pick(files.BadProfiles).string();
       OpenedPath = path;
     } else if (request.Save) {
