@@ -503,7 +503,7 @@ class Session {
       if (w->window() != window || !Usable(w) || w->objectName().isEmpty()) continue;
       if (auto* button = qobject_cast<QPushButton*>(w)) {
         int weight = 3;
-        if (button->objectName() == "cmdPlacementStart") weight = inRun ? 3 : 5;
+        if (button->objectName() == "cmdPlacementStart") weight = inRun ? 3 : 12;
         if (button->objectName() == "cmdSaveImage" || button->objectName() == "cmdMapFeatures") weight = 1;
         add("click", w, weight);
       } else if (qobject_cast<QCheckBox*>(w) != nullptr) {
@@ -556,7 +556,7 @@ class Session {
     const std::array<std::pair<const char*, int>, 9> menus = {{{"mnuEditUndo", 8},
                                                                 {"mnuEditRedo", 5},
                                                                 {"mnuFileNew", 1},
-                                                                {"mnuFileOpen", 3},
+                                                                {"mnuFileOpen", 5},
                                                                 {"mnuFileSave", 1},
                                                                 {"mnuFileSaveAs", 2},
                                                                 {"mnuViewMapView", 1},
