@@ -146,7 +146,8 @@ Bytes ReadAll(const fs::path& path) {
 
 void WriteAll(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 TntMap MakeMap(std::int32_t width, std::int32_t height, int salt) {
@@ -250,7 +251,8 @@ struct ScratchFiles {
       BadProfiles.push_back(Inputs / name);
       WriteAll(BadProfiles.back(), bytes);
     };
-    bad("cut.stmk", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
+    bad("cut.stmk",
+        Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
     Bytes later = good;
     later[0] = 7;
     bad("later.stmk", later);
@@ -258,7 +260,8 @@ struct ScratchFiles {
     older[0] = 3;
     bad("older.stmk", older);
     Bytes garbage(97);
-    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+      garbage[i] = static_cast<std::uint8_t>(i * 37 + 11);
     bad("garbage.stmk", garbage);
     bad("empty.stmk", {});
     BadProfiles.push_back(Inputs / "missing.stmk");
@@ -271,10 +274,12 @@ struct ScratchFiles {
   [[nodiscard]] std::uint64_t HashInputs() const {
     std::uint64_t hash = 1469598103934665603ULL;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(Inputs)) files.push_back(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(Inputs))
+      files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-      for (const char c : file.string()) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+      for (const char c : file.string())
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
       if (fs::is_regular_file(file)) {
         for (const std::uint8_t b : ReadAll(file)) hash = (hash ^ b) * 1099511628211ULL;
       }
@@ -296,7 +301,8 @@ void RecordQtMessage(QtMsgType type, const QMessageLogContext& /*context*/, cons
   }
   const std::string message = text.toStdString();
   // The offscreen platform's own notes, which say nothing about the program.
-  for (const char* harmless : {"propagateSizeHints", "QFont::setPointSizeF", "This plugin does not support"}) {
+  for (const char* harmless :
+       {"propagateSizeHints", "QFont::setPointSizeF", "This plugin does not support"}) {
     if (message.find(harmless) != std::string::npos) return;
   }
   QtWarnings().push_back(message);
@@ -476,15 +482,30 @@ class Session {
 
   std::string Text(bool name) {
     static const std::array<const char*, 40> numbers = {
-        "0",  "1",   "7",    "12",   "255",   "256",  "-1",         "-5",    "+3",       "1.5",
-        "0.5", "2.25", "12.345", ".",  "-",     "+",    "1e5",        "00012", "99999999999", "-99999",
-        "185364", "185365", "8192", "8193", "32767", "65535", "-192", "-193", "100", "50.0005",
-        "3,5", " 4 ", "1.", ".5", "9999999", "10000000", "100.001", "0.0001", "42", "-0"};
-    static const std::array<const char*, 14> words = {
-        "Trees", "Rocks 2", "  spaced  ", "Gr\xc3\xb6\xc3\x9f" "e", "\xe6\x9c\xa8\xe3\x80\x85",
-        "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1", "x", "abc", "Tree", "A", "caf\xc3\xa9", "\xe2\x82\xac", "Stone_1", "\xf0\x9f\x98\x80"};
+        "0",     "1",     "7",           "12",       "255",     "256",     "-1",   "-5",
+        "+3",    "1.5",   "0.5",         "2.25",     "12.345",  ".",       "-",    "+",
+        "1e5",   "00012", "99999999999", "-99999",   "185364",  "185365",  "8192", "8193",
+        "32767", "65535", "-192",        "-193",     "100",     "50.0005", "3,5",  " 4 ",
+        "1.",    ".5",    "9999999",     "10000000", "100.001", "0.0001",  "42",   "-0"};
+    static const std::array<const char*, 14> words = {"Trees",
+                                                      "Rocks 2",
+                                                      "  spaced  ",
+                                                      "Gr\xc3\xb6\xc3\x9f"
+                                                      "e",
+                                                      "\xe6\x9c\xa8\xe3\x80\x85",
+                                                      "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1",
+                                                      "x",
+                                                      "abc",
+                                                      "Tree",
+                                                      "A",
+                                                      "caf\xc3\xa9",
+                                                      "\xe2\x82\xac",
+                                                      "Stone_1",
+                                                      "\xf0\x9f\x98\x80"};
     const int r = Below(100);
-    if (r < 3) return std::string(static_cast<std::size_t>(100 + Below(300)), 'a' + static_cast<char>(Below(26)));
+    if (r < 3)
+      return std::string(static_cast<std::size_t>(100 + Below(300)),
+                         'a' + static_cast<char>(Below(26)));
     if (name ? r < 70 : r < 15) return words[static_cast<std::size_t>(Below(words.size()))];
     if (r < 80) return std::to_string(Below(r < 75 ? 100 : 1000000));
     return numbers[static_cast<std::size_t>(Below(numbers.size()))];
@@ -496,7 +517,8 @@ class Session {
   }
 
   void Collect(QWidget* window, std::vector<Candidate>& out, bool inRun) {
-    const auto add = [&](const std::string& verb, const QWidget* w, int weight, std::string arg = {}) {
+    const auto add = [&](const std::string& verb, const QWidget* w, int weight,
+                         std::string arg = {}) {
       if (weight > 0) out.push_back({{inRun, verb, NameOf(w), Draw32(), std::move(arg)}, weight});
     };
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -504,14 +526,16 @@ class Session {
       if (auto* button = qobject_cast<QPushButton*>(w)) {
         int weight = 3;
         if (button->objectName() == "cmdPlacementStart") weight = inRun ? 3 : 12;
-        if (button->objectName() == "cmdSaveImage" || button->objectName() == "cmdMapFeatures") weight = 1;
+        if (button->objectName() == "cmdSaveImage" || button->objectName() == "cmdMapFeatures")
+          weight = 1;
         add("click", w, weight);
       } else if (qobject_cast<QCheckBox*>(w) != nullptr) {
         add("click", w, 4);
       } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        if (list->count() > 0) add("row", w, 6, std::to_string(Below(list->count() + 1) % list->count()));
-        static const std::array<const char*, 9> keys = {"Delete", "Plus", "Minus", "Equal", "Enter",
-                                                        "Insert", "Up", "Down", "Backspace"};
+        if (list->count() > 0)
+          add("row", w, 6, std::to_string(Below(list->count() + 1) % list->count()));
+        static const std::array<const char*, 9> keys = {
+            "Delete", "Plus", "Minus", "Equal", "Enter", "Insert", "Up", "Down", "Backspace"};
         add("key", w, 5, keys[static_cast<std::size_t>(Below(keys.size()))]);
       } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
         add("tab", w, 4, std::to_string(Below(tabs->count())));
@@ -525,14 +549,16 @@ class Session {
         add("paste", w, 2, Text(name));
         // A name longer than the file can hold, pasted: "count character".
         if (name) add("pastemany", w, 1, "65536 n");
-        add("key", w, 3, name ? (Chance(50) ? "Enter" : "Insert") : (Chance(50) ? "Backspace" : "Enter"));
+        add("key", w, 3,
+            name ? (Chance(50) ? "Enter" : "Insert") : (Chance(50) ? "Backspace" : "Enter"));
       } else if (w->objectName() == "picMapView") {
         const int x = Below(w->width());
         const int y = Below(w->height());
-        add("wheel", w, 2, std::to_string(x) + " " + std::to_string(y) + " " + (Chance(50) ? "120" : "-120"));
+        add("wheel", w, 2,
+            std::to_string(x) + " " + std::to_string(y) + " " + (Chance(50) ? "120" : "-120"));
         add("drag", w, 2,
-            std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(Below(w->width())) + " " +
-                std::to_string(Below(w->height())));
+            std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(Below(w->width())) +
+                " " + std::to_string(Below(w->height())));
         add("hover", w, 2, std::to_string(x) + " " + std::to_string(y));
       }
     }
@@ -549,28 +575,32 @@ class Session {
   Action Generate(bool inRun) {
     std::vector<Candidate> candidates;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && !w->objectName().isEmpty() && w->objectName() != "qt_scrollarea_viewport") {
+      if (w->isVisible() && !w->objectName().isEmpty() &&
+          w->objectName() != "qt_scrollarea_viewport") {
         Collect(w, candidates, inRun);
       }
     }
     const std::array<std::pair<const char*, int>, 9> menus = {{{"mnuEditUndo", 8},
-                                                                {"mnuEditRedo", 5},
-                                                                {"mnuFileNew", 1},
-                                                                {"mnuFileOpen", 5},
-                                                                {"mnuFileSave", 1},
-                                                                {"mnuFileSaveAs", 2},
-                                                                {"mnuViewMapView", 1},
-                                                                {"mnuHelpAbout", 1},
-                                                                {"mnuFileNew", 0}}};
+                                                               {"mnuEditRedo", 5},
+                                                               {"mnuFileNew", 1},
+                                                               {"mnuFileOpen", 5},
+                                                               {"mnuFileSave", 1},
+                                                               {"mnuFileSaveAs", 2},
+                                                               {"mnuViewMapView", 1},
+                                                               {"mnuHelpAbout", 1},
+                                                               {"mnuFileNew", 0}}};
     for (const auto& [name, weight] : menus) {
-      if (weight > 0) candidates.push_back({{inRun, "menu", std::string("frmMain/") + name, Draw32(), {}}, weight});
+      if (weight > 0)
+        candidates.push_back(
+            {{inRun, "menu", std::string("frmMain/") + name, Draw32(), {}}, weight});
     }
     candidates.push_back({{inRun, "wait", "-", Draw32(), std::to_string(10 + Below(200))}, 1});
     // A run starts from a kept seed, so that it can be replayed.
     if (!inRun && window_->runState() == RunState::Idle && Chance(20) &&
         (!window_->chkKeepSeed->isChecked() || window_->txtSeed->text().isEmpty())) {
       window_->tabMain->currentIndex() == 2
-          ? candidates.push_back({{false, "type", "frmMain/txtSeed", Draw32(), std::to_string(Draw32())}, 30})
+          ? candidates.push_back(
+                {{false, "type", "frmMain/txtSeed", Draw32(), std::to_string(Draw32())}, 30})
           : candidates.push_back({{false, "tab", "frmMain/tabMain", Draw32(), "2"}, 10});
     }
     int total = 0;
@@ -607,8 +637,8 @@ class Session {
       return;
     }
     QWidget* startButton = window_->cmdPlacementStart;
-    const bool startsRun = idle && action.Verb == "click" && Control(action.Target) == startButton &&
-                           Usable(startButton);
+    const bool startsRun = idle && action.Verb == "click" &&
+                           Control(action.Target) == startButton && Usable(startButton);
     std::optional<Profile> beforeRun;
     if (startsRun) {
       beforeRun = window_->profile();
@@ -618,6 +648,9 @@ class Session {
     }
     beat_.restart();
     Do(action);
+    // Qt lays out a pasted text of 64K characters for a good while in a
+    // sanitized build; that is no stall of the program's.
+    if (action.Verb == "pastemany") beat_.restart();
     QCoreApplication::processEvents();
     Beat();
     DrainWarnings(count_);
@@ -632,29 +665,32 @@ class Session {
       if (replaced_) {
         if (Current() != file && fs::path(prompts_->OpenedPath).extension() == ".stmk" &&
             ReadProfileBytes(file).Version == ProfileVersion) {
-          Fail("open-bytes", "the profile opened from " + prompts_->OpenedPath + " does not write back as the file");
+          Fail("open-bytes", "the profile opened from " + prompts_->OpenedPath +
+                                 " does not write back as the file");
         }
       } else if (Current() != before || window_->document().undoStack()->count() != stackCount ||
                  window_->document().undoStack()->index() != stackIndex ||
                  window_->profile().ProfilePath != pathBefore) {
-        Fail("failed-open-changed", "an Open of " + prompts_->OpenedPath + " that read nothing changed the profile or its history");
+        Fail("failed-open-changed", "an Open of " + prompts_->OpenedPath +
+                                        " that read nothing changed the profile or its history");
       }
     }
   }
 
   static Qt::Key KeyNamed(const std::string& name) {
-    static const std::array<std::pair<const char*, Qt::Key>, 12> keys = {{{"Delete", Qt::Key_Delete},
-                                                                          {"Plus", Qt::Key_Plus},
-                                                                          {"Minus", Qt::Key_Minus},
-                                                                          {"Equal", Qt::Key_Equal},
-                                                                          {"Enter", Qt::Key_Return},
-                                                                          {"Insert", Qt::Key_Insert},
-                                                                          {"Up", Qt::Key_Up},
-                                                                          {"Down", Qt::Key_Down},
-                                                                          {"Backspace", Qt::Key_Backspace},
-                                                                          {"Escape", Qt::Key_Escape},
-                                                                          {"Home", Qt::Key_Home},
-                                                                          {"End", Qt::Key_End}}};
+    static const std::array<std::pair<const char*, Qt::Key>, 12> keys = {
+        {{"Delete", Qt::Key_Delete},
+         {"Plus", Qt::Key_Plus},
+         {"Minus", Qt::Key_Minus},
+         {"Equal", Qt::Key_Equal},
+         {"Enter", Qt::Key_Return},
+         {"Insert", Qt::Key_Insert},
+         {"Up", Qt::Key_Up},
+         {"Down", Qt::Key_Down},
+         {"Backspace", Qt::Key_Backspace},
+         {"Escape", Qt::Key_Escape},
+         {"Home", Qt::Key_Home},
+         {"End", Qt::Key_End}}};
     for (const auto& [n, key] : keys) {
       if (name == n) return key;
     }
@@ -707,9 +743,11 @@ class Session {
     if (a.Verb == "menu") {
       const auto [windowName, name] = Split(a.Target);
       QWidget* window = Window(windowName);
-      auto* item = window != nullptr ? window->findChild<QAction*>(QString::fromStdString(name)) : nullptr;
+      auto* item =
+          window != nullptr ? window->findChild<QAction*>(QString::fromStdString(name)) : nullptr;
       if (item == nullptr || !item->isEnabled()) return;
-      if (auto* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr && !menu->isEnabled()) return;
+      if (auto* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr && !menu->isEnabled())
+        return;
       item->trigger();
       return;
     }
@@ -745,7 +783,8 @@ class Session {
       auto* tabs = qobject_cast<QTabWidget*>(w);
       const int tab = arg.toInt();
       if (tabs == nullptr || tab < 0 || tab >= tabs->count()) return;
-      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(tab).center());
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                        tabs->tabBar()->tabRect(tab).center());
     } else if (a.Verb == "combo") {
       auto* combo = qobject_cast<QComboBox*>(w);
       const int entry = arg.toInt();
@@ -758,7 +797,8 @@ class Session {
       if (key == Qt::Key_unknown) return;
       Focus(w);
       QTest::keyClick(w, key);
-    } else if (a.Verb == "type" || a.Verb == "append" || a.Verb == "paste" || a.Verb == "pastemany") {
+    } else if (a.Verb == "type" || a.Verb == "append" || a.Verb == "paste" ||
+               a.Verb == "pastemany") {
       auto* box = qobject_cast<QLineEdit*>(w);
       if (box == nullptr || box->isReadOnly()) return;
       Focus(box);
@@ -786,8 +826,8 @@ class Session {
       if (a.Verb == "hover") {
         QTest::mouseMove(w, at);
       } else if (a.Verb == "wheel" && n.size() >= 3) {
-        QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, n[2]), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, n[2]),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &wheel);
       } else if (a.Verb == "drag" && n.size() >= 4) {
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
@@ -839,11 +879,16 @@ class Session {
       std::optional<Action> action;
       const int r = Below(100);
       if (runPolls_ == 1) {
-        if (r < 50) action = Action{true, "click", "frmMain/cmdPlacementStart", Draw32(), {}};  // Pause
-        else if (r < 60) action = Action{true, "click", "frmMain/cmdPlacementStop", Draw32(), {}};
+        if (r < 50)
+          action = Action{true, "click", "frmMain/cmdPlacementStart", Draw32(), {}};  // Pause
+        else if (r < 60)
+          action = Action{true, "click", "frmMain/cmdPlacementStop", Draw32(), {}};
       } else if (inRunTaken_ >= 12 || r < 20) {
-        action = Action{true, "click", r % 2 == 0 ? "frmMain/cmdPlacementStop" : "frmMain/cmdPlacementStart",
-                        Draw32(), {}};
+        action = Action{true,
+                        "click",
+                        r % 2 == 0 ? "frmMain/cmdPlacementStop" : "frmMain/cmdPlacementStart",
+                        Draw32(),
+                        {}};
       } else {
         action = Generate(true);
       }
@@ -859,7 +904,8 @@ class Session {
   void CompareRun(const Profile& before) {
     const std::string& log = window_->ProgressText();
     const std::size_t started = log.rfind("[Started: ");
-    if (started == std::string::npos || log.find("[Finished: ", started) == std::string::npos || !runSeed_) {
+    if (started == std::string::npos || log.find("[Finished: ", started) == std::string::npos ||
+        !runSeed_) {
       return;
     }
     Profile direct = before;
@@ -870,10 +916,11 @@ class Session {
     RunPlacement(direct, host, answers, random, state);
     if (figures_ != nullptr) ++figures_->RunsCompared;
     if (WriteProfileBytes(direct) != Current()) {
-      Fail("run-differs", "the run with seed " + std::to_string(*runSeed_) +
-                              " placed other features than the engine run directly with that seed (" +
-                              std::to_string(window_->profile().PlacedFeatureCount()) + " against " +
-                              std::to_string(direct.PlacedFeatureCount()) + ")");
+      Fail("run-differs",
+           "the run with seed " + std::to_string(*runSeed_) +
+               " placed other features than the engine run directly with that seed (" +
+               std::to_string(window_->profile().PlacedFeatureCount()) + " against " +
+               std::to_string(direct.PlacedFeatureCount()) + ")");
     }
   }
 
@@ -883,7 +930,8 @@ class Session {
     if (figures_ != nullptr) ++figures_->Checks;
     QCoreApplication::processEvents();
     DrainWarnings(count_);
-    if (files_.HashInputs() != inputsHash_) Fail("inputs-changed", "a file the monkey did not mean to write changed");
+    if (files_.HashInputs() != inputsHash_)
+      Fail("inputs-changed", "a file the monkey did not mean to write changed");
     CheckWindows();
     if (fault_) return;
     // Back to the last New or Open, forward to where the history stood,
@@ -907,7 +955,9 @@ class Session {
       CheckWindows();
       if (!Walk(window_->mnuEditUndo, [stack, index] { return stack->index() > index; })) return;
       if (Current() != now) {
-        Fail("redo-undo", "redoing the steps undone before and undoing them again does not give the profile back");
+        Fail("redo-undo",
+             "redoing the steps undone before and undoing them again does not give the profile "
+             "back");
         return;
       }
     }
@@ -923,7 +973,8 @@ class Session {
   bool Walk(QAction* item, More more) {
     for (int i = 0; more() && i < 100000; ++i) {
       if (!item->isEnabled()) {
-        Fail("edit-menu", item->objectName().toStdString() + " is disabled while the history has a step for it");
+        Fail("edit-menu",
+             item->objectName().toStdString() + " is disabled while the history has a step for it");
         return false;
       }
       item->trigger();
@@ -978,7 +1029,8 @@ class Session {
       same = suffix ? rows[i].endsWith(expected[i]) : rows[i] == expected[i];
     }
     if (!same) {
-      Fail(std::string("windows:") + name, std::string(name) + " shows " + std::to_string(rows.size()) +
+      Fail(std::string("windows:") + name, std::string(name) + " shows " +
+                                               std::to_string(rows.size()) +
                                                " rows that do not match the document's " +
                                                std::to_string(expected.size()) + " entries");
     }
@@ -987,8 +1039,9 @@ class Session {
   void ExpectBox(const char* name, const QLineEdit* box, std::int32_t value) {
     if (box == nullptr || !box->isEnabled() || box->hasFocus()) return;
     if (!BoxReadsAs(box, value)) {
-      Fail(std::string("windows:") + name, std::string(name) + " shows \"" + box->text().toStdString() +
-                                               "\" for the stored " + std::to_string(value));
+      Fail(std::string("windows:") + name, std::string(name) + " shows \"" +
+                                               box->text().toStdString() + "\" for the stored " +
+                                               std::to_string(value));
     }
   }
 
@@ -1006,7 +1059,8 @@ class Session {
     std::vector<QString> groups;
     for (const Group& g : p.Groups) groups.push_back(QString::fromStdString(g.Name));
     ExpectList("frmMain/lstGroup", window_->lstGroup, groups);
-    ExpectList("frmRestGroup/lstGroup", qobject_cast<QListWidget*>(Any("frmRestGroup", "lstGroup")), groups, true);
+    ExpectList("frmRestGroup/lstGroup", qobject_cast<QListWidget*>(Any("frmRestGroup", "lstGroup")),
+               groups, true);
     const int g = window_->SelectedGroup();
     if (g >= p.GroupCount()) {
       Fail("windows:selection", "the group list selects a group the profile does not have");
@@ -1022,7 +1076,8 @@ class Session {
       ExpectBox("frmMain/txtRestEdgeDistMin", window_->txtRestEdgeDistMin, group.RestEdgeDistMin);
       ExpectBox("frmMain/txtRestEdgeDistMinFadeInset", window_->txtRestEdgeDistMinFadeInset,
                 group.RestEdgeDistMinFadeInset);
-      if (group.DensityType == DensityType::Amount && window_->cmbDensityType->currentIndex() == DensityType::Amount) {
+      if (group.DensityType == DensityType::Amount &&
+          window_->cmbDensityType->currentIndex() == DensityType::Amount) {
         ExpectBox("frmMain/txtDensity", window_->txtDensity, group.DensityAmount);
       }
     }
@@ -1035,44 +1090,53 @@ class Session {
          {std::tuple{"frmRestHeight", "Height", RestrictionKind::Height},
           std::tuple{"frmRestSlope", "Slope", RestrictionKind::Slope}}) {
       auto* list = qobject_cast<QListWidget*>(Any(dialog, (std::string("lst") + noun).c_str()));
-      const int count = kind == RestrictionKind::Height ? p.HeightRangeCount() : p.SlopeRangeCount();
+      const int count =
+          kind == RestrictionKind::Height ? p.HeightRangeCount() : p.SlopeRangeCount();
       std::vector<QString> lines;
-      for (int i = 0; i < count; ++i) lines.push_back(RangeLine(RangeFields(p, kind, i).value_or(BoundFields{})));
+      for (int i = 0; i < count; ++i)
+        lines.push_back(RangeLine(RangeFields(p, kind, i).value_or(BoundFields{})));
       ExpectList(dialog, list, lines);
       const int r = list != nullptr ? ListSelection(list) : -1;
       if (r < 0 || r >= count) continue;
       const BoundFields range = RangeFields(p, kind, r).value_or(BoundFields{});
       const std::string n(noun);
       for (const auto& [suffix, field] : {std::pair{"Min", 1}, std::pair{"MinFadeInset", 2},
-                                         std::pair{"Max", 5}, std::pair{"MaxFadeInset", 6}}) {
+                                          std::pair{"Max", 5}, std::pair{"MaxFadeInset", 6}}) {
         const std::string box = "txt" + n + suffix;
-        ExpectBox((std::string(dialog) + "/" + box).c_str(), qobject_cast<QLineEdit*>(Any(dialog, box.c_str())),
+        ExpectBox((std::string(dialog) + "/" + box).c_str(),
+                  qobject_cast<QLineEdit*>(Any(dialog, box.c_str())),
                   range[static_cast<std::size_t>(field)]);
       }
       if (g >= 0) {
-        const auto& rest = kind == RestrictionKind::Height ? p.Groups[static_cast<std::size_t>(g)].RestHeight
-                                                           : p.Groups[static_cast<std::size_t>(g)].RestSlope;
+        const auto& rest = kind == RestrictionKind::Height
+                               ? p.Groups[static_cast<std::size_t>(g)].RestHeight
+                               : p.Groups[static_cast<std::size_t>(g)].RestSlope;
         if (static_cast<std::size_t>(r) < rest.size()) {
           const BoundFields fields = FieldsOf(rest[static_cast<std::size_t>(r)]);
-          for (const auto& [suffix, field] : {std::pair{"DistMin", 1}, std::pair{"DistMinFadeInset", 2},
-                                             std::pair{"DistMax", 5}, std::pair{"DistMaxFadeInset", 6}}) {
+          for (const auto& [suffix, field] :
+               {std::pair{"DistMin", 1}, std::pair{"DistMinFadeInset", 2}, std::pair{"DistMax", 5},
+                std::pair{"DistMaxFadeInset", 6}}) {
             const std::string box = "txtRest" + n + suffix;
             ExpectBox((std::string(dialog) + "/" + box).c_str(),
-                      qobject_cast<QLineEdit*>(Any(dialog, box.c_str())), fields[static_cast<std::size_t>(field)]);
+                      qobject_cast<QLineEdit*>(Any(dialog, box.c_str())),
+                      fields[static_cast<std::size_t>(field)]);
           }
         }
       }
     }
     auto* locations = qobject_cast<QListWidget*>(Any("frmRestLocation", "lstLocation"));
     if (locations != nullptr && locations->count() != p.LocationCount()) {
-      Fail("windows:frmRestLocation/lstLocation", "the location list shows " + std::to_string(locations->count()) +
-                                                      " rows for " + std::to_string(p.LocationCount()) + " locations");
+      Fail("windows:frmRestLocation/lstLocation",
+           "the location list shows " + std::to_string(locations->count()) + " rows for " +
+               std::to_string(p.LocationCount()) + " locations");
     }
     const int k = locations != nullptr ? ListSelection(locations) : -1;
     if (k >= 0 && k < p.LocationCount()) {
       const Location& l = p.Locations[static_cast<std::size_t>(k)];
-      ExpectBox("frmRestLocation/txtX", qobject_cast<QLineEdit*>(Any("frmRestLocation", "txtX")), l.X);
-      ExpectBox("frmRestLocation/txtY", qobject_cast<QLineEdit*>(Any("frmRestLocation", "txtY")), l.Y);
+      ExpectBox("frmRestLocation/txtX", qobject_cast<QLineEdit*>(Any("frmRestLocation", "txtX")),
+                l.X);
+      ExpectBox("frmRestLocation/txtY", qobject_cast<QLineEdit*>(Any("frmRestLocation", "txtY")),
+                l.Y);
     }
   }
 
@@ -1120,7 +1184,9 @@ MessageAnswer MonkeyPrompts::ShowMessage(QWidget* /*owner*/, const Message& mess
         break;
       case MessageButtons::YesNoCancel: {
         const int three = static_cast<int>(Rng() % 3);
-        answer = three == 0 ? MessageAnswer::Yes : three == 1 ? MessageAnswer::No : MessageAnswer::Cancel;
+        answer = three == 0   ? MessageAnswer::Yes
+                 : three == 1 ? MessageAnswer::No
+                              : MessageAnswer::Cancel;
         break;
       }
     }
@@ -1131,7 +1197,8 @@ MessageAnswer MonkeyPrompts::ShowMessage(QWidget* /*owner*/, const Message& mess
   return answer;
 }
 
-std::optional<ChosenFile> MonkeyPrompts::ChooseFile(QWidget* /*owner*/, const FileDialogRequest& request) {
+std::optional<ChosenFile> MonkeyPrompts::ChooseFile(QWidget* /*owner*/,
+                                                    const FileDialogRequest& request) {
   std::string path;
   if (!ScriptedFiles.empty()) {
     path = ScriptedFiles.front();
@@ -1156,8 +1223,10 @@ std::optional<ChosenFile> MonkeyPrompts::ChooseFile(QWidget* /*owner*/, const Fi
         std::error_code ec;
         fs::copy_file(pick(files.GoodProfiles), copy, fs::copy_options::overwrite_existing, ec);
         path = copy.string();
-      } else if (r < 70 && !saved.empty()) path = pick(saved).string();
-      else path = pick(files.BadProfiles).string();
+      } else if (r < 70 && !saved.empty())
+        path = pick(saved).string();
+      else
+        path = pick(files.BadProfiles).string();
       OpenedPath = path;
     } else if (request.Save) {
       path = r < 85 ? out + request.DefaultExtension : files.Unwritable().string();
@@ -1187,7 +1256,8 @@ std::optional<Fault> RunRandom(const Options& options, Figures& figures) {
   return session.RunRandom(figures);
 }
 
-std::optional<Fault> Replay(const std::vector<Action>& actions, const Options& options, Figures& figures) {
+std::optional<Fault> Replay(const std::vector<Action>& actions, const Options& options,
+                            Figures& figures) {
   Session session(options);
   return session.Replay(actions, figures);
 }

@@ -59,17 +59,28 @@ Args Parse(int argc, char** argv) {
       if (i + 1 >= argc) Usage();
       return argv[++i];
     };
-    if (a == "--worker") args.Worker = true;
-    else if (a == "--seed") args.Seed = std::stoull(value());
-    else if (a == "--seeds") args.Seeds = std::stoi(value());
-    else if (a == "--actions") args.Actions = std::stoi(value());
-    else if (a == "--minutes") args.Minutes = std::stod(value());
-    else if (a == "--stall-ms") args.StallMs = std::stoi(value());
-    else if (a == "--shrink-seconds") args.ShrinkSeconds = std::stoi(value());
-    else if (a == "--replay") args.Replay = value();
-    else if (a == "--log") args.Log = value();
-    else if (a == "--scratch") args.Scratch = value();
-    else Usage();
+    if (a == "--worker")
+      args.Worker = true;
+    else if (a == "--seed")
+      args.Seed = std::stoull(value());
+    else if (a == "--seeds")
+      args.Seeds = std::stoi(value());
+    else if (a == "--actions")
+      args.Actions = std::stoi(value());
+    else if (a == "--minutes")
+      args.Minutes = std::stod(value());
+    else if (a == "--stall-ms")
+      args.StallMs = std::stoi(value());
+    else if (a == "--shrink-seconds")
+      args.ShrinkSeconds = std::stoi(value());
+    else if (a == "--replay")
+      args.Replay = value();
+    else if (a == "--log")
+      args.Log = value();
+    else if (a == "--scratch")
+      args.Scratch = value();
+    else
+      Usage();
   }
   return args;
 }
@@ -99,12 +110,14 @@ int RunWorker(int argc, char** argv, const Args& args) {
   stmk::monkey::Figures figures;
   std::optional<stmk::monkey::Fault> fault;
   if (!args.Replay.empty()) {
-    fault = stmk::monkey::Replay(stmk::monkey::ParseActions(ReadLines(args.Replay)), options, figures);
+    fault =
+        stmk::monkey::Replay(stmk::monkey::ParseActions(ReadLines(args.Replay)), options, figures);
   } else {
     fault = stmk::monkey::RunRandom(options, figures);
   }
   std::printf("MONKEY-FIGURES actions=%d checks=%d roundtrips=%d runs=%d runs-compared=%d\n",
-              figures.Actions, figures.Checks, figures.RoundTrips, figures.Runs, figures.RunsCompared);
+              figures.Actions, figures.Checks, figures.RoundTrips, figures.Runs,
+              figures.RunsCompared);
   if (fault) {
     std::printf("MONKEY-FAULT %d %s\nMONKEY-DETAIL %s\n", fault->Action, fault->Kind.c_str(),
                 fault->Detail.c_str());
@@ -127,13 +140,15 @@ std::string After(const std::string& text, const std::string& key) {
   const std::size_t at = text.find(key);
   if (at == std::string::npos) return {};
   const std::size_t end = text.find('\n', at);
-  return text.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+  return text.substr(at + key.size(),
+                     end == std::string::npos ? std::string::npos : end - at - key.size());
 }
 
 Outcome RunChild(const QStringList& arguments, const std::string& scratch) {
   QProcess child;
   child.setProgram(QCoreApplication::applicationFilePath());
-  child.setArguments(QStringList{"--worker", "--scratch", QString::fromStdString(scratch)} + arguments);
+  child.setArguments(QStringList{"--worker", "--scratch", QString::fromStdString(scratch)} +
+                     arguments);
   child.setProcessChannelMode(QProcess::SeparateChannels);
   child.start();
   // Far beyond any seed's run: a worker still going has hung.
@@ -152,17 +167,20 @@ Outcome RunChild(const QStringList& arguments, const std::string& scratch) {
     outcome.Detail = After(out, "MONKEY-DETAIL ");
   } else if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
     outcome.Faulty = true;
-    const bool sanitizer = err.find("Sanitizer") != std::string::npos || err.find("runtime error") != std::string::npos;
+    const bool sanitizer = err.find("Sanitizer") != std::string::npos ||
+                           err.find("runtime error") != std::string::npos;
     outcome.Kind = !ended ? "hang" : sanitizer ? "sanitizer" : "crash";
     // The sanitizer's first line names the fault.
-    for (const char* key : {"ERROR: AddressSanitizer: ", "ERROR: LeakSanitizer: ", "runtime error: ", "ASSERT", "Qt fatal: "}) {
+    for (const char* key : {"ERROR: AddressSanitizer: ", "ERROR: LeakSanitizer: ",
+                            "runtime error: ", "ASSERT", "Qt fatal: "}) {
       const std::string line = After(err, key);
       if (!line.empty()) {
         outcome.Detail = key + line;
         break;
       }
     }
-    if (outcome.Detail.empty()) outcome.Detail = err.substr(err.size() > 600 ? err.size() - 600 : 0);
+    if (outcome.Detail.empty())
+      outcome.Detail = err.substr(err.size() > 600 ? err.size() - 600 : 0);
     outcome.Figures.clear();
   }
   return outcome;
@@ -171,6 +189,16 @@ Outcome RunChild(const QStringList& arguments, const std::string& scratch) {
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::ofstream out(path, std::ios::trunc);
   for (const std::string& line : lines) out << line << '\n';
+}
+
+/// A replay of `file` looking for a fault of `kind`: unless that is a
+/// stall, a slow moment of a busy machine must not hide it.
+QStringList ReplayArguments(const std::string& file, const std::string& kind) {
+  QStringList arguments{"--replay", QString::fromStdString(file)};
+  if (kind != "stall")
+    arguments << "--stall-ms"
+              << "600000";
+  return arguments;
 }
 
 /// Delta debugging over the lines: drops ever smaller chunks while the fault
@@ -183,17 +211,20 @@ std::vector<std::string> Shorten(std::vector<std::string> lines, const std::stri
   const auto fails = [&](const std::vector<std::string>& candidate) {
     WriteLines(file, candidate);
     ++tries;
-    const Outcome o = RunChild({"--replay", QString::fromStdString(file)}, scratch + "/replay");
+    const Outcome o = RunChild(ReplayArguments(file, kind), scratch + "/replay");
     return o.Faulty && o.Kind == kind;
   };
   std::size_t chunks = 2;
   while (lines.size() >= 2 && std::chrono::steady_clock::now() < deadline) {
     const std::size_t size = (lines.size() + chunks - 1) / chunks;
     bool dropped = false;
-    for (std::size_t start = 0; start < lines.size() && std::chrono::steady_clock::now() < deadline;) {
-      std::vector<std::string> candidate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
+    for (std::size_t start = 0;
+         start < lines.size() && std::chrono::steady_clock::now() < deadline;) {
+      std::vector<std::string> candidate(lines.begin(),
+                                         lines.begin() + static_cast<std::ptrdiff_t>(start));
       const std::size_t end = std::min(lines.size(), start + size);
-      candidate.insert(candidate.end(), lines.begin() + static_cast<std::ptrdiff_t>(end), lines.end());
+      candidate.insert(candidate.end(), lines.begin() + static_cast<std::ptrdiff_t>(end),
+                       lines.end());
       if (!candidate.empty() && fails(candidate)) {
         lines = std::move(candidate);
         dropped = true;
@@ -215,7 +246,8 @@ std::vector<std::string> Shorten(std::vector<std::string> lines, const std::stri
 }
 
 void PrintTableRow(const std::string& kind, const std::vector<std::string>& lines) {
-  std::printf("Shortened sequence (%zu actions), as a row of tests/ui/MonkeyReplayTest.cpp:\n", lines.size());
+  std::printf("Shortened sequence (%zu actions), as a row of tests/ui/MonkeyReplayTest.cpp:\n",
+              lines.size());
   std::printf("    {\"%s\",\n     {\n", kind.c_str());
   for (const std::string& line : lines) {
     std::string quoted;
@@ -231,13 +263,17 @@ void PrintTableRow(const std::string& kind, const std::vector<std::string>& line
 int RunSupervisor(int argc, char** argv, const Args& args) {
   QCoreApplication app(argc, argv);
   const std::string scratch =
-      args.Scratch.empty() ? (fs::temp_directory_path() / ("strewmark-monkey-" + std::to_string(QCoreApplication::applicationPid()))).string()
-                           : args.Scratch;
+      args.Scratch.empty()
+          ? (fs::temp_directory_path() /
+             ("strewmark-monkey-" + std::to_string(QCoreApplication::applicationPid())))
+                .string()
+          : args.Scratch;
   fs::create_directories(scratch);
   const QStringList common{"--stall-ms", QString::number(args.StallMs)};
 
   if (!args.Replay.empty()) {
-    const Outcome o = RunChild(common + QStringList{"--replay", QString::fromStdString(args.Replay)}, scratch + "/replay");
+    const Outcome o = RunChild(
+        common + QStringList{"--replay", QString::fromStdString(args.Replay)}, scratch + "/replay");
     std::printf("replay of %s: %s\n", args.Replay.c_str(), o.Figures.c_str());
     if (o.Faulty) {
       std::printf("FAULT after action %d: %s\n  %s\n", o.Action, o.Kind.c_str(), o.Detail.c_str());
@@ -259,14 +295,16 @@ int RunSupervisor(int argc, char** argv, const Args& args) {
     const bool timeDone = args.Minutes > 0 && elapsedMinutes() >= args.Minutes;
     if (countDone || timeDone) break;
     const std::string log = scratch + "/actions-" + std::to_string(seed) + ".txt";
-    const Outcome o = RunChild(common + QStringList{"--seed", QString::number(seed), "--actions",
-                                                    QString::number(args.Actions), "--log", QString::fromStdString(log)},
-                               scratch + "/work");
+    const Outcome o = RunChild(
+        common + QStringList{"--seed", QString::number(seed), "--actions",
+                             QString::number(args.Actions), "--log", QString::fromStdString(log)},
+        scratch + "/work");
     ++seedsRun;
     std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), o.Figures.c_str());
     std::fflush(stdout);
-    for (const auto& [key, total] : {std::pair{"actions=", &actions}, std::pair{"checks=", &checks},
-                                     std::pair{"runs=", &runs}, std::pair{"runs-compared=", &compared}}) {
+    for (const auto& [key, total] :
+         {std::pair{"actions=", &actions}, std::pair{"checks=", &checks}, std::pair{"runs=", &runs},
+          std::pair{"runs-compared=", &compared}}) {
       const std::string v = After(" " + o.Figures, std::string(" ") + key);
       if (!v.empty()) *total += std::stoll(v);
     }
@@ -274,29 +312,32 @@ int RunSupervisor(int argc, char** argv, const Args& args) {
     ++faults;
     std::vector<std::string> lines = ReadLines(log);
     const int at = o.Action > 0 ? o.Action : static_cast<int>(lines.size());
-    std::printf("FAULT: seed %llu, action %d of %zu: %s\n  %s\n", static_cast<unsigned long long>(seed), at,
-                lines.size(), o.Kind.c_str(), o.Detail.c_str());
+    std::printf("FAULT: seed %llu, action %d of %zu: %s\n  %s\n",
+                static_cast<unsigned long long>(seed), at, lines.size(), o.Kind.c_str(),
+                o.Detail.c_str());
     std::fflush(stdout);
     if (static_cast<int>(lines.size()) > at) lines.resize(static_cast<std::size_t>(at));
     // The fault must show in a replay before the sequence is shortened.
     const std::string full = scratch + "/fault-" + std::to_string(seed) + ".txt";
     WriteLines(full, lines);
-    const Outcome again = RunChild(QStringList{"--replay", QString::fromStdString(full)}, scratch + "/replay");
+    const Outcome again = RunChild(ReplayArguments(full, o.Kind), scratch + "/replay");
     if (!again.Faulty || again.Kind != o.Kind) {
-      std::printf("  the replay of the %zu actions (%s) did not show it again: %s\n", lines.size(), full.c_str(),
-                  again.Faulty ? again.Kind.c_str() : "no fault");
+      std::printf("  the replay of the %zu actions (%s) did not show it again: %s\n", lines.size(),
+                  full.c_str(), again.Faulty ? again.Kind.c_str() : "no fault");
       continue;
     }
     lines = Shorten(lines, o.Kind, scratch, args.ShrinkSeconds);
     WriteLines(scratch + "/fault-" + std::to_string(seed) + "-short.txt", lines);
     PrintTableRow(o.Kind, lines);
-    std::printf("  (also in %s/fault-%llu-short.txt; strewmark-monkey --replay FILE runs it)\n", scratch.c_str(),
-                static_cast<unsigned long long>(seed));
+    std::printf("  (also in %s/fault-%llu-short.txt; strewmark-monkey --replay FILE runs it)\n",
+                scratch.c_str(), static_cast<unsigned long long>(seed));
     std::fflush(stdout);
   }
-  std::printf("monkey: %d seeds from %llu, %lld actions, %lld invariant checks, %lld runs (%lld compared), %d faults, %.1f minutes\n",
-              seedsRun, static_cast<unsigned long long>(args.Seed), actions, checks, runs, compared, faults,
-              elapsedMinutes());
+  std::printf(
+      "monkey: %d seeds from %llu, %lld actions, %lld invariant checks, %lld runs (%lld compared), "
+      "%d faults, %.1f minutes\n",
+      seedsRun, static_cast<unsigned long long>(args.Seed), actions, checks, runs, compared, faults,
+      elapsedMinutes());
   return faults > 0 ? 1 : 0;
 }
 
