@@ -63,6 +63,16 @@ const MonkeyCase kCases[] = {
          "key frmMain/txtGroupAdd 1 Enter",
          "check - 0",
      }},
+    // Caught an undo of a location's Y that left the typed value in place
+    // (a fault put in on purpose to try the monkey).
+    {"UndoLocationY",
+     {
+         "menu frmMain/mnuFileOpen 2067418834",
+         "click frmMain/cmdRestLocation 4171087262",
+         "row frmRestLocation/lstLocation 1984740316 0",
+         "type frmRestLocation/txtY 2810627368 50.0005",
+         "check - 0",
+     }},
     // Open of a folder, then save and open again.
     {"OpenRefusedThenRoundTrip",
      {

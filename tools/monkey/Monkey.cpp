@@ -870,7 +870,10 @@ class Session {
       if (window_->runState() != RunState::Idle) window_->cmdPlacementStop->click();
     } else if (replay_ != nullptr) {
       const bool next = cursor_ < replay_->size() && (*replay_)[cursor_].InRun;
-      if ((runPolls_ == 1 || paused) && next) {
+      if (paused && inRunTaken_ >= 40) {
+        window_->cmdPlacementStop->click();  // as the drawn sequence did
+      } else if ((runPolls_ == 1 || paused) && next) {
+        ++inRunTaken_;
         Take((*replay_)[cursor_++]);
       } else if (paused) {
         window_->cmdPlacementStop->click();  // nothing left to do while paused
@@ -883,6 +886,11 @@ class Session {
           action = Action{true, "click", "frmMain/cmdPlacementStart", Draw32(), {}};  // Pause
         else if (r < 60)
           action = Action{true, "click", "frmMain/cmdPlacementStop", Draw32(), {}};
+      } else if (inRunTaken_ >= 40) {
+        // Not a user's step: a run paused too long ends here.
+        window_->cmdPlacementStop->click();
+      } else if ((inRunTaken_ >= 12 || r < 20) && !window_->cmdPlacementStart->isVisible()) {
+        action = Action{true, "tab", "frmMain/tabMain", Draw32(), "2"};
       } else if (inRunTaken_ >= 12 || r < 20) {
         action = Action{true,
                         "click",
