@@ -151,8 +151,10 @@ Outcome RunChild(const QStringList& arguments, const std::string& scratch) {
                      arguments);
   child.setProcessChannelMode(QProcess::SeparateChannels);
   child.start();
-  // Far beyond any seed's run: a worker still going has hung.
-  const bool ended = child.waitForFinished(15 * 60 * 1000);
+  // Far beyond any seed's run (a replay is shorter): a worker still going
+  // has hung.
+  const bool replay = arguments.contains("--replay");
+  const bool ended = child.waitForFinished((replay ? 5 : 15) * 60 * 1000);
   if (!ended) child.kill(), child.waitForFinished();
   const std::string out = child.readAllStandardOutput().toStdString();
   const std::string err = child.readAllStandardError().toStdString();
