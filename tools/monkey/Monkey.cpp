@@ -583,7 +583,7 @@ class Session {
     const std::array<std::pair<const char*, int>, 9> menus = {{{"mnuEditUndo", 8},
                                                                {"mnuEditRedo", 5},
                                                                {"mnuFileNew", 1},
-                                                               {"mnuFileOpen", 5},
+                                                               {"mnuFileOpen", 8},
                                                                {"mnuFileSave", 1},
                                                                {"mnuFileSaveAs", 2},
                                                                {"mnuViewMapView", 1},
