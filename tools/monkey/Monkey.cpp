@@ -619,6 +619,13 @@ class Session {
     if (figures_ != nullptr) ++figures_->Actions;
     if (options_.OnAction) options_.OnAction(action);
     prompts_->Rng.seed(action.Answers);
+    if (action.InRun) {
+      // Inside a run's poll: what the run's own action asked and read stays.
+      Do(action);
+      Beat();
+      DrainWarnings(count_);
+      return;
+    }
     prompts_->OverlapAnswer.reset();
     prompts_->OpenedPath.clear();
     replaced_ = false;
