@@ -848,7 +848,11 @@ class Session {
   void Beat() {
     const qint64 gap = beat_.restart();
     if (gap > options_.StallMs) {
-      Fail("stall", "the window thread handled no events for " + std::to_string(gap) + " ms");
+      const bool inRun = window_->run().Executing();
+      Fail("stall", "the window thread handled no events for " + std::to_string(gap) + " ms" +
+                        (inRun ? ", up to poll " + std::to_string(runPolls_ + 1) + " of a run"
+                         : runPolls_ > 0 ? " after the last poll of a run"
+                                         : ""));
     }
   }
 
