@@ -426,6 +426,13 @@ class Session {
   }
 
   MonkeyPrompts& prompts() { return *prompts_; }
+
+  /// The profile and its history as File > Open asks for its file: a step
+  /// typed before (stored as the focus left its box) is no part of the Open.
+  void NoteOpenStarts() {
+    atOpen_ = {Current(), window_->document().undoStack()->count(),
+               window_->document().undoStack()->index(), window_->profile().ProfilePath};
+  }
   ScratchFiles& files() { return files_; }
 
  private:
@@ -630,10 +637,6 @@ class Session {
     prompts_->OpenedPath.clear();
     replaced_ = false;
     const bool idle = window_->runState() == RunState::Idle && !window_->run().Executing();
-    const Bytes before = idle ? Current() : Bytes{};
-    const int stackCount = window_->document().undoStack()->count();
-    const int stackIndex = window_->document().undoStack()->index();
-    const std::string pathBefore = window_->profile().ProfilePath;
 
     if (action.Verb == "check") {
       Check();
@@ -675,9 +678,10 @@ class Session {
           Fail("open-bytes", "the profile opened from " + prompts_->OpenedPath +
                                  " does not write back as the file");
         }
-      } else if (Current() != before || window_->document().undoStack()->count() != stackCount ||
-                 window_->document().undoStack()->index() != stackIndex ||
-                 window_->profile().ProfilePath != pathBefore) {
+      } else if (Current() != atOpen_.Profile ||
+                 window_->document().undoStack()->count() != atOpen_.Count ||
+                 window_->document().undoStack()->index() != atOpen_.Index ||
+                 window_->profile().ProfilePath != atOpen_.Path) {
         Fail("failed-open-changed", "an Open of " + prompts_->OpenedPath +
                                         " that read nothing changed the profile or its history");
       }
@@ -1181,6 +1185,12 @@ class Session {
   int runPolls_ = 0;
   int inRunTaken_ = 0;
   std::optional<std::uint64_t> runSeed_;
+  struct {
+    Bytes Profile;
+    int Count = 0;
+    int Index = 0;
+    std::string Path;
+  } atOpen_;
 };
 
 MessageAnswer MonkeyPrompts::ShowMessage(QWidget* /*owner*/, const Message& message) {
@@ -1231,6 +1241,7 @@ std::optional<ChosenFile> MonkeyPrompts::ChooseFile(QWidget* /*owner*/,
     if (r < 8) return std::nullopt;  // Cancel
     const std::string out = (files.Out / ("file-" + std::to_string(Rng() % 3) + ".")).string();
     if (request.DefaultExtension == "stmk" && !request.Save) {
+      session_.NoteOpenStarts();
       std::vector<fs::path> saved;
       for (int i = 0; i < 3; ++i) {
         const fs::path file = files.Out / ("file-" + std::to_string(i) + ".stmk");
