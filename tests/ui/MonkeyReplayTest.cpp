@@ -73,6 +73,17 @@ const MonkeyCase kCases[] = {
          "type frmRestLocation/txtY 2810627368 50.0005",
          "check - 0",
      }},
+    // A typed edge distance is stored as the focus moves to another window;
+    // the Open asked from there and refused changes nothing after it.
+    {"TypedStepThenRefusedOpen",
+     {
+         "menu frmMain/mnuFileOpen 2913015596",
+         "click frmMain/cmdRestLocation 794622690",
+         "row frmMain/lstGroup 1728970172 1",
+         "paste frmMain/txtRestEdgeDistMin 541448517 98",
+         "shortcut frmRestLocation 528635330 Ctrl+O",
+         "check - 0",
+     }},
     // Open of a folder, then save and open again.
     {"OpenRefusedThenRoundTrip",
      {
