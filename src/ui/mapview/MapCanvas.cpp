@@ -125,23 +125,23 @@ void MapCanvas::RebuildFeatures() {
   if (!preview_.Features().empty()) {
     preview_.Build(std::vector<PlacedFeature>(preview_.Features()), drawn);
   }
-  mapFeatures_.Build(mapFeatureTiles_, drawn);
+  mapFeatures_.Build(std::vector<PlacedFeature>(mapFeatures_.Features()), drawn);
   update();
 }
 
 void MapCanvas::SetMapFeatures(const std::vector<MapFeature>& features) {
-  mapFeatureTiles_.clear();
+  std::vector<PlacedFeature> tiles;
   mapFeatureNames_.clear();
   for (const MapFeature& f : features) {
     if (f.Row < 0 || f.Column < 0 || f.Row >= kMaxDrawableSide || f.Column >= kMaxDrawableSide) {
       continue;
     }
-    mapFeatureTiles_.push_back({-1, static_cast<std::int32_t>(mapFeatureNames_.size()),
+    tiles.push_back({-1, static_cast<std::int32_t>(mapFeatureNames_.size()),
                                 static_cast<std::int16_t>(f.Row),
                                 static_cast<std::int16_t>(f.Column)});
     mapFeatureNames_.push_back(f.Name);
   }
-  mapFeatures_.Build(mapFeatureTiles_, Drawable() ? extent_ : MapExtent{});
+  mapFeatures_.Build(std::move(tiles), Drawable() ? extent_ : MapExtent{});
   update();
 }
 

@@ -204,7 +204,6 @@ class MapCanvas : public QWidget {
   FeatureBuckets preview_;
   /// The map's own features, FeatureIndex naming an entry of mapFeatureNames_.
   FeatureBuckets mapFeatures_;
-  std::vector<PlacedFeature> mapFeatureTiles_;
   std::vector<std::string> mapFeatureNames_;
   std::vector<Rgb> groupColours_;
   /// DrawFeatureShares' sums per screen pixel, kept zero between paints, and
