@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QValidator>
 #include <string>
 
 #include "model/NumberText.h"
 #include "ui/ClampTextBox.h"
+#include "ui/NumberBox.h"
 
 namespace stmk {
 
@@ -15,7 +17,16 @@ bool BoxReadsAs(const QLineEdit* box, std::int32_t value) {
   if (IsUnfinishedNumber(text)) {
     // A number on its way ("", "-", ".") stores 0 or the bound nearest 0 and
     // stays while the user types; leaving the box shows the stored value.
-    return value == 0 || box->hasFocus();
+    if (!box->hasFocus()) {
+      return value == 0;
+    }
+    // An undo or redo while the user is in the box may store something else:
+    // then the box shows it, or leaving the box would settle the text anew.
+    QString settled = box->text();
+    if (const QValidator* validator = box->validator()) {
+      validator->fixup(settled);
+    }
+    return RoundHalfEven(ReadLeadingNumber(AsciiText(settled))) == static_cast<double>(value);
   }
   const double number = RoundHalfEven(ReadLeadingNumber(text));
   return number == static_cast<double>(value);

@@ -84,6 +84,20 @@ const MonkeyCase kCases[] = {
          "shortcut frmRestLocation 528635330 Ctrl+O",
          "check - 0",
      }},
+    // An area box emptied by Backspace, then Undo while it keeps the focus:
+    // leaving the box once settled its empty text to 0 over the undone 91.
+    {"UndoWhileAnEmptiedBoxHasTheFocus",
+     {
+         "shortcut frmMain 1359440765 Ctrl+M",
+         "tab frmMain/tabMain 695995862 1",
+         "type frmMain/txtHeight 2655298991 91",
+         "click frmMain/cmdHeightmapLoad 2814203745",
+         "type frmMain/txtHeight 3341029069 caf\xc3\xa9",
+         "key frmMain/txtHeight 3872704003 Backspace",
+         "menu frmMain/mnuEditUndo 508014018",
+         "click frmMapView/cmdFit 1182690999",
+         "check - 0",
+     }},
     // Open of a folder, then save and open again.
     {"OpenRefusedThenRoundTrip",
      {
