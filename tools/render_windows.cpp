@@ -242,6 +242,11 @@ int main(int argc, char* argv[]) {
   view->picMapView->WaitForTerrain();
   view->picMapView->FitToWindow();
   const auto hover = [&](int row, int col) {
+    // The readout explains a tile once its group's masks are complete.
+    waited.restart();
+    while ((!view->ShownMasks() || !view->ShownMasks()->StagesDone) && waited.elapsed() < 20000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     stmk::MapCanvas* canvas = view->picMapView;
     const QPointF at((col + 0.5 - canvas->Origin().x()) * canvas->Scale(),
                      (row + 0.5 - canvas->Origin().y()) * canvas->Scale());

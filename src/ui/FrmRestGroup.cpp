@@ -21,12 +21,8 @@ QString PositionMark(int group, int mainSelection) {
 
 }  // namespace
 
-FrmRestGroup::FrmRestGroup(ProfileDocument& document, std::function<int()> mainGroupSelection,
-                           QWidget* owner)
-    : QDialog(owner),
-      document_(document),
-      profile_(document.profile()),
-      mainGroupSelection_(std::move(mainGroupSelection)) {
+FrmRestGroup::FrmRestGroup(ProfileDocument& document, QWidget* owner)
+    : QDialog(owner), document_(document), profile_(document.profile()) {
   SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"),
                          120 + kFrameWidth, 2160 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Groups"), this);
@@ -47,8 +43,22 @@ FrmRestGroup::FrmRestGroup(ProfileDocument& document, std::function<int()> mainG
           [this](RestrictionKind kind, int group, int entry) {
             if (kind == RestrictionKind::Group) ShowPair(group, entry);
           });
+  // The marks follow the main window's selection; this dialog keeps its own
+  // while every group keeps its index.
+  connect(&document_, &ProfileDocument::groupSelected, this,
+          [this] { lstGroup_Refresh(CurrentSelection()); });
+  connect(&document_, &ProfileDocument::groupListChanged, this,
+          [this](int /*select*/, bool indicesKept) {
+            lstGroup_Refresh(indicesKept ? CurrentSelection() : -1);
+          });
+  for (auto whole : {&ProfileDocument::profileReplaced, &ProfileDocument::profileRewritten,
+                     &ProfileDocument::heightmapChanged}) {
+    connect(&document_, whole, this, [this] { lstGroup_Refresh(-1); });
+  }
+  connect(&document_, &ProfileDocument::editingLockChanged, this,
+          [this](bool locked) { SetEditingEnabled(!locked); });
 
-  // No pair until the first refresh; the main window does not exist yet.
+  // No pair until the main window first shows the profile.
   PairGroupHigh = -1;
   PairGroupLow = -1;
   rest_->Clear();
@@ -57,7 +67,7 @@ FrmRestGroup::FrmRestGroup(ProfileDocument& document, std::function<int()> mainG
 int FrmRestGroup::CurrentSelection() const { return ListSelection(lstGroup); }
 
 void FrmRestGroup::lstGroup_Refresh(int Desired_ListIndex) {
-  const int m = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int m = document_.SelectedGroup();
   QStringList lines;
   for (int i = 0; i < profile_.GroupCount(); ++i) {
     lines << PositionMark(i, m) +
@@ -80,7 +90,7 @@ DistanceRestriction* FrmRestGroup::PairRestriction() {
 }
 
 void FrmRestGroup::RestGroup_Refresh() {
-  const int m = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int m = document_.SelectedGroup();
   const int l = ListSelection(lstGroup);
   if (m < l) {
     PairGroupHigh = l;
@@ -124,7 +134,7 @@ void FrmRestGroup::ShowPair(int high, int low) {
       return;
     }
   }
-  const int m = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int m = document_.SelectedGroup();
   SelectFromCode(lstGroup, m == high ? low : high);
   RestGroup_Refresh();
 }

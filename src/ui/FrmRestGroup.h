@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 #include "model/Profile.h"
 #include "ui/ProfileDocument.h"
@@ -21,8 +20,7 @@ class FrmRestGroup : public QDialog {
   Q_OBJECT
 
  public:
-  FrmRestGroup(ProfileDocument& document, std::function<int()> mainGroupSelection,
-               QWidget* owner);
+  FrmRestGroup(ProfileDocument& document, QWidget* owner);
 
   void lstGroup_Refresh(int Desired_ListIndex);
   void RestGroup_Refresh();
@@ -39,7 +37,6 @@ class FrmRestGroup : public QDialog {
  private:
   ProfileDocument& document_;
   Profile& profile_;
-  std::function<int()> mainGroupSelection_;
   QListWidget* lstGroup = nullptr;
   RestrictionEditor* rest_ = nullptr;
 

@@ -39,12 +39,8 @@ QLabel* AddLabel(QWidget* frame, const QString& text, int left, int width) {
 
 }  // namespace
 
-FrmRestLocation::FrmRestLocation(ProfileDocument& document, std::function<int()> mainGroupSelection,
-                                 QWidget* owner)
-    : QDialog(owner),
-      document_(document),
-      profile_(document.profile()),
-      mainGroupSelection_(std::move(mainGroupSelection)) {
+FrmRestLocation::FrmRestLocation(ProfileDocument& document, QWidget* owner)
+    : QDialog(owner), document_(document), profile_(document.profile()) {
   SetUpRestrictionDialog(this, "frmRestLocation", QStringLiteral("Location Restriction"),
                          120 + kFrameWidth, 3240 + 3495);
   auto* listFrame = new QGroupBox(QStringLiteral("Locations"), this);
@@ -106,7 +102,7 @@ FrmRestLocation::FrmRestLocation(ProfileDocument& document, std::function<int()>
   }
   rest_->OnEdit = [this](int field, std::int32_t value) {
     if (SelectedRestriction() != nullptr) {
-      document_.SetRestrictionField(RestrictionKind::Location, mainGroupSelection_(),
+      document_.SetRestrictionField(RestrictionKind::Location, document_.SelectedGroup(),
                                     ListSelection(lstLocation), field, value,
                                     BoundField::IsNumberBox(field));
     }
@@ -117,9 +113,19 @@ FrmRestLocation::FrmRestLocation(ProfileDocument& document, std::function<int()>
           [this](RestrictionKind kind, int group, int entry) {
             if (kind == RestrictionKind::Location) ShowRestriction(group, entry);
           });
+  connect(&document_, &ProfileDocument::groupSelected, this,
+          &FrmRestLocation::RestLocation_Refresh);
+  connect(&document_, &ProfileDocument::groupListChanged, this,
+          &FrmRestLocation::RestLocation_Refresh);
+  for (auto whole : {&ProfileDocument::profileReplaced, &ProfileDocument::profileRewritten,
+                     &ProfileDocument::heightmapChanged}) {
+    connect(&document_, whole, this, [this] { lstLocation_Refresh(-1); });
+  }
+  connect(&document_, &ProfileDocument::editingLockChanged, this,
+          [this](bool locked) { SetEditingEnabled(!locked); });
 
-  // The main window does not exist yet: start empty and let its first
-  // reload of the profile fill the list.
+  // Start empty: the main window's first showing of the profile fills the
+  // list.
   Location_Refresh();
   rest_->Clear();
 }
@@ -168,7 +174,7 @@ void FrmRestLocation::Location_Refresh() {
 }
 
 DistanceRestriction* FrmRestLocation::SelectedRestriction() {
-  const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int g = document_.SelectedGroup();
   const int k = ListSelection(lstLocation);
   if (g < 0 || k < 0 || g >= profile_.GroupCount()) {
     return nullptr;
@@ -231,7 +237,7 @@ void FrmRestLocation::ShowRestriction(int group, int entry) {
     RestLocation_Refresh();
     return;
   }
-  const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int g = document_.SelectedGroup();
   const DistanceRestriction* restriction = SelectedRestriction();
   if (g != group || restriction == nullptr) {
     RestLocation_Refresh();

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <array>
-#include <functional>
 
 #include "model/Profile.h"
 #include "ui/ProfileDocument.h"
@@ -24,14 +23,12 @@ class FrmRestLocation : public QDialog {
   Q_OBJECT
 
  public:
-  /// `mainGroupSelection` answers the main window's group selection (-1 none).
-  FrmRestLocation(ProfileDocument& document, std::function<int()> mainGroupSelection,
-                  QWidget* owner);
+  FrmRestLocation(ProfileDocument& document, QWidget* owner);
 
   void lstLocation_Refresh(int Desired_ListIndex);
   void Location_Refresh();
   void RestLocation_Refresh();
-  /// This dialog's share of the main window's editing lock.
+  /// This dialog's share of the document's editing lock.
   void SetEditingEnabled(bool on);
 
  protected:
@@ -40,7 +37,6 @@ class FrmRestLocation : public QDialog {
  private:
   ProfileDocument& document_;
   Profile& profile_;
-  std::function<int()> mainGroupSelection_;
   QListWidget* lstLocation = nullptr;
   QPushButton* cmdLocationNew = nullptr;
   QLineEdit* txtY = nullptr;

@@ -70,13 +70,8 @@ QString RangeLine(const BoundFields& f) {
   return line;
 }
 
-FrmRestRange::FrmRestRange(ProfileDocument& document, std::function<int()> mainGroupSelection,
-                           RangeKind kind, QWidget* owner)
-    : QDialog(owner),
-      document_(document),
-      profile_(document.profile()),
-      mainGroupSelection_(std::move(mainGroupSelection)),
-      kind_(std::move(kind)) {
+FrmRestRange::FrmRestRange(ProfileDocument& document, RangeKind kind, QWidget* owner)
+    : QDialog(owner), document_(document), profile_(document.profile()), kind_(std::move(kind)) {
   QDialog* form = this;
   SetUpRestrictionDialog(form, QStringLiteral("frmRest%1").arg(kind_.Noun).toLatin1().constData(),
                          kind_.FormCaption, kSecondColumn + kFrameWidth, 2040 + 3495);
@@ -118,9 +113,17 @@ FrmRestRange::FrmRestRange(ProfileDocument& document, std::function<int()> mainG
           [this](RestrictionKind kind, int group, int entry) {
             if (kind == kind_.Restriction) ShowRestriction(group, entry);
           });
+  connect(&document_, &ProfileDocument::groupSelected, this, &FrmRestRange::Rest_Refresh);
+  connect(&document_, &ProfileDocument::groupListChanged, this, &FrmRestRange::Rest_Refresh);
+  for (auto whole : {&ProfileDocument::profileReplaced, &ProfileDocument::profileRewritten,
+                     &ProfileDocument::heightmapChanged}) {
+    connect(&document_, whole, this, [this] { List_Refresh(-1); });
+  }
+  connect(&document_, &ProfileDocument::editingLockChanged, this,
+          [this](bool locked) { SetEditingEnabled(!locked); });
 
-  // The main window does not exist yet: start empty and let its first
-  // reload of the profile fill the list.
+  // Start empty: the main window's first showing of the profile fills the
+  // list.
   edit_->Clear();
   rest_->Clear();
 }
@@ -147,7 +150,7 @@ void FrmRestRange::Range_Refresh() {
 }
 
 DistanceRestriction* FrmRestRange::SelectedRestriction() {
-  const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int g = document_.SelectedGroup();
   const int r = ListSelection(list_);
   if (g < 0 || r < 0 || g >= profile_.GroupCount()) {
     return nullptr;
@@ -223,13 +226,14 @@ void FrmRestRange::EditRange(int field, std::int32_t value) {
 
 void FrmRestRange::EditRestriction(int field, std::int32_t value) {
   if (SelectedRestriction() != nullptr) {
-    document_.SetRestrictionField(kind_.Restriction, mainGroupSelection_(), ListSelection(list_),
-                                  field, value, BoundField::IsNumberBox(field));
+    document_.SetRestrictionField(kind_.Restriction, document_.SelectedGroup(),
+                                  ListSelection(list_), field, value,
+                                  BoundField::IsNumberBox(field));
   }
 }
 
 void FrmRestRange::ShowRestriction(int group, int entry) {
-  const int g = mainGroupSelection_ ? mainGroupSelection_() : -1;
+  const int g = document_.SelectedGroup();
   if (ListSelection(list_) != entry) {
     SelectFromCode(list_, entry);
     Range_Refresh();

@@ -20,11 +20,11 @@ namespace stmk {
 /// the records and the groups' restrictions towards them are the
 /// restriction kind's (see RestrictionKinds.h).
 struct RangeKind {
-  QString Noun;         ///< "Height" or "Slope": lstHeight, cmdHeightNew, ...
-  QString FormCaption;  ///< "Height Restriction"
-  QString ListCaption;  ///< "Height Ranges"
-  QString EditCaption;  ///< "Edit Height Range"
-  RangeList List = RangeList::Height;                     ///< the list in the document
+  QString Noun;                        ///< "Height" or "Slope": lstHeight, cmdHeightNew, ...
+  QString FormCaption;                 ///< "Height Restriction"
+  QString ListCaption;                 ///< "Height Ranges"
+  QString EditCaption;                 ///< "Edit Height Range"
+  RangeList List = RangeList::Height;  ///< the list in the document
   RestrictionKind Restriction = RestrictionKind::Height;  ///< the kind of the ranges
 
   [[nodiscard]] std::int32_t Count(const Profile& profile) const {
@@ -51,9 +51,7 @@ class FrmRestRange : public QDialog {
   Q_OBJECT
 
  public:
-  /// `mainGroupSelection` answers the main window's group selection (-1 none).
-  FrmRestRange(ProfileDocument& document, std::function<int()> mainGroupSelection, RangeKind kind,
-               QWidget* owner);
+  FrmRestRange(ProfileDocument& document, RangeKind kind, QWidget* owner);
 
   /// lstHeight_Refresh / lstSlope_Refresh.
   void List_Refresh(int Desired_ListIndex);
@@ -61,7 +59,7 @@ class FrmRestRange : public QDialog {
   void Range_Refresh();
   /// RestHeight_Refresh / RestSlope_Refresh: the group's restriction frame.
   void Rest_Refresh();
-  /// This dialog's share of the main window's editing lock.
+  /// This dialog's share of the document's editing lock.
   void SetEditingEnabled(bool on);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,13 +76,12 @@ class FrmRestRange : public QDialog {
   /// or nullptr when either is unselected.
   DistanceRestriction* SelectedRestriction();
   /// After a change of entry `entry` of `group`'s restrictions: selects the
-  /// range and shows the stored values (the main window has selected the
-  /// group by now).
+  /// range and shows the stored values (the document has selected the group
+  /// by now).
   void ShowRestriction(int group, int entry);
 
   ProfileDocument& document_;
   Profile& profile_;
-  std::function<int()> mainGroupSelection_;
   RangeKind kind_;
   QListWidget* list_ = nullptr;
   QPushButton* cmdNew_ = nullptr;

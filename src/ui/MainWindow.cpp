@@ -154,14 +154,10 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   // Start-up: the dialogs and the About box exist hidden from now on; the
   // profile is reset and shown with the editing lock off, so that the
   // controls' own handlers ignore the values set here.
-  frmRestHeight = new FrmRestRange(
-      *document_, [this] { return SelectedGroup(); }, HeightRangeKind(), this);
-  frmRestSlope = new FrmRestRange(
-      *document_, [this] { return SelectedGroup(); }, SlopeRangeKind(), this);
-  frmRestGroup = new FrmRestGroup(
-      *document_, [this] { return SelectedGroup(); }, this);
-  frmRestLocation = new FrmRestLocation(
-      *document_, [this] { return SelectedGroup(); }, this);
+  frmRestHeight = new FrmRestRange(*document_, HeightRangeKind(), this);
+  frmRestSlope = new FrmRestRange(*document_, SlopeRangeKind(), this);
+  frmRestGroup = new FrmRestGroup(*document_, this);
+  frmRestLocation = new FrmRestLocation(*document_, this);
   frmAboutBox = new frmAbout(this);
   frmMapView = new MapViewWindow(*document_, this);
   SetEditingEnabled(false);
@@ -380,7 +376,8 @@ void frmMain::ConnectHandlers() {
     const int g = SelectedGroup();
     if (txtRestEdgeDistMinFadeInset->isEnabled() && g >= 0) {
       document_->SetGroupField(g, GroupField::RestEdgeDistMinFadeInset,
-                               ClampTextBox(txtRestEdgeDistMinFadeInset, 0, bounds::kMaxDistance), true);
+                               ClampTextBox(txtRestEdgeDistMinFadeInset, 0, bounds::kMaxDistance),
+                               true);
     }
   });
   connect(cmbRestEdgeDistMinFadeGrad, &QComboBox::activated, this, [this](int index) {
@@ -400,7 +397,8 @@ void frmMain::ConnectHandlers() {
       // A choice of this program: the height box stores like the width box.
       // The rectangle follows through the document's announcement.
       connect(box, &QLineEdit::textEdited, this, [this, box, field = field] {
-        if (box->isEnabled()) document_->SetAreaField(field, ClampTextBox(box, 0, bounds::kMaxAreaSide), true);
+        if (box->isEnabled())
+          document_->SetAreaField(field, ClampTextBox(box, 0, bounds::kMaxAreaSide), true);
       });
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
       connect(check, &QCheckBox::clicked, this, [this, check, field = field](bool checked) {
@@ -424,10 +422,10 @@ void frmMain::ConnectHandlers() {
   connect(mnuFileSaveAs, &QAction::triggered, this, [this] { SaveProfileFile(false, false); });
   connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
   connect(mnuEditUndo, &QAction::triggered, this, [this] {
-    if (editingEnabled_) document_->Undo();
+    if (!document_->EditingLocked()) document_->Undo();
   });
   connect(mnuEditRedo, &QAction::triggered, this, [this] {
-    if (editingEnabled_) document_->Redo();
+    if (!document_->EditingLocked()) document_->Redo();
   });
   connect(mnuHelpDocument, &QAction::triggered, this, &frmMain::mnuHelpDocument_Click);
   connect(mnuHelpAbout, &QAction::triggered, this, [this] { ShowModeless(frmAboutBox); });
@@ -442,10 +440,12 @@ void frmMain::ConnectDocument() {
   connect(d, &ProfileDocument::featureNamesChanged, this, &frmMain::FeatureNamesChanged);
   connect(d, &ProfileDocument::restrictionChanged, this, &frmMain::RestrictionChanged);
   connect(d, &ProfileDocument::areaChanged, this, &frmMain::ShowArea);
-  connect(d, &ProfileDocument::heightmapChanged, this, &frmMain::RefreshMainWindow);
+  connect(d, &ProfileDocument::heightmapChanged, this, &frmMain::ShowWholeProfile);
   connect(d, &ProfileDocument::placedFeaturesChanged, this, &frmMain::UpdateExportButtons);
   connect(d, &ProfileDocument::pathChanged, this, &frmMain::UpdateWindowTitle);
-  connect(d, &ProfileDocument::profileReplaced, this, &frmMain::RefreshMainWindow);
+  connect(d, &ProfileDocument::profileReplaced, this, &frmMain::ShowWholeProfile);
+  connect(d, &ProfileDocument::profileRewritten, this, &frmMain::ShowWholeProfile);
+  connect(d, &ProfileDocument::editingLockChanged, this, &frmMain::ApplyEditingLock);
   QUndoStack* stack = d->undoStack();
   connect(stack, &QUndoStack::canUndoChanged, this, &frmMain::UpdateEditActions);
   connect(stack, &QUndoStack::canRedoChanged, this, &frmMain::UpdateEditActions);
@@ -459,8 +459,9 @@ void frmMain::ConnectDocument() {
 
 void frmMain::UpdateEditActions() {
   const QUndoStack* stack = document_->undoStack();
-  const bool canUndo = editingEnabled_ && stack->canUndo();
-  const bool canRedo = editingEnabled_ && stack->canRedo();
+  const bool unlocked = !document_->EditingLocked();
+  const bool canUndo = unlocked && stack->canUndo();
+  const bool canRedo = unlocked && stack->canRedo();
   mnuEditUndo->setEnabled(canUndo);
   mnuEditRedo->setEnabled(canRedo);
   mnuEditUndo->setText(stack->canUndo() ? "&Undo " + stack->undoText() : QString("&Undo"));
@@ -469,10 +470,7 @@ void frmMain::UpdateEditActions() {
 
 // ---- Slots of the document ----
 
-void frmMain::GroupListChanged(int select, bool indicesKept) {
-  // The group dialog keeps its selection while every group keeps its index.
-  RefreshGroupList(select, indicesKept ? frmRestGroup->CurrentSelection() : -1);
-}
+void frmMain::GroupListChanged(int select, bool /*indicesKept*/) { RefreshGroupList(select); }
 
 void frmMain::ShowGroup(int group) {
   if (SelectedGroup() == group) {
@@ -480,7 +478,6 @@ void frmMain::ShowGroup(int group) {
   }
   SelectListEntry(lstGroup, group);
   ShowSelectedGroup();
-  frmRestGroup->lstGroup_Refresh(frmRestGroup->CurrentSelection());
 }
 
 void frmMain::GroupChanged(int group) {
@@ -559,12 +556,11 @@ void frmMain::UpdateWindowTitle() {
   setWindowTitle(caption);
 }
 
-void frmMain::RefreshMainWindow() {
+void frmMain::RefreshMainWindow() { document_->AnnounceWholeProfile(); }
+
+void frmMain::ShowWholeProfile() {
   UpdateWindowTitle();
-  RefreshGroupList(-1, -1);
-  frmRestHeight->List_Refresh(-1);
-  frmRestSlope->List_Refresh(-1);
-  frmRestLocation->lstLocation_Refresh(-1);
+  RefreshGroupList(-1);
   // Shown as stored, also outside the boxes' bounds: only typing stores.
   for (const auto& [control, field] : AreaControls()) {
     LoadControl(control, ReadField<RecordFields<PlacementArea>>(profile_.Area, FieldIndex(field)));
@@ -575,7 +571,7 @@ void frmMain::RefreshMainWindow() {
   UpdateExportButtons();
 }
 
-void frmMain::RefreshGroupList(int select, int groupDialogSelection) {
+void frmMain::RefreshGroupList(int select) {
   {
     const QSignalBlocker blocker(lstGroup);
     lstGroup->clear();
@@ -584,7 +580,6 @@ void frmMain::RefreshGroupList(int select, int groupDialogSelection) {
     }
   }
   SelectListEntry(lstGroup, select);
-  frmRestGroup->lstGroup_Refresh(groupDialogSelection);
   ShowSelectedGroup();
 }
 
@@ -599,10 +594,6 @@ void frmMain::ShowSelectedGroup() {
     cmbDensityType->setEnabled(false);
     SelectComboEntry(cmbDensityType, -1);
     ShowDensity();
-    frmRestHeight->Rest_Refresh();
-    frmRestSlope->Rest_Refresh();
-    frmRestGroup->RestGroup_Refresh();
-    frmRestLocation->RestLocation_Refresh();
     for (const auto& [control, field] : EdgeControls()) {
       ClearControl(control);
     }
@@ -616,10 +607,6 @@ void frmMain::ShowSelectedGroup() {
   SelectComboEntry(cmbDensityType, group.DensityType);
   ShowDensity();
   cmbDensityType->setEnabled(true);
-  frmRestHeight->Rest_Refresh();
-  frmRestSlope->Rest_Refresh();
-  frmRestGroup->RestGroup_Refresh();
-  frmRestLocation->RestLocation_Refresh();
   // The group may have been replaced by a nested handler: read it again.
   const Group& shown = profile_.Groups[g];
   for (const auto& [control, field] : EdgeControls()) {
@@ -668,14 +655,12 @@ void frmMain::UpdateExportButtons() {
   cmdMappedEmpty->setEnabled(any);
 }
 
-void frmMain::SetEditingEnabled(bool on) {
-  if (on) {
+void frmMain::SetEditingEnabled(bool on) { document_->SetEditingLocked(!on); }
+
+void frmMain::ApplyEditingLock(bool locked) {
+  if (!locked) {
     lstGroup->setEnabled(true);
     txtGroupAdd->setEnabled(true);
-    frmRestHeight->SetEditingEnabled(true);
-    frmRestSlope->SetEditingEnabled(true);
-    frmRestGroup->SetEditingEnabled(true);
-    frmRestLocation->SetEditingEnabled(true);
     cmdHeightmapLoad->setEnabled(true);
     UpdateUnloadButton();
     for (QWidget* w :
@@ -688,21 +673,15 @@ void frmMain::SetEditingEnabled(bool on) {
     for (QAction* action : fileActions_) {
       action->setEnabled(true);
     }
-    editingEnabled_ = true;
     UpdateEditActions();
     return;
   }
   // Undo and Redo are part of the lock: a run reads the profile throughout.
-  editingEnabled_ = false;
   UpdateEditActions();
   lstGroup->setEnabled(false);
   SelectListEntry(lstGroup, -1);
   ShowSelectedGroup();
   txtGroupAdd->setEnabled(false);
-  frmRestHeight->SetEditingEnabled(false);
-  frmRestSlope->SetEditingEnabled(false);
-  frmRestGroup->SetEditingEnabled(false);
-  frmRestLocation->SetEditingEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{
            cmdHeightmapLoad, cmdHeightmapUnload, txtOffsetHeight, txtOffsetWidth, txtHeight,
            txtWidth, chkUseHeightmap, cmdPlacementStart, cmdMappedExportTNT, cmdMappedExportTXT,
@@ -764,7 +743,6 @@ void frmMain::lstGroup_Click() {
     return;
   }
   ShowSelectedGroup();
-  frmRestGroup->lstGroup_Refresh(frmRestGroup->CurrentSelection());
 }
 
 void frmMain::lstFeature_Click() const {
@@ -782,8 +760,8 @@ void frmMain::txtDensity_Change() {
   }
   const Group& group = profile_.Groups[g];
   if (group.DensityType == DensityType::Amount) {
-    document_->SetGroupField(g, GroupField::DensityAmount, ClampTextBox(txtDensity, 0, bounds::kMaxDensityAmount),
-                             true);
+    document_->SetGroupField(g, GroupField::DensityAmount,
+                             ClampTextBox(txtDensity, 0, bounds::kMaxDensityAmount), true);
   } else if (group.DensityType == DensityType::Ratio) {
     const int caret =
         txtDensity->hasSelectedText() ? txtDensity->selectionEnd() : txtDensity->cursorPosition();
@@ -802,7 +780,8 @@ void frmMain::txtRestEdgeDistMin_LostFocus() {
   // modified flag), so tabbing through keeps a value from a file as it is.
   const int g = SelectedGroup();
   if (txtRestEdgeDistMin->isEnabled() && txtRestEdgeDistMin->isModified() && g >= 0) {
-    const std::int32_t value = ClampTextBox(txtRestEdgeDistMin, bounds::kMinEdgeDistance, bounds::kMaxDistance);
+    const std::int32_t value =
+        ClampTextBox(txtRestEdgeDistMin, bounds::kMinEdgeDistance, bounds::kMaxDistance);
     txtRestEdgeDistMin->setModified(false);
     document_->SetGroupField(g, GroupField::RestEdgeDistMin, value);
   }

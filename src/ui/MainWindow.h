@@ -52,13 +52,16 @@ class frmMain : public QMainWindow {
   ~frmMain() override;
 
   // Refresh procedures: rebuild controls from the profile.
+  /// After the profile was written in place: every window shows all of it
+  /// again (through the document), with no group selected.
   void RefreshMainWindow();
   void UpdateWindowTitle();
-  void RefreshGroupList(int select, int groupDialogSelection);
+  void RefreshGroupList(int select);
   void ShowSelectedGroup();
   void RefreshFeatureList(int select);
   void ShowDensity();
   void UpdateExportButtons();
+  /// The editing lock, held by the document; every window follows it.
   void SetEditingEnabled(bool on);
 
   // The heightmap frame.
@@ -186,14 +189,15 @@ class frmMain : public QMainWindow {
   void BuildMenus();
   void ConnectHandlers();
   void ConnectDocument();
-  /// The map view follows the document's changes.
-
   // Slots of the document's signals.
   void GroupListChanged(int select, bool indicesKept);
   void GroupChanged(int group);
   void FeatureNamesChanged(int group, int select);
   void RestrictionChanged(RestrictionKind kind, int group, int entry);
   void ShowArea();
+  /// New, Open, a heightmap change, or the profile written in place.
+  void ShowWholeProfile();
+  void ApplyEditingLock(bool locked);
 
   /// A control of the area tab or of the "Map Edge Restriction" frame and
   /// the field it shows.
@@ -235,7 +239,6 @@ class frmMain : public QMainWindow {
   ProfileDocument* document_;  ///< child object of this window
   Profile& profile_;           ///< the document's profile
   RunState& runState_;         ///< the document's run state
-  bool editingEnabled_ = true;
   int densityShownType_ = -1;  ///< the density type txtDensity was last filled for
   std::unique_ptr<Prompts> prompts_;
   RunController* run_;  ///< child object: Start, Pause, Resume, Stop, seed, log

@@ -21,6 +21,13 @@ void ProfileDocument::SetRunState(RunState state) {
   emit runStateChanged(state);
 }
 
+void ProfileDocument::SetEditingLocked(bool locked) {
+  editingLocked_ = locked;
+  const bool changed = locked && TakeSelection(-1);
+  emit editingLockChanged(locked);
+  AnnounceSelection(changed);
+}
+
 void ProfileDocument::Push(QUndoCommand* command) { stack_->push(command); }
 
 // ---- Groups and feature names ----
@@ -251,7 +258,36 @@ void ProfileDocument::ReplaceProfile(Profile profile) {
 void ProfileDocument::ProfileWasReplaced() {
   ClearHistory();
   RenumberGroupKeys();
+  const bool changed = TakeSelection(-1);
   emit profileReplaced();
+  AnnounceSelection(changed);
+}
+
+void ProfileDocument::AnnounceWholeProfile() {
+  const bool changed = TakeSelection(-1);
+  emit profileRewritten();
+  AnnounceSelection(changed);
+}
+
+// ---- Announcements that move the selection ----
+
+void ProfileDocument::AnnounceGroupList(int select, bool indicesKept) {
+  const bool changed = TakeSelection(select >= 0 && select < profile_.GroupCount() ? select : -1);
+  emit groupListChanged(select, indicesKept);
+  AnnounceSelection(changed);
+}
+
+void ProfileDocument::AnnounceRestriction(RestrictionKind kind, int group, int entry) {
+  const bool keep = kind == RestrictionKind::Group && selectedGroup_ == entry;
+  const bool changed = !keep && TakeSelection(group);
+  emit restrictionChanged(kind, group, entry);
+  AnnounceSelection(changed);
+}
+
+void ProfileDocument::AnnounceHeightmap() {
+  const bool changed = TakeSelection(-1);
+  emit heightmapChanged();
+  AnnounceSelection(changed);
 }
 
 // ---- Beside the profile ----
@@ -314,12 +350,14 @@ void ProfileDocument::MoveGroupKey(int from, int to) {
   groupKeys_.insert(groupKeys_.begin() + to, key);
 }
 
-void ProfileDocument::SelectGroup(int group) {
+void ProfileDocument::SelectGroup(int group) { AnnounceSelection(TakeSelection(group)); }
+
+bool ProfileDocument::TakeSelection(int group) {
   if (group == selectedGroup_) {
-    return;
+    return false;
   }
   selectedGroup_ = group;
-  emit groupSelected(group);
+  return true;
 }
 
 void ProfileDocument::SetSeedText(const QString& text) {

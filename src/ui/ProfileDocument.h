@@ -116,6 +116,10 @@ class ProfileDocument : public QObject {
   /// The run state that Start, Pause, Resume and Stop change and the run polls.
   RunState& runState() { return runState_; }
   void SetRunState(RunState state);
+  /// The editing lock: while a run reads the profile, no window edits it,
+  /// Undo and Redo included, and no group is selected.
+  [[nodiscard]] bool EditingLocked() const { return editingLocked_; }
+  void SetEditingLocked(bool locked);
   QUndoStack* undoStack() const { return stack_; }
 
   // ---- Edits: each is one undo step ----
@@ -174,6 +178,10 @@ class ProfileDocument : public QObject {
   /// The profile was replaced in place by other code: history is cleared and
   /// the whole profile announced.
   void ProfileWasReplaced();
+  /// The profile was written in place outside the edits (the start checks,
+  /// tests): every window shows all of it again, with no group selected;
+  /// history stays.
+  void AnnounceWholeProfile();
   /// Forgets every step; the profile stays as it is.
   void ClearHistory();
   /// Save gave the profile a new path and title.
@@ -195,7 +203,13 @@ class ProfileDocument : public QObject {
   [[nodiscard]] const std::vector<std::uint32_t>& GroupKeys() const;
   /// The index of the group with `key`, -1 when there is none.
   [[nodiscard]] int GroupWithKey(std::uint32_t key) const;
-  /// The group chosen in the main window's group list, -1 none.
+  /// The group chosen in the main window's group list, -1 none. The
+  /// document keeps it in step with what it announces: a group list change
+  /// selects the group it names, a changed restriction selects its group
+  /// (between groups, either group of the pair may stay selected), and a
+  /// new or opened profile, a heightmap change, the whole profile shown
+  /// again and the editing lock select none. It is set before the change is
+  /// announced and groupSelected follows the announcement.
   [[nodiscard]] int SelectedGroup() const { return selectedGroup_; }
   void SelectGroup(int group);
   /// The text of the Placement tab's Seed box: the seed of the next run
@@ -209,18 +223,14 @@ class ProfileDocument : public QObject {
 
   // ---- For the commands ----
 
-  void AnnounceGroupList(int select, bool indicesKept) {
-    emit groupListChanged(select, indicesKept);
-  }
+  void AnnounceGroupList(int select, bool indicesKept);
   void AnnounceGroup(int group) { emit groupChanged(group); }
   void AnnounceFeatureNames(int group, int select) { emit featureNamesChanged(group, select); }
-  void AnnounceRestriction(RestrictionKind kind, int group, int entry) {
-    emit restrictionChanged(kind, group, entry);
-  }
+  void AnnounceRestriction(RestrictionKind kind, int group, int entry);
   void AnnounceRanges(RangeList list, int select);
   void AnnounceLocations(int select) { emit locationsChanged(select); }
   void AnnounceArea() { emit areaChanged(); }
-  void AnnounceHeightmap() { emit heightmapChanged(); }
+  void AnnounceHeightmap();
   void AnnouncePlacedFeatures() { emit placedFeaturesChanged(); }
   /// The run under way has placed more features (written in place; its
   /// undo step comes when it ends).
@@ -260,6 +270,9 @@ class ProfileDocument : public QObject {
   void pathChanged();
   /// Everything changed at once (New, Open).
   void profileReplaced();
+  /// The profile was written in place outside the edits: show all of it.
+  void profileRewritten();
+  void editingLockChanged(bool locked);
   /// The main window's group selection changed (-1: none).
   void groupSelected(int group);
   void seedTextChanged(const QString& text);
@@ -267,6 +280,13 @@ class ProfileDocument : public QObject {
  private:
   /// Pushes `command`, which is done by the push.
   void Push(QUndoCommand* command);
+
+  /// Sets the selection without a signal; true when it changed.
+  bool TakeSelection(int group);
+  /// Announces the selection after a change that set it.
+  void AnnounceSelection(bool changed) {
+    if (changed) emit groupSelected(selectedGroup_);
+  }
 
   /// Numbers the groups 0, 1, … afresh.
   void RenumberGroupKeys();
@@ -279,6 +299,7 @@ class ProfileDocument : public QObject {
   mutable std::vector<std::uint32_t> groupKeys_;
   mutable std::uint32_t nextGroupKey_ = 0;
   int selectedGroup_ = -1;
+  bool editingLocked_ = false;
   QString seedText_;
   std::string heightmapSource_;
   RunState runState_ = RunState::Idle;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared set-up of the restriction dialog tests: one QApplication on the
-// offscreen platform, a profile, a stand-in for the main window's group
-// selection, and helpers that type, paste and click like a user.
+// offscreen platform, a profile document (which holds the main window's
+// group selection), and helpers that type, paste and click like a user.
 
 #include <gtest/gtest.h>
 
@@ -84,8 +84,8 @@ inline int Selected(const QListWidget* list) {
   return items.isEmpty() ? -1 : list->row(items.first());
 }
 
-/// A profile document with the named groups, and the main window's selection
-/// as a plain number the test sets.
+/// A profile document with the named groups; the test selects the main
+/// window's group through the document.
 struct DialogFixture : ::testing::Test {
   DialogFixture() { TestApp(); }
 
@@ -97,8 +97,6 @@ struct DialogFixture : ::testing::Test {
 
   ProfileDocument document;
   Profile& profile = document.profile();
-  int mainSelection = -1;
-  std::function<int()> selection = [this] { return mainSelection; };
 };
 
 /// The state of the eight controls of an edit or restriction frame.

@@ -11,14 +11,14 @@ struct GroupDialogTest : DialogFixture {
   }
   FrameState Rest() { return ReadFrame(&dialog, RestrictionNames("RestGroup")); }
   QLineEdit* Box(const char* name) { return Child<QLineEdit>(&dialog, name); }
-  /// The main window selects group m and refreshes as it does on a click.
+  /// The main window selects group m; the dialog follows the document.
   void MainSelects(int m) {
-    mainSelection = m;
+    document.SelectGroup(m);
     dialog.RestGroup_Refresh();
     dialog.lstGroup_Refresh(dialog.CurrentSelection());
   }
 
-  FrmRestGroup dialog{document, selection, nullptr};
+  FrmRestGroup dialog{document, nullptr};
   QListWidget* lst = nullptr;
 };
 

@@ -5,7 +5,6 @@
 
 #include "FrmRestFixture.h"
 #include "ui/FrmRestRange.h"
-#include "ui/FrmRestRange.h"
 
 namespace stmk::test {
 namespace {
@@ -40,14 +39,14 @@ struct HeightDialogTest : DialogFixture {
     for (int i = 0; i < n; ++i) cmdNew->click();
   }
 
-  FrmRestRange dialog{document, selection, HeightRangeKind(), nullptr};
+  FrmRestRange dialog{document, HeightRangeKind(), nullptr};
   QListWidget* lst = nullptr;
   QPushButton* cmdNew = nullptr;
 };
 
 TEST_F(HeightDialogTest, CreateNewAddsAnOpenRangeAndDefaultEntriesForEveryGroup) {
   AddGroups({"Trees", "Rocks"});
-  mainSelection = 1;
+  document.SelectGroup(1);
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -126,7 +125,7 @@ TEST_F(HeightDialogTest, TypedKeysStoreEveryKeystrokeAndShowTheLineAtOnce) {
 
 TEST_F(HeightDialogTest, RestrictionBoxesTakeMinusOneTo185364AndKeepTheTypedFraction) {
   AddGroups({"Trees", "Rocks"});
-  mainSelection = 1;
+  document.SelectGroup(1);
   CreateRanges(1);
   struct Case {
     const char* Box;
@@ -208,7 +207,7 @@ TEST_F(HeightDialogTest, FramesFollowTheRangeAndTheMainWindowsGroup) {
 
   // The main window selects a group and calls the refresh, shown or hidden.
   profile.Groups[0].RestHeight[0].DistMin = 48;
-  mainSelection = 0;
+  document.SelectGroup(0);
   dialog.Rest_Refresh();
   EXPECT_EQ(Rest().Enabled, std::vector<bool>(8, true));
   EXPECT_EQ(Box("txtRestHeightDistMin")->text(), "48");
@@ -227,17 +226,17 @@ TEST_F(HeightDialogTest, MovingTheSelectionCarriesNoValueOverToAnotherRecord) {
   profile.Groups[0].RestHeight = {{1, 64, 8, 2, 1, 500, 9, 1}, {0, -1, 0, 0, 0, 7, 0, 0}};
   profile.Groups[1].RestHeight = {{0, 3, 0, 1, 1, 40, 2, 2}, {1, 185364, -1, 2, 0, 0, 0, 1}};
   const Profile before = profile;
-  mainSelection = 0;
+  document.SelectGroup(0);
   dialog.List_Refresh(0);
 
   ClickRow(lst, 1);
   EXPECT_EQ(Box("txtHeightMin")->text(), "30");
   EXPECT_EQ(Box("txtRestHeightDistMin")->text(), "-1");
-  mainSelection = 1;
+  document.SelectGroup(1);
   dialog.Rest_Refresh();
   EXPECT_EQ(Box("txtRestHeightDistMin")->text(), "185364");
   ClickRow(lst, 0);
-  mainSelection = 0;
+  document.SelectGroup(0);
   dialog.Rest_Refresh();
   dialog.List_Refresh(1);
 
@@ -283,7 +282,7 @@ TEST_F(HeightDialogTest, CloseBoxHidesTheDialogAndKeepsItsState) {
 TEST_F(HeightDialogTest, EditingLockLeavesNothingEditableAndReselectsNothing) {
   AddGroups({"Trees"});
   CreateRanges(2);
-  mainSelection = 0;
+  document.SelectGroup(0);
   ClickRow(lst, 1);
 
   dialog.SetEditingEnabled(false);
@@ -303,12 +302,12 @@ TEST_F(HeightDialogTest, EditingLockLeavesNothingEditableAndReselectsNothing) {
 }
 
 struct SlopeDialogTest : DialogFixture {
-  FrmRestRange dialog{document, selection, SlopeRangeKind(), nullptr};
+  FrmRestRange dialog{document, SlopeRangeKind(), nullptr};
 };
 
 TEST_F(SlopeDialogTest, EditsSlopeRangesAndTheGroupsSlopeEntries) {
   AddGroups({"Trees"});
-  mainSelection = 0;
+  document.SelectGroup(0);
   Child<QPushButton>(&dialog, "cmdSlopeNew")->click();
   ASSERT_EQ(profile.SlopeRangeCount(), 1);
   EXPECT_EQ(profile.HeightRangeCount(), 0);

@@ -8,8 +8,8 @@
 
 #include "FrmRestFixture.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
 
 namespace stmk::test {
 namespace {
@@ -59,10 +59,10 @@ void ExpectNothingClipped(QDialog& dialog) {
 }
 
 TEST_F(FrmRestLayoutTest, EveryDialogShowsAllItsControlsWhole) {
-  FrmRestRange height(document, selection, HeightRangeKind(), nullptr);
-  FrmRestRange slope(document, selection, SlopeRangeKind(), nullptr);
-  FrmRestLocation location(document, selection, nullptr);
-  FrmRestGroup group(document, selection, nullptr);
+  FrmRestRange height(document, HeightRangeKind(), nullptr);
+  FrmRestRange slope(document, SlopeRangeKind(), nullptr);
+  FrmRestLocation location(document, nullptr);
+  FrmRestGroup group(document, nullptr);
   for (QDialog* dialog : std::initializer_list<QDialog*>{&height, &slope, &location, &group}) {
     ExpectNothingClipped(*dialog);
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::Tool));

@@ -19,7 +19,7 @@ struct LocationDialogTest : DialogFixture {
             txtX->isEnabled() ? "on" : "off",   chkAdjust->isEnabled() ? "on" : "off"};
   }
 
-  FrmRestLocation dialog{document, selection, nullptr};
+  FrmRestLocation dialog{document, nullptr};
   QListWidget* lst = nullptr;
   QPushButton* cmdNew = nullptr;
   QLineEdit* txtY = nullptr;
@@ -29,7 +29,7 @@ struct LocationDialogTest : DialogFixture {
 
 TEST_F(LocationDialogTest, CreateNewAddsAnAdjustedOriginAndKeepsTheFocusOnTheButton) {
   AddGroups({"Trees", "Rocks"});
-  mainSelection = 0;
+  document.SelectGroup(0);
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -106,7 +106,7 @@ TEST_F(LocationDialogTest, RestrictionFrameEditsTheSelectedGroupsEntryWithinItsB
   EXPECT_EQ(Rest(), ClearedFrame()) << "no group selected in the main window";
   EXPECT_FALSE(EditFrame()[3] == "off");
 
-  mainSelection = 1;
+  document.SelectGroup(1);
   dialog.RestLocation_Refresh();
   ClickRow(lst, 0);
   Paste(Child<QLineEdit>(&dialog, "txtRestLocationDistMin"), "999999");
@@ -124,10 +124,10 @@ TEST_F(LocationDialogTest, RestrictionFrameEditsTheSelectedGroupsEntryWithinItsB
   // Moving between locations and groups loads each entry and changes none.
   ClickRow(lst, 1);
   EXPECT_EQ(Child<QLineEdit>(&dialog, "txtRestLocationDistMin")->text(), "16");
-  mainSelection = 0;
+  document.SelectGroup(0);
   dialog.RestLocation_Refresh();
   ClickRow(lst, 0);
-  mainSelection = 1;
+  document.SelectGroup(1);
   dialog.RestLocation_Refresh();
   EXPECT_EQ(Child<QLineEdit>(&dialog, "txtRestLocationDistMin")->text(), "185364");
   EXPECT_EQ(profile.Groups[1].RestLocation[0], edited);
@@ -148,7 +148,7 @@ TEST_F(LocationDialogTest, MovingTheSelectionCarriesNoPositionOverToAnotherLocat
 
 TEST_F(LocationDialogTest, EditingLockLeavesNothingEditable) {
   AddGroups({"Trees"});
-  mainSelection = 0;
+  document.SelectGroup(0);
   cmdNew->click();
 
   dialog.SetEditingEnabled(false);

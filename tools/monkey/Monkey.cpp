@@ -56,6 +56,39 @@ namespace stmk::monkey {
 
 namespace {
 
+/// Time the window thread spent in its own work or blocked, not waiting for
+/// a core: the time since the last start less the time the scheduler kept
+/// the thread ready but not running (the thread's run-queue wait, which
+/// Linux counts in /proc/thread-self/schedstat). A busy machine (a build
+/// beside the run) stretches the wall time of an action; it is no stall of
+/// the program's. Where the count cannot be read it is the wall time.
+class StallClock {
+ public:
+  void start() {
+    wall_.start();
+    waitNs_ = RunQueueWaitNs();
+  }
+  /// The time since the last start, in ms, and starts again.
+  qint64 restart() {
+    const qint64 wall = wall_.restart();
+    const long long wait = RunQueueWaitNs();
+    const long long waited = waitNs_ >= 0 && wait >= waitNs_ ? (wait - waitNs_) / 1000000 : 0;
+    waitNs_ = wait;
+    return std::max<qint64>(0, wall - waited);
+  }
+
+ private:
+  static long long RunQueueWaitNs() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    long long running = 0;
+    long long waiting = 0;
+    return in >> running >> waiting ? waiting : -1;
+  }
+
+  QElapsedTimer wall_;
+  long long waitNs_ = -1;
+};
+
 std::string Escape(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -1172,7 +1205,7 @@ class Session {
   MonkeyPrompts* prompts_ = nullptr;
   std::unique_ptr<frmMain> window_;
   QTimer modalCloser_;
-  QElapsedTimer beat_;
+  StallClock beat_;
   std::mt19937_64 rng_;
   Bytes baseline_;
   bool replaced_ = false;

@@ -51,7 +51,8 @@ struct Options {
   /// trip every RoundTripEvery actions (both are actions of the sequence).
   int CheckEvery = 30;
   int RoundTripEvery = 90;
-  /// Longest time the window thread may go without handling events.
+  /// Longest time the window thread may go without handling events, less
+  /// the time it waited for a core on a busy machine.
   int StallMs = 1000;
   /// Where the monkey writes its files; made empty first.
   std::string Scratch;
