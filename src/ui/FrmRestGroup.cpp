@@ -51,10 +51,7 @@ FrmRestGroup::FrmRestGroup(ProfileDocument& document, QWidget* owner)
           [this](int /*select*/, bool indicesKept) {
             lstGroup_Refresh(indicesKept ? CurrentSelection() : -1);
           });
-  for (auto whole : {&ProfileDocument::profileReplaced, &ProfileDocument::profileRewritten,
-                     &ProfileDocument::heightmapChanged}) {
-    connect(&document_, whole, this, [this] { lstGroup_Refresh(-1); });
-  }
+  document_.OnWholeProfile(this, [this] { lstGroup_Refresh(-1); });
   connect(&document_, &ProfileDocument::editingLockChanged, this,
           [this](bool locked) { SetEditingEnabled(!locked); });
 

@@ -117,10 +117,7 @@ FrmRestLocation::FrmRestLocation(ProfileDocument& document, QWidget* owner)
           &FrmRestLocation::RestLocation_Refresh);
   connect(&document_, &ProfileDocument::groupListChanged, this,
           &FrmRestLocation::RestLocation_Refresh);
-  for (auto whole : {&ProfileDocument::profileReplaced, &ProfileDocument::profileRewritten,
-                     &ProfileDocument::heightmapChanged}) {
-    connect(&document_, whole, this, [this] { lstLocation_Refresh(-1); });
-  }
+  document_.OnWholeProfile(this, [this] { lstLocation_Refresh(-1); });
   connect(&document_, &ProfileDocument::editingLockChanged, this,
           [this](bool locked) { SetEditingEnabled(!locked); });
 

@@ -115,10 +115,7 @@ FrmRestRange::FrmRestRange(ProfileDocument& document, RangeKind kind, QWidget* o
           });
   connect(&document_, &ProfileDocument::groupSelected, this, &FrmRestRange::Rest_Refresh);
   connect(&document_, &ProfileDocument::groupListChanged, this, &FrmRestRange::Rest_Refresh);
-  for (auto whole : {&ProfileDocument::profileReplaced, &ProfileDocument::profileRewritten,
-                     &ProfileDocument::heightmapChanged}) {
-    connect(&document_, whole, this, [this] { List_Refresh(-1); });
-  }
+  document_.OnWholeProfile(this, [this] { List_Refresh(-1); });
   connect(&document_, &ProfileDocument::editingLockChanged, this,
           [this](bool locked) { SetEditingEnabled(!locked); });
 

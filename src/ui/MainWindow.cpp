@@ -440,11 +440,10 @@ void frmMain::ConnectDocument() {
   connect(d, &ProfileDocument::featureNamesChanged, this, &frmMain::FeatureNamesChanged);
   connect(d, &ProfileDocument::restrictionChanged, this, &frmMain::RestrictionChanged);
   connect(d, &ProfileDocument::areaChanged, this, &frmMain::ShowArea);
-  connect(d, &ProfileDocument::heightmapChanged, this, &frmMain::ShowWholeProfile);
+
   connect(d, &ProfileDocument::placedFeaturesChanged, this, &frmMain::UpdateExportButtons);
   connect(d, &ProfileDocument::pathChanged, this, &frmMain::UpdateWindowTitle);
-  connect(d, &ProfileDocument::profileReplaced, this, &frmMain::ShowWholeProfile);
-  connect(d, &ProfileDocument::profileRewritten, this, &frmMain::ShowWholeProfile);
+  d->OnWholeProfile(this, [this] { ShowWholeProfile(); });
   connect(d, &ProfileDocument::editingLockChanged, this, &frmMain::ApplyEditingLock);
   QUndoStack* stack = d->undoStack();
   connect(stack, &QUndoStack::canUndoChanged, this, &frmMain::UpdateEditActions);

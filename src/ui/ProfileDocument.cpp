@@ -269,6 +269,13 @@ void ProfileDocument::AnnounceWholeProfile() {
   AnnounceSelection(changed);
 }
 
+void ProfileDocument::OnWholeProfile(QObject* receiver, const std::function<void()>& show) {
+  for (auto whole : {&ProfileDocument::profileReplaced, &ProfileDocument::profileRewritten,
+                     &ProfileDocument::heightmapChanged}) {
+    connect(this, whole, receiver, show);
+  }
+}
+
 // ---- Announcements that move the selection ----
 
 void ProfileDocument::AnnounceGroupList(int select, bool indicesKept) {

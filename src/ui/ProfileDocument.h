@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -182,6 +183,10 @@ class ProfileDocument : public QObject {
   /// tests): every window shows all of it again, with no group selected;
   /// history stays.
   void AnnounceWholeProfile();
+  /// Calls `show` (in `receiver`'s context) after each announcement upon
+  /// which a window shows the whole profile again: New, Open (profileReplaced),
+  /// a heightmap change, the profile written in place (profileRewritten).
+  void OnWholeProfile(QObject* receiver, const std::function<void()>& show);
   /// Forgets every step; the profile stays as it is.
   void ClearHistory();
   /// Save gave the profile a new path and title.
