@@ -269,7 +269,7 @@ void ProfileDocument::AnnounceWholeProfile() {
   AnnounceSelection(changed);
 }
 
-void ProfileDocument::OnWholeProfile(QObject* receiver, const std::function<void()>& show) {
+void ProfileDocument::OnWholeProfile(QObject* receiver, const std::function<void()>& show) const {
   for (auto whole : {&ProfileDocument::profileReplaced, &ProfileDocument::profileRewritten,
                      &ProfileDocument::heightmapChanged}) {
     connect(this, whole, receiver, show);

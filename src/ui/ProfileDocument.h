@@ -186,7 +186,7 @@ class ProfileDocument : public QObject {
   /// Calls `show` (in `receiver`'s context) after each announcement upon
   /// which a window shows the whole profile again: New, Open (profileReplaced),
   /// a heightmap change, the profile written in place (profileRewritten).
-  void OnWholeProfile(QObject* receiver, const std::function<void()>& show);
+  void OnWholeProfile(QObject* receiver, const std::function<void()>& show) const;
   /// Forgets every step; the profile stays as it is.
   void ClearHistory();
   /// Save gave the profile a new path and title.
