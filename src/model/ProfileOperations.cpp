@@ -91,8 +91,7 @@ void RenumberGroups(Profile& profile, std::int32_t count, Renumber renumber) {
 // The same for the FeatureIndex of the entries of group `group`, which has
 // `count` names.
 template <typename Renumber>
-void RenumberFeatures(Profile& profile, std::int32_t group, std::int32_t count,
-                      Renumber renumber) {
+void RenumberFeatures(Profile& profile, std::int32_t group, std::int32_t count, Renumber renumber) {
   for (PlacedFeature& p : profile.PlacedFeatures) {
     if (p.GroupIndex == group && p.FeatureIndex >= 0 && p.FeatureIndex < count) {
       p.FeatureIndex = renumber(p.FeatureIndex);
@@ -153,8 +152,7 @@ bool AddGroup(Profile& profile, std::string_view name, std::int32_t position) {
   profile.Groups.push_back(std::move(group));
   if (position != n && ValidIndex(position, profile.Groups.size())) {
     RotateGroups(profile, static_cast<std::size_t>(n), static_cast<std::size_t>(position));
-    RenumberGroups(profile, n,
-                   [position](std::int32_t g) { return g >= position ? g + 1 : g; });
+    RenumberGroups(profile, n, [position](std::int32_t g) { return g >= position ? g + 1 : g; });
   }
   return true;
 }
@@ -182,6 +180,46 @@ bool DeleteGroup(Profile& profile, std::int32_t index) {
   RenumberGroups(profile, profile.GroupCount() + 1,
                  [index](std::int32_t g) { return g > index ? g - 1 : g; });
   return true;
+}
+
+std::optional<TakenGroup> TakeGroup(Profile& profile, std::int32_t index) {
+  if (!ValidIndex(index, profile.Groups.size())) {
+    return std::nullopt;
+  }
+  TakenGroup taken{profile.Groups[static_cast<std::size_t>(index)], {}};
+  for (std::size_t i = 0; i < profile.Groups.size(); ++i) {
+    const auto& entries = profile.Groups[i].RestGroup;
+    if (static_cast<std::int32_t>(i) != index && ValidIndex(index, entries.size())) {
+      taken.Column.emplace_back(entries[static_cast<std::size_t>(index)]);
+    } else {
+      taken.Column.emplace_back();
+    }
+  }
+  DeleteGroup(profile, index);
+  return taken;
+}
+
+void RestoreGroup(Profile& profile, std::int32_t index, const TakenGroup& taken) {
+  if (index < 0 || index > profile.GroupCount()) {
+    return;
+  }
+  RenumberGroups(profile, profile.GroupCount(),
+                 [index](std::int32_t g) { return g >= index ? g + 1 : g; });
+  profile.Groups.insert(profile.Groups.begin() + static_cast<std::ptrdiff_t>(index), taken.Record);
+  for (std::size_t i = 0; i < profile.Groups.size() && i < taken.Column.size(); ++i) {
+    if (taken.Column[i]) {
+      auto& entries = profile.Groups[i].RestGroup;
+      if (index <= static_cast<std::int32_t>(entries.size())) {
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), *taken.Column[i]);
+      }
+    }
+  }
+}
+
+void SetGroupName(Profile& profile, std::int32_t index, std::string name) {
+  if (ValidIndex(index, profile.Groups.size())) {
+    profile.Groups[static_cast<std::size_t>(index)].Name = std::move(name);
+  }
 }
 
 bool MoveGroup(Profile& profile, std::int32_t from, std::int32_t to) {
@@ -248,6 +286,12 @@ bool MoveFeature(Profile& profile, std::int32_t group, std::int32_t from, std::i
   RenumberFeatures(profile, group, static_cast<std::int32_t>(features.size()),
                    [from, to](std::int32_t f) { return MovedIndex(f, from, to); });
   return true;
+}
+
+void SetFeatureNames(Profile& profile, std::int32_t group, std::vector<std::string> names) {
+  if (ValidIndex(group, profile.Groups.size())) {
+    profile.Groups[static_cast<std::size_t>(group)].Features = std::move(names);
+  }
 }
 
 void Height_Create(Profile& profile) {

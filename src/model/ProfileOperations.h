@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/Profile.h"
 
@@ -23,10 +26,29 @@ bool RenameGroup(Profile& profile, std::int32_t index, std::string_view name);
 bool DeleteGroup(Profile& profile, std::int32_t index);
 bool MoveGroup(Profile& profile, std::int32_t from, std::int32_t to);
 
+/// A group taken out of the profile with every other group's restriction
+/// towards it (none where a group lacked the entry).
+struct TakenGroup {
+  Group Record;
+  std::vector<std::optional<DistanceRestriction>> Column;
+};
+/// DeleteGroup that returns what went; nothing when there is no such group.
+/// The inverse of AddGroup at the same index.
+std::optional<TakenGroup> TakeGroup(Profile& profile, std::int32_t index);
+/// Puts a taken group back at `index`, the inverse of TakeGroup. Placed
+/// features of other groups are renumbered back; those of the taken group
+/// are not in `taken` (the caller keeps them if it needs them).
+void RestoreGroup(Profile& profile, std::int32_t index, const TakenGroup& taken);
+/// Stores a group's name as given, the inverse of RenameGroup (which trims).
+void SetGroupName(Profile& profile, std::int32_t index, std::string name);
+
 bool AddFeature(Profile& profile, std::int32_t group, std::string_view name);
 bool RenameFeature(Profile& profile, std::int32_t group, std::int32_t index, std::string_view name);
 bool DeleteFeature(Profile& profile, std::int32_t group, std::int32_t index);
 bool MoveFeature(Profile& profile, std::int32_t group, std::int32_t from, std::int32_t to);
+/// Stores a group's list of feature names as given: with the names from
+/// before, the inverse of the four operations above (placed features aside).
+void SetFeatureNames(Profile& profile, std::int32_t group, std::vector<std::string> names);
 
 void Height_Create(Profile& profile);
 void Slope_Create(Profile& profile);

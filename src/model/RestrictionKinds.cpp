@@ -124,4 +124,10 @@ DistanceRestriction* RestrictionEntry(Profile& profile, RestrictionKind kind, st
              : nullptr;
 }
 
+const DistanceRestriction* RestrictionEntry(const Profile& profile, RestrictionKind kind,
+                                            std::int32_t group, std::int32_t entry) {
+  // Only looks the entry up; the profile is not changed.
+  return RestrictionEntry(const_cast<Profile&>(profile), kind, group, entry);  // NOLINT
+}
+
 }  // namespace stmk

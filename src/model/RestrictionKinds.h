@@ -73,5 +73,7 @@ std::optional<RestrictionKind> KindOfStage(std::string_view stageName);
 /// the indices name none.
 DistanceRestriction* RestrictionEntry(Profile& profile, RestrictionKind kind, std::int32_t group,
                                       std::int32_t entry);
+const DistanceRestriction* RestrictionEntry(const Profile& profile, RestrictionKind kind,
+                                            std::int32_t group, std::int32_t entry);
 
 }  // namespace stmk

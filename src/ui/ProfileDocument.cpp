@@ -34,13 +34,13 @@ void ProfileDocument::Push(QUndoCommand* command) { stack_->push(command); }
 
 bool ProfileDocument::AddGroup(std::string_view name, int position) {
   bool changed = false;
-  Push(new AddGroupCommand(*this, std::string(name), position, &changed));
+  Push(new GroupListCommand(*this, AddGroupEdit(*this, std::string(name), position), &changed));
   return changed;
 }
 
 bool ProfileDocument::RenameGroup(int group, std::string_view name) {
   bool changed = false;
-  Push(new RenameGroupCommand(*this, group, std::string(name), &changed));
+  Push(new GroupListCommand(*this, RenameGroupEdit(*this, group, std::string(name)), &changed));
   if (!changed && group >= 0 && group < profile_.GroupCount() && !TrimSpaces(name).empty()) {
     // Renamed to the name it has: shown again as a rename is.
     AnnounceGroupList(group, true);
@@ -50,25 +50,26 @@ bool ProfileDocument::RenameGroup(int group, std::string_view name) {
 
 bool ProfileDocument::DeleteGroup(int group) {
   bool changed = false;
-  Push(new DeleteGroupCommand(*this, group, &changed));
+  Push(new GroupListCommand(*this, DeleteGroupEdit(*this, group), &changed));
   return changed;
 }
 
 bool ProfileDocument::MoveGroup(int from, int to) {
   bool changed = false;
-  Push(new MoveGroupCommand(*this, from, to, &changed));
+  Push(new GroupListCommand(*this, MoveGroupEdit(*this, from, to), &changed));
   return changed;
 }
 
 bool ProfileDocument::AddFeature(int group, std::string_view name) {
   bool changed = false;
-  Push(new AddFeatureCommand(*this, group, std::string(name), &changed));
+  Push(new GroupListCommand(*this, AddFeatureEdit(*this, group, std::string(name)), &changed));
   return changed;
 }
 
 bool ProfileDocument::RenameFeature(int group, int feature, std::string_view name) {
   bool changed = false;
-  Push(new RenameFeatureCommand(*this, group, feature, std::string(name), &changed));
+  Push(new GroupListCommand(*this, RenameFeatureEdit(*this, group, feature, std::string(name)),
+                            &changed));
   if (!changed) {
     // The window shows the names as they are, whatever it was asked.
     AnnounceFeatureNames(group, feature);
@@ -78,13 +79,13 @@ bool ProfileDocument::RenameFeature(int group, int feature, std::string_view nam
 
 bool ProfileDocument::DeleteFeature(int group, int feature) {
   bool changed = false;
-  Push(new DeleteFeatureCommand(*this, group, feature, &changed));
+  Push(new GroupListCommand(*this, DeleteFeatureEdit(*this, group, feature), &changed));
   return changed;
 }
 
 bool ProfileDocument::MoveFeature(int group, int from, int to) {
   bool changed = false;
-  Push(new MoveFeatureCommand(*this, group, from, to, &changed));
+  Push(new GroupListCommand(*this, MoveFeatureEdit(*this, group, from, to), &changed));
   return changed;
 }
 
@@ -109,45 +110,32 @@ void PushField(QUndoStack* stack, Command* command, int& typingStep, bool typing
 
 }  // namespace
 
-void ProfileDocument::SetGroupField(int group, GroupField field, std::int32_t value, bool typing) {
-  if (group < 0 || group >= profile_.GroupCount()) {
+void ProfileDocument::SetField(const FieldRef& field, std::int32_t value, bool typing) {
+  if (!FieldValue(profile_, field)) {
     return;
   }
-  PushField(stack_, new SetGroupFieldCommand(*this, group, field, value, typing), typingStep_,
-            typing);
+  PushField(stack_, new SetFieldCommand(*this, field, value, typing), typingStep_, typing);
 }
 
-void ProfileDocument::SetRestrictionField(RestrictionKind kind, int group, int entry, int field,
-                                          std::int32_t value, bool typing) {
-  if (RestrictionEntry(profile_, kind, group, entry) == nullptr) {
-    return;
+void ProfileDocument::AnnounceField(const FieldRef& field) {
+  switch (field.owner) {
+    case FieldRef::Owner::Group:
+      AnnounceGroup(field.record);
+      break;
+    case FieldRef::Owner::Restriction:
+      AnnounceRestriction(field.kind, field.record, field.entry);
+      break;
+    case FieldRef::Owner::Range:
+      AnnounceRanges(field.kind == RestrictionKind::Height ? RangeList::Height : RangeList::Slope,
+                     field.record);
+      break;
+    case FieldRef::Owner::Location:
+      AnnounceLocations(field.record);
+      break;
+    case FieldRef::Owner::Area:
+      AnnounceArea();
+      break;
   }
-  PushField(stack_, new SetRestrictionFieldCommand(*this, kind, group, entry, field, value, typing),
-            typingStep_, typing);
-}
-
-void ProfileDocument::SetRangeField(RangeList list, int range, int field, std::uint8_t value,
-                                    bool typing) {
-  const int count =
-      list == RangeList::Height ? profile_.HeightRangeCount() : profile_.SlopeRangeCount();
-  if (range < 0 || range >= count) {
-    return;
-  }
-  PushField(stack_, new SetRangeFieldCommand(*this, list, range, field, value, typing), typingStep_,
-            typing);
-}
-
-void ProfileDocument::SetLocationField(int location, LocationField field, std::int32_t value,
-                                       bool typing) {
-  if (location < 0 || location >= profile_.LocationCount()) {
-    return;
-  }
-  PushField(stack_, new SetLocationFieldCommand(*this, location, field, value, typing), typingStep_,
-            typing);
-}
-
-void ProfileDocument::SetAreaField(AreaField field, std::int32_t value, bool typing) {
-  PushField(stack_, new SetAreaFieldCommand(*this, field, value, typing), typingStep_, typing);
 }
 
 // ---- Ranges and locations ----

@@ -9,74 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "model/FieldRef.h"
 #include "model/Profile.h"
-#include "model/RecordFields.h"
 #include "model/RestrictionKinds.h"
 
 class QUndoCommand;
 class QUndoStack;
 
 namespace stmk {
-
-/// The fields of a group that its own controls edit (the lists of names and
-/// restrictions aside).
-enum class GroupField {
-  DensityType,
-  DensityRatio,
-  DensityAmount,
-  RestEdgeUseDistMin,
-  RestEdgeDistMin,
-  RestEdgeDistMinFadeInset,
-  RestEdgeDistMinFadeGrad,
-};
-
-/// The two lists of ranges; their records have eight byte fields each, in
-/// the order of the range dialogs' edit frames.
-enum class RangeList { Height, Slope };
-constexpr RestrictionKind KindOf(RangeList list) {
-  return list == RangeList::Height ? RestrictionKind::Height : RestrictionKind::Slope;
-}
-
-enum class LocationField { X, Y, AdjustHeight };
-
-enum class AreaField { Height, Width, OffsetTop, OffsetLeft, UseHeightmap };
-
-/// Field numbers in the record tables: a location field in
-/// RecordFields<Location>, an area field in RecordFields<PlacementArea> and
-/// one of the group's four edge fields in GroupEdgeFields.
-constexpr int FieldIndex(LocationField field) { return static_cast<int>(field); }
-constexpr int FieldIndex(AreaField field) { return static_cast<int>(field); }
-constexpr int FieldIndex(GroupField edgeField) {
-  return static_cast<int>(edgeField) - static_cast<int>(GroupField::RestEdgeUseDistMin);
-}
-
-namespace detail {
-template <typename Table, typename Enum>
-constexpr bool Names(Enum field, std::string_view name) {
-  return FieldName<Table>(FieldIndex(field)) == name;
-}
-}  // namespace detail
-
-// The enums count the fields as the tables do: a reordered table fails here
-// rather than editing the wrong field.
-static_assert(kFieldCount<RecordFields<Location>> == 3 &&
-              detail::Names<RecordFields<Location>>(LocationField::X, "X") &&
-              detail::Names<RecordFields<Location>>(LocationField::Y, "Y") &&
-              detail::Names<RecordFields<Location>>(LocationField::AdjustHeight, "AdjustHeight"));
-static_assert(kFieldCount<RecordFields<PlacementArea>> == 5 &&
-              detail::Names<RecordFields<PlacementArea>>(AreaField::Height, "Height") &&
-              detail::Names<RecordFields<PlacementArea>>(AreaField::Width, "Width") &&
-              detail::Names<RecordFields<PlacementArea>>(AreaField::OffsetTop, "OffsetTop") &&
-              detail::Names<RecordFields<PlacementArea>>(AreaField::OffsetLeft, "OffsetLeft") &&
-              detail::Names<RecordFields<PlacementArea>>(AreaField::UseHeightmap, "UseHeightmap"));
-static_assert(kFieldCount<GroupEdgeFields> == 4 &&
-              detail::Names<GroupEdgeFields>(GroupField::RestEdgeUseDistMin,
-                                             "RestEdgeUseDistMin") &&
-              detail::Names<GroupEdgeFields>(GroupField::RestEdgeDistMin, "RestEdgeDistMin") &&
-              detail::Names<GroupEdgeFields>(GroupField::RestEdgeDistMinFadeInset,
-                                             "RestEdgeDistMinFadeInset") &&
-              detail::Names<GroupEdgeFields>(GroupField::RestEdgeDistMinFadeGrad,
-                                             "RestEdgeDistMinFadeGrad"));
 
 /// What a placement run changes besides the log: its placed features and the
 /// switches its start checks may turn off.
@@ -142,15 +82,32 @@ class ProfileDocument : public QObject {
 
   /// `typing`: the value comes from a text box as the user types; the steps of
   /// one box merge until the typing step ends (EndTypingStep).
-  void SetGroupField(int group, GroupField field, std::int32_t value, bool typing = false);
+  /// Sets one field (both copies of a restriction between two groups);
+  /// nothing when the reference names no field. A value that changes nothing
+  /// is no step but is announced, so that its control shows the stored value.
+  void SetField(const FieldRef& field, std::int32_t value, bool typing = false);
+  // The same for each kind of record.
+  void SetGroupField(int group, GroupField field, std::int32_t value, bool typing = false) {
+    SetField(FieldRef::OfGroup(group, field), value, typing);
+  }
   /// Field positions as in BoundFields (use min, min, inset, gradient, then
   /// the maximum). For RestrictionKind::Group `group` is the higher and
-  /// `entry` the lower index of the pair; both copies are written.
+  /// `entry` the lower index of the pair.
   void SetRestrictionField(RestrictionKind kind, int group, int entry, int field,
-                           std::int32_t value, bool typing = false);
-  void SetRangeField(RangeList list, int range, int field, std::uint8_t value, bool typing = false);
-  void SetLocationField(int location, LocationField field, std::int32_t value, bool typing = false);
-  void SetAreaField(AreaField field, std::int32_t value, bool typing = false);
+                           std::int32_t value, bool typing = false) {
+    SetField(FieldRef::OfRestriction(kind, group, entry, field), value, typing);
+  }
+  void SetRangeField(RangeList list, int range, int field, std::uint8_t value,
+                     bool typing = false) {
+    SetField(FieldRef::OfRange(list, range, field), value, typing);
+  }
+  void SetLocationField(int location, LocationField field, std::int32_t value,
+                        bool typing = false) {
+    SetField(FieldRef::OfLocation(location, field), value, typing);
+  }
+  void SetAreaField(AreaField field, std::int32_t value, bool typing = false) {
+    SetField(FieldRef::OfArea(field), value, typing);
+  }
 
   void CreateRange(RangeList list);
   bool DeleteRange(RangeList list, int range);
@@ -235,6 +192,8 @@ class ProfileDocument : public QObject {
   void AnnounceRanges(RangeList list, int select);
   void AnnounceLocations(int select) { emit locationsChanged(select); }
   void AnnounceArea() { emit areaChanged(); }
+  /// Announces the record that holds `field`.
+  void AnnounceField(const FieldRef& field);
   void AnnounceHeightmap();
   void AnnouncePlacedFeatures() { emit placedFeaturesChanged(); }
   /// The run under way has placed more features (written in place; its

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
 
 namespace stmk {
@@ -152,6 +153,27 @@ Profile PlacedProfile() {
                       {1, 0, 1, 6}, {7, 0, 1, 7}, {1, 5, 1, 8}, {2, -1, 1, 9}, {-1, 0, 2, 0},
                       {3, 0, 2, 1}};
   return p;
+}
+
+// Undo of a group edit: taking a group out and putting it back gives the
+// profile as it was (an asymmetric pair included), less the taken group's
+// own placed features, which the caller keeps.
+TEST(ProfileOperations, RestoreGroupUndoesTakeGroup) {
+  for (std::int32_t index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    Profile p = PlacedProfile();
+    p.Groups[0].RestGroup[2].DistMin = 5;  // the other copy keeps its value
+    Profile expected = p;
+    std::erase_if(expected.PlacedFeatures,
+                  [index](const PlacedFeature& f) { return f.GroupIndex == index; });
+    const auto taken = TakeGroup(p, index);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(p.GroupCount(), 2);
+    RestoreGroup(p, index, *taken);
+    EXPECT_EQ(WriteProfileBytes(p), WriteProfileBytes(expected));
+  }
+  Profile p = PlacedProfile();
+  EXPECT_FALSE(TakeGroup(p, 3));
 }
 
 TEST(ProfileOperations, PlacedFeaturesFollowGroupAndFeatureEdits) {

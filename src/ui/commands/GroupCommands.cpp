@@ -1,5 +1,9 @@
 #include "ui/commands/GroupCommands.h"
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "model/ProfileOperations.h"
 #include "ui/ProfileDocument.h"
 #include "ui/commands/CommandTexts.h"
@@ -12,19 +16,162 @@ bool ValidIndex(int index, std::size_t size) {
   return index >= 0 && static_cast<std::size_t>(index) < size;
 }
 
-template <typename T>
-auto At(std::vector<T>& v, int index) {
-  return v.begin() + static_cast<std::ptrdiff_t>(index);
+/// An edit of one group's feature names: `change` runs the model operation;
+/// undo puts back the names from before.
+GroupListEdit FeatureNamesEdit(ProfileDocument& document, const QString& text, int group,
+                               std::function<bool(Profile&)> change, int selectDone,
+                               int selectUndone) {
+  auto before = std::make_shared<std::vector<std::string>>();
+  return {text,
+          [group, before, change = std::move(change)](Profile& profile) {
+            if (!ValidIndex(group, profile.Groups.size())) {
+              return false;
+            }
+            *before = profile.Groups[static_cast<std::size_t>(group)].Features;
+            return change(profile);
+          },
+          [group, before](Profile& profile) { SetFeatureNames(profile, group, *before); },
+          [&document, group, selectDone] { document.AnnounceFeatureNames(group, selectDone); },
+          [&document, group, selectUndone] { document.AnnounceFeatureNames(group, selectUndone); }};
 }
 
 }  // namespace
+
+// ---- Groups ----
+
+GroupListEdit AddGroupEdit(ProfileDocument& document, std::string name, int position) {
+  const bool appended = position == document.profile().GroupCount();
+  const int at = position == -1 ? document.profile().GroupCount() : position;
+  auto key = std::make_shared<std::optional<std::uint32_t>>();  // the same on every redo
+  return {appended ? commandtext::AddGroup() : commandtext::InsertGroup(),
+          [&document, name = std::move(name), position, at, key](Profile& profile) {
+            if (!AddGroup(profile, name, position)) {
+              return false;
+            }
+            if (!*key) {
+              *key = document.NewGroupKey();
+            }
+            document.InsertGroupKey(at, **key);
+            return true;
+          },
+          [&document, at](Profile& profile) {
+            TakeGroup(profile, at);
+            document.TakeGroupKey(at);
+          },
+          [&document, position, appended] { document.AnnounceGroupList(position, appended); },
+          [&document, position, appended] { document.AnnounceGroupList(position - 1, appended); }};
+}
+
+GroupListEdit RenameGroupEdit(ProfileDocument& document, int group, std::string name) {
+  auto oldName = std::make_shared<std::string>();
+  return {commandtext::RenameGroup(),
+          [group, name = std::move(name), oldName](Profile& profile) {
+            if (!ValidIndex(group, profile.Groups.size())) {
+              return false;
+            }
+            *oldName = profile.Groups[static_cast<std::size_t>(group)].Name;
+            // The same name again is no step.
+            return *oldName != TrimSpaces(name) && RenameGroup(profile, group, name);
+          },
+          [group, oldName](Profile& profile) { SetGroupName(profile, group, *oldName); },
+          [&document, group] { document.AnnounceGroupList(group, true); },
+          [&document, group] { document.AnnounceGroupList(group, true); }};
+}
+
+GroupListEdit DeleteGroupEdit(ProfileDocument& document, int group) {
+  struct Gone {
+    std::optional<TakenGroup> taken;
+    std::uint32_t key = 0;
+  };
+  auto gone = std::make_shared<Gone>();
+  return {commandtext::DeleteGroup(),
+          [&document, group, gone](Profile& profile) {
+            gone->taken = TakeGroup(profile, group);
+            if (!gone->taken) {
+              return false;
+            }
+            gone->key = document.TakeGroupKey(group);
+            return true;
+          },
+          [&document, group, gone](Profile& profile) {
+            RestoreGroup(profile, group, *gone->taken);
+            document.InsertGroupKey(group, gone->key);
+          },
+          [&document, group] { document.AnnounceGroupList(group - 1, false); },
+          [&document, group] { document.AnnounceGroupList(group, false); }};
+}
+
+GroupListEdit MoveGroupEdit(ProfileDocument& document, int from, int to) {
+  return {commandtext::MoveGroup(),
+          [&document, from, to](Profile& profile) {
+            if (!MoveGroup(profile, from, to)) {
+              return false;
+            }
+            document.MoveGroupKey(from, to);
+            return true;
+          },
+          [&document, from, to](Profile& profile) {
+            MoveGroup(profile, to, from);
+            document.MoveGroupKey(to, from);
+          },
+          [&document, to] { document.AnnounceGroupList(to, false); },
+          [&document, from] { document.AnnounceGroupList(from, false); }};
+}
+
+// ---- Feature names ----
+
+GroupListEdit AddFeatureEdit(ProfileDocument& document, int group, std::string name) {
+  const int added = ValidIndex(group, document.profile().Groups.size())
+                        ? document.profile().Groups[static_cast<std::size_t>(group)].FeatureCount()
+                        : -1;
+  return FeatureNamesEdit(
+      document, commandtext::AddFeature(), group,
+      [group, name = std::move(name)](Profile& profile) {
+        return AddFeature(profile, group, name);
+      },
+      added, -1);
+}
+
+GroupListEdit RenameFeatureEdit(ProfileDocument& document, int group, int feature,
+                                std::string name) {
+  return FeatureNamesEdit(
+      document, commandtext::RenameFeature(), group,
+      [group, feature, name = std::move(name)](Profile& profile) {
+        const auto& names = profile.Groups[static_cast<std::size_t>(group)].Features;
+        if (ValidIndex(feature, names.size()) &&
+            names[static_cast<std::size_t>(feature)] == TrimSpaces(name)) {
+          return false;  // the same name again is no step
+        }
+        return RenameFeature(profile, group, feature, name);
+      },
+      feature, feature);
+}
+
+GroupListEdit DeleteFeatureEdit(ProfileDocument& document, int group, int feature) {
+  return FeatureNamesEdit(
+      document, commandtext::DeleteFeature(), group,
+      [group, feature](Profile& profile) { return DeleteFeature(profile, group, feature); },
+      feature - 1, feature);
+}
+
+GroupListEdit MoveFeatureEdit(ProfileDocument& document, int group, int from, int to) {
+  return FeatureNamesEdit(
+      document, commandtext::MoveFeature(), group,
+      [group, from, to](Profile& profile) { return MoveFeature(profile, group, from, to); }, to,
+      from);
+}
+
+// ---- The command ----
+
+GroupListCommand::GroupListCommand(ProfileDocument& document, GroupListEdit edit, bool* changed)
+    : QUndoCommand(edit.Text), document_(document), edit_(std::move(edit)), changed_(changed) {}
 
 void GroupListCommand::redo() {
   Profile& profile = document_.profile();
   if (first_) {
     first_ = false;
     placed_.Before(profile);
-    const bool changed = Do(profile);
+    const bool changed = edit_.Do(profile);
     if (changed_ != nullptr) {
       *changed_ = changed;
       changed_ = nullptr;
@@ -36,9 +183,9 @@ void GroupListCommand::redo() {
     }
     placed_.After(profile);
   } else {
-    Do(profile);
+    edit_.Do(profile);
   }
-  AnnounceDone();
+  edit_.AnnounceDone();
   if (placed_.Changed()) {
     document_.AnnouncePlacedFeatures();
   }
@@ -46,197 +193,12 @@ void GroupListCommand::redo() {
 
 void GroupListCommand::undo() {
   Profile& profile = document_.profile();
-  Reverse(profile);
+  edit_.Undo(profile);
   placed_.Restore(profile);
-  AnnounceUndone();
+  edit_.AnnounceUndone();
   if (placed_.Changed()) {
     document_.AnnouncePlacedFeatures();
   }
 }
-
-// ---- Groups ----
-
-AddGroupCommand::AddGroupCommand(ProfileDocument& document, std::string name, int position,
-                                 bool* changed)
-    : GroupListCommand(document,
-                       position == document.profile().GroupCount() ? commandtext::AddGroup()
-                                                                   : commandtext::InsertGroup(),
-                       changed),
-      name_(std::move(name)),
-      position_(position) {}
-
-bool AddGroupCommand::Do(Profile& profile) {
-  appended_ = position_ == profile.GroupCount();
-  if (!stmk::AddGroup(profile, name_, position_)) {
-    return false;
-  }
-  if (!key_) {
-    key_ = document_.NewGroupKey();
-  }
-  document_.InsertGroupKey(position_ == -1 ? profile.GroupCount() - 1 : position_, *key_);
-  return true;
-}
-
-void AddGroupCommand::Reverse(Profile& profile) {
-  const int position = position_ == -1 ? profile.GroupCount() - 1 : position_;
-  for (Group& group : profile.Groups) {
-    if (ValidIndex(position, group.RestGroup.size())) {
-      group.RestGroup.erase(At(group.RestGroup, position));
-    }
-  }
-  profile.Groups.erase(At(profile.Groups, position));
-  document_.TakeGroupKey(position);
-}
-
-void AddGroupCommand::AnnounceDone() { document_.AnnounceGroupList(position_, appended_); }
-void AddGroupCommand::AnnounceUndone() { document_.AnnounceGroupList(position_ - 1, appended_); }
-
-RenameGroupCommand::RenameGroupCommand(ProfileDocument& document, int group, std::string name,
-                                       bool* changed)
-    : GroupListCommand(document, commandtext::RenameGroup(), changed),
-      group_(group),
-      name_(std::move(name)) {}
-
-bool RenameGroupCommand::Do(Profile& profile) {
-  if (!ValidIndex(group_, profile.Groups.size())) {
-    return false;
-  }
-  oldName_ = profile.Groups[static_cast<std::size_t>(group_)].Name;
-  // The same name again is no step.
-  return oldName_ != TrimSpaces(name_) && stmk::RenameGroup(profile, group_, name_);
-}
-
-void RenameGroupCommand::Reverse(Profile& profile) {
-  profile.Groups[static_cast<std::size_t>(group_)].Name = oldName_;
-}
-
-void RenameGroupCommand::AnnounceDone() { document_.AnnounceGroupList(group_, true); }
-void RenameGroupCommand::AnnounceUndone() { document_.AnnounceGroupList(group_, true); }
-
-DeleteGroupCommand::DeleteGroupCommand(ProfileDocument& document, int group, bool* changed)
-    : GroupListCommand(document, commandtext::DeleteGroup(), changed), group_(group) {}
-
-bool DeleteGroupCommand::Do(Profile& profile) {
-  if (!ValidIndex(group_, profile.Groups.size())) {
-    return false;
-  }
-  deleted_ = profile.Groups[static_cast<std::size_t>(group_)];
-  column_.clear();
-  for (std::size_t i = 0; i < profile.Groups.size(); ++i) {
-    const auto& entries = profile.Groups[i].RestGroup;
-    if (static_cast<int>(i) != group_ && ValidIndex(group_, entries.size())) {
-      column_.emplace_back(entries[static_cast<std::size_t>(group_)]);
-    } else {
-      column_.emplace_back();
-    }
-  }
-  if (!stmk::DeleteGroup(profile, group_)) {
-    return false;
-  }
-  key_ = document_.TakeGroupKey(group_);
-  return true;
-}
-
-void DeleteGroupCommand::Reverse(Profile& profile) {
-  profile.Groups.insert(At(profile.Groups, group_), deleted_);
-  document_.InsertGroupKey(group_, key_);
-  for (std::size_t i = 0; i < profile.Groups.size(); ++i) {
-    if (column_[i]) {
-      auto& entries = profile.Groups[i].RestGroup;
-      entries.insert(At(entries, group_), *column_[i]);
-    }
-  }
-}
-
-void DeleteGroupCommand::AnnounceDone() { document_.AnnounceGroupList(group_ - 1, false); }
-void DeleteGroupCommand::AnnounceUndone() { document_.AnnounceGroupList(group_, false); }
-
-MoveGroupCommand::MoveGroupCommand(ProfileDocument& document, int from, int to, bool* changed)
-    : GroupListCommand(document, commandtext::MoveGroup(), changed), from_(from), to_(to) {}
-
-bool MoveGroupCommand::Do(Profile& profile) {
-  if (!stmk::MoveGroup(profile, from_, to_)) {
-    return false;
-  }
-  document_.MoveGroupKey(from_, to_);
-  return true;
-}
-// The placed features come back from the keeper.
-void MoveGroupCommand::Reverse(Profile& profile) {
-  stmk::MoveGroup(profile, to_, from_);
-  document_.MoveGroupKey(to_, from_);
-}
-void MoveGroupCommand::AnnounceDone() { document_.AnnounceGroupList(to_, false); }
-void MoveGroupCommand::AnnounceUndone() { document_.AnnounceGroupList(from_, false); }
-
-// ---- Feature names ----
-
-bool FeatureNamesCommand::Do(Profile& profile) {
-  if (!ValidIndex(group_, profile.Groups.size())) {
-    return false;
-  }
-  names_ = profile.Groups[static_cast<std::size_t>(group_)].Features;
-  return DoOnNames(profile);
-}
-
-void FeatureNamesCommand::Reverse(Profile& profile) {
-  profile.Groups[static_cast<std::size_t>(group_)].Features = names_;
-}
-
-AddFeatureCommand::AddFeatureCommand(ProfileDocument& document, int group, std::string name,
-                                     bool* changed)
-    : FeatureNamesCommand(document, commandtext::AddFeature(), group, changed),
-      name_(std::move(name)) {}
-
-bool AddFeatureCommand::DoOnNames(Profile& profile) {
-  added_ = profile.Groups[static_cast<std::size_t>(group_)].FeatureCount();
-  return stmk::AddFeature(profile, group_, name_);
-}
-
-void AddFeatureCommand::AnnounceDone() { document_.AnnounceFeatureNames(group_, added_); }
-void AddFeatureCommand::AnnounceUndone() { document_.AnnounceFeatureNames(group_, -1); }
-
-RenameFeatureCommand::RenameFeatureCommand(ProfileDocument& document, int group, int feature,
-                                           std::string name, bool* changed)
-    : FeatureNamesCommand(document, commandtext::RenameFeature(), group, changed),
-      feature_(feature),
-      name_(std::move(name)) {}
-
-bool RenameFeatureCommand::DoOnNames(Profile& profile) {
-  const auto& names = profile.Groups[static_cast<std::size_t>(group_)].Features;
-  if (feature_ >= 0 && feature_ < static_cast<int>(names.size()) &&
-      names[static_cast<std::size_t>(feature_)] == TrimSpaces(name_)) {
-    return false;  // the same name again is no step
-  }
-  return stmk::RenameFeature(profile, group_, feature_, name_);
-}
-
-void RenameFeatureCommand::AnnounceDone() { document_.AnnounceFeatureNames(group_, feature_); }
-void RenameFeatureCommand::AnnounceUndone() { document_.AnnounceFeatureNames(group_, feature_); }
-
-DeleteFeatureCommand::DeleteFeatureCommand(ProfileDocument& document, int group, int feature,
-                                           bool* changed)
-    : FeatureNamesCommand(document, commandtext::DeleteFeature(), group, changed),
-      feature_(feature) {}
-
-bool DeleteFeatureCommand::DoOnNames(Profile& profile) {
-  return stmk::DeleteFeature(profile, group_, feature_);
-}
-
-void DeleteFeatureCommand::AnnounceDone() { document_.AnnounceFeatureNames(group_, feature_ - 1); }
-void DeleteFeatureCommand::AnnounceUndone() { document_.AnnounceFeatureNames(group_, feature_); }
-
-MoveFeatureCommand::MoveFeatureCommand(ProfileDocument& document, int group, int from, int to,
-                                       bool* changed)
-    : FeatureNamesCommand(document, commandtext::MoveFeature(), group, changed),
-      from_(from),
-      to_(to) {}
-
-bool MoveFeatureCommand::DoOnNames(Profile& profile) {
-  return stmk::MoveFeature(profile, group_, from_, to_);
-}
-
-void MoveFeatureCommand::AnnounceDone() { document_.AnnounceFeatureNames(group_, to_); }
-void MoveFeatureCommand::AnnounceUndone() { document_.AnnounceFeatureNames(group_, from_); }
 
 }  // namespace stmk
