@@ -9,24 +9,26 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTabWidget>
-#include <QTest>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
+#include <QTabWidget>
+#include <QTest>
 #include <memory>
 
 #include "BenchProfile.h"
 #include "model/Random.h"
+#include "placement/GroupChance.h"
 #include "ui/MainWindow.h"
 #include "ui/ProfileDocument.h"
-#include "placement/GroupChance.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 #include "ui/mapview/MaskCalculator.h"
 #include "ui/mapview/PreviewRun.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
 
 namespace stmk {
 namespace {
@@ -133,7 +135,10 @@ void BM_PreviewShownAfterEdit1024(benchmark::State& state) {
   state.counters["longest_stall_ms"] = longest;
   state.counters["placed"] = static_cast<double>(view.ShownPreview()->Features.size());
 }
-BENCHMARK(BM_PreviewShownAfterEdit1024)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewShownAfterEdit1024)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct BigMap {
   Profile P;
@@ -219,7 +224,7 @@ void BM_TypeAreaWithViewOpen(benchmark::State& state) {
   frmMain window(random);
   window.show();
   window.document().ReplaceProfile(HeavyProfileWithFeatures(1024));
-  window.lstGroup->setCurrentRow(3);
+  window.tabFeatures->lstGroup->setCurrentRow(3);
   window.tabMain->setCurrentIndex(1);
   window.mnuViewMapView->trigger();
   window.frmMapView->chkLayerMask->setChecked(true);
@@ -235,8 +240,8 @@ void BM_TypeAreaWithViewOpen(benchmark::State& state) {
     longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
   };
   for (auto _ : state) {
-    for (QLineEdit* box : {window.txtWidth, window.txtHeight, window.txtOffsetWidth,
-                           window.txtOffsetHeight}) {
+    for (QLineEdit* box : {window.tabArea->txtWidth, window.tabArea->txtHeight,
+                           window.tabArea->txtOffsetWidth, window.tabArea->txtOffsetHeight}) {
       box->setFocus();
       box->selectAll();
       for (const char* key : {"8", "1", "9", "2"}) {

@@ -10,15 +10,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
@@ -26,21 +26,23 @@
 #include <cmath>
 #include <cstdio>
 
+#include "mapfiles/TntMap.h"
 #include "model/ProfileOperations.h"
 #include "model/Random.h"
 #include "ui/AboutBox.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
 #include "ui/MainWindow.h"
+#include "ui/ProfileDocument.h"
 #include "ui/ProgramLook.h"
 #include "ui/QtHost.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 #include "ui/mapview/MaskCalculator.h"
 #include "ui/mapview/PreviewRun.h"
-#include "mapfiles/TntMap.h"
-#include "ui/ProfileDocument.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace {
 
@@ -121,7 +123,8 @@ std::vector<std::uint8_t> ExampleMapWithFeatures(const stmk::Heightmap& terrain)
   stmk::TntMap map;
   map.Header.Width = terrain.Width;
   map.Header.Height = terrain.Height;
-  const auto cells = static_cast<std::size_t>(terrain.Width) * static_cast<std::size_t>(terrain.Height);
+  const auto cells =
+      static_cast<std::size_t>(terrain.Width) * static_cast<std::size_t>(terrain.Height);
   map.MapData.assign(cells / 4, 0);
   map.Attributes.resize(cells * 4);
   for (std::size_t i = 0; i < cells; ++i) {
@@ -181,11 +184,11 @@ int main(int argc, char* argv[]) {
   window.profile().ProfileTitle = "forest.stmk";
   window.RefreshMainWindow();
   window.tabMain->setCurrentIndex(2);
-  window.chkKeepSeed->setChecked(true);  // the same pictures every time
-  window.txtSeed->setText("20261212");
-  window.cmdPlacementStart->click();  // returns when the run is over
+  window.tabPlacement->chkKeepSeed->setChecked(true);  // the same pictures every time
+  window.tabPlacement->txtSeed->setText("20261212");
+  window.tabPlacement->cmdPlacementStart->click();  // returns when the run is over
 
-  window.lstGroup->setCurrentRow(0);
+  window.tabFeatures->lstGroup->setCurrentRow(0);
   window.tabMain->setCurrentIndex(0);
   ok &= Save(&window, folder, "main-features.png");
   window.tabMain->setCurrentIndex(1);
@@ -230,7 +233,7 @@ int main(int argc, char* argv[]) {
   window.mnuEdit->hide();
   // The map view with the forest group selected: its features, then its mask
   // with the readout of a tile near the lake.
-  window.lstGroup->setCurrentRow(0);
+  window.tabFeatures->lstGroup->setCurrentRow(0);
   stmk::MapViewWindow* view = window.frmMapView;
   view->resize(980, 620);
   window.mnuViewMapView->trigger();
@@ -277,8 +280,8 @@ int main(int argc, char* argv[]) {
     view->WaitForPreview();
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  view->picMapView->ZoomAbout(1.5, QPointF(view->picMapView->width() * 0.5,
-                                           view->picMapView->height() * 0.5));
+  view->picMapView->ZoomAbout(
+      1.5, QPointF(view->picMapView->width() * 0.5, view->picMapView->height() * 0.5));
   for (const stmk::PlacedFeature& f : view->ShownPreview()->Features) {
     if (f.GroupIndex == 1 && view->picMapView->FeatureAt(f.TileY, f.TileX) < 0) {
       hover(f.TileY, f.TileX);  // a rock the edit adds

@@ -14,6 +14,10 @@ namespace stmk {
 // the restriction dialogs give twips (15 to a pixel), as their frames were
 // first laid out.
 
+/// Heights in pixels of the main window's text boxes and push buttons.
+inline constexpr int kBoxHeight = 20;
+inline constexpr int kButtonHeight = 23;
+
 /// Twips in pixels.
 constexpr int Twips(int twips) { return twips / 15; }
 /// A rectangle given in twips, in pixels.

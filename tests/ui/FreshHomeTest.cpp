@@ -19,6 +19,9 @@
 #include "mapfiles/TntMap.h"
 #include "support/TestFiles.h"
 #include "support/TntBuilder.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 extern char** environ;
 
@@ -91,21 +94,21 @@ TEST(FreshHomeSession, DISABLED_Child) {
                           folder.filePath("features.txt"), folder.filePath("forest.stmk"),
                           folder.filePath("forest.stmk")});
 
-  window.txtGroupAdd->setFocus();
-  QTest::keyClicks(window.txtGroupAdd, "Trees");
-  QTest::keyClick(window.txtGroupAdd, Qt::Key_Return);
-  QTest::keyClicks(window.txtFeatureAdd, "Tree1");
-  QTest::keyClick(window.txtFeatureAdd, Qt::Key_Return);
-  window.txtDensity->setFocus();
-  window.txtDensity->selectAll();
-  QTest::keyClicks(window.txtDensity, "20");
-  window.cmdRestHeight->click();
-  window.cmdHeightmapLoad->click();
+  window.tabFeatures->txtGroupAdd->setFocus();
+  QTest::keyClicks(window.tabFeatures->txtGroupAdd, "Trees");
+  QTest::keyClick(window.tabFeatures->txtGroupAdd, Qt::Key_Return);
+  QTest::keyClicks(window.tabFeatures->txtFeatureAdd, "Tree1");
+  QTest::keyClick(window.tabFeatures->txtFeatureAdd, Qt::Key_Return);
+  window.tabFeatures->txtDensity->setFocus();
+  window.tabFeatures->txtDensity->selectAll();
+  QTest::keyClicks(window.tabFeatures->txtDensity, "20");
+  window.tabFeatures->cmdRestHeight->click();
+  window.tabArea->cmdHeightmapLoad->click();
   ASSERT_EQ(window.profile().Heightmap.Loaded, 1);
-  window.cmdPlacementStart->click();
+  window.tabPlacement->cmdPlacementStart->click();
   ASSERT_GT(window.profile().PlacedFeatureCount(), 0);
-  window.cmdMappedExportTNT->click();
-  window.cmdMappedExportTXT->click();
+  window.tabPlacement->cmdMappedExportTNT->click();
+  window.tabPlacement->cmdMappedExportTXT->click();
   window.mnuFileSaveAs->trigger();
   window.mnuFileNew->trigger();
   window.mnuFileOpen->trigger();

@@ -4,6 +4,8 @@
 #include "MainWindowFixture.h"
 #include "ui/ClampTextBox.h"
 #include "ui/DensityRatioEntry.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
 
 namespace stmk::test {
 namespace {
@@ -104,13 +106,13 @@ struct DensityBoxTest : MainWindowFixture {
   Group& group() { return profile().Groups[0]; }
   void ChooseType(int index) {
     // The user picks an entry with the keyboard, which raises activated.
-    window->cmbDensityType->setFocus();
-    QTest::keyClick(window->cmbDensityType, index == 1 ? Qt::Key_Down : Qt::Key_Up);
+    window->tabFeatures->cmbDensityType->setFocus();
+    QTest::keyClick(window->tabFeatures->cmbDensityType, index == 1 ? Qt::Key_Down : Qt::Key_Up);
   }
 };
 
 TEST_F(DensityBoxTest, RatioBoxFollowsTheEntryRulesAsTheUserTypes) {
-  QLineEdit* box = window->txtDensity;
+  QLineEdit* box = window->tabFeatures->txtDensity;
   EXPECT_EQ(box->text(), "0.000");
   struct Case {
     const char* Pasted;
@@ -144,12 +146,12 @@ TEST_F(DensityBoxTest, RatioBoxFollowsTheEntryRulesAsTheUserTypes) {
 }
 
 TEST_F(DensityBoxTest, AmountBoxIsBoundedAndEachTypeKeepsItsValue) {
-  Paste(window->txtDensity, "12.5");
+  Paste(window->tabFeatures->txtDensity, "12.5");
   ASSERT_EQ(group().DensityRatio, 12500);
 
   ChooseType(1);
   EXPECT_EQ(group().DensityType, DensityType::Amount);
-  EXPECT_EQ(window->txtDensity->text(), "0");
+  EXPECT_EQ(window->tabFeatures->txtDensity->text(), "0");
   struct Case {
     const char* Pasted;
     const char* Shown;
@@ -158,75 +160,76 @@ TEST_F(DensityBoxTest, AmountBoxIsBoundedAndEachTypeKeepsItsValue) {
   const Case cases[] = {
       {"abc", "0", 0}, {"12000000", "9999999", 9999999}, {"2.5", "2.5", 2}, {"350", "350", 350}};
   for (const Case& c : cases) {
-    Paste(window->txtDensity, c.Pasted);
-    EXPECT_EQ(window->txtDensity->text().toStdString(), c.Shown) << c.Pasted;
+    Paste(window->tabFeatures->txtDensity, c.Pasted);
+    EXPECT_EQ(window->tabFeatures->txtDensity->text().toStdString(), c.Shown) << c.Pasted;
     EXPECT_EQ(group().DensityAmount, c.Amount) << c.Pasted;
   }
 
   ChooseType(0);
   EXPECT_EQ(group().DensityType, DensityType::Ratio);
-  EXPECT_EQ(window->txtDensity->text(), "12.500");
+  EXPECT_EQ(window->tabFeatures->txtDensity->text(), "12.500");
   EXPECT_EQ(group().DensityRatio, 12500);
   EXPECT_EQ(group().DensityAmount, 350);
 }
 
 TEST_F(DensityBoxTest, EdgeFieldsStoreIntoTheSelectedGroup) {
   ASSERT_EQ(group().RestEdgeUseDistMin, 1);  // a new group keeps off the edge
-  ASSERT_TRUE(window->chkRestEdgeUseDistMin->isChecked());
-  window->chkRestEdgeUseDistMin->click();
+  ASSERT_TRUE(window->tabFeatures->chkRestEdgeUseDistMin->isChecked());
+  window->tabFeatures->chkRestEdgeUseDistMin->click();
   EXPECT_EQ(group().RestEdgeUseDistMin, 0);
 
   // The minimum distance is taken when the box loses the focus.
-  QLineEdit* dist = window->txtRestEdgeDistMin;
+  QLineEdit* dist = window->tabFeatures->txtRestEdgeDistMin;
   dist->setFocus();
   Paste(dist, "-500");
   EXPECT_EQ(group().RestEdgeDistMin, 0);
-  window->txtGroupAdd->setFocus();
+  window->tabFeatures->txtGroupAdd->setFocus();
   EXPECT_EQ(dist->text(), "-192");
   EXPECT_EQ(group().RestEdgeDistMin, -192);
   dist->setFocus();
   Paste(dist, "-8");
-  window->txtGroupAdd->setFocus();
+  window->tabFeatures->txtGroupAdd->setFocus();
   EXPECT_EQ(group().RestEdgeDistMin, -8);
 
-  Paste(window->txtRestEdgeDistMinFadeInset, "200000");
-  EXPECT_EQ(window->txtRestEdgeDistMinFadeInset->text(), "185364");
+  Paste(window->tabFeatures->txtRestEdgeDistMinFadeInset, "200000");
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMinFadeInset->text(), "185364");
   EXPECT_EQ(group().RestEdgeDistMinFadeInset, 185364);
 
-  window->cmbRestEdgeDistMinFadeGrad->setFocus();
-  QTest::keyClick(window->cmbRestEdgeDistMinFadeGrad, Qt::Key_Down);
+  window->tabFeatures->cmbRestEdgeDistMinFadeGrad->setFocus();
+  QTest::keyClick(window->tabFeatures->cmbRestEdgeDistMinFadeGrad, Qt::Key_Down);
   EXPECT_EQ(group().RestEdgeDistMinFadeGrad, EdgeFadeGradient::Circular);
 
   // Another group shows its own values; coming back shows these again.
   AddGroupNamed("Rocks");
-  EXPECT_TRUE(window->chkRestEdgeUseDistMin->isChecked());
-  EXPECT_EQ(window->txtRestEdgeDistMin->text().toInt(), profile().Groups[1].RestEdgeDistMin);
+  EXPECT_TRUE(window->tabFeatures->chkRestEdgeUseDistMin->isChecked());
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMin->text().toInt(),
+            profile().Groups[1].RestEdgeDistMin);
   EXPECT_EQ(profile().Groups[1].RestEdgeDistMinFadeInset, 0);
-  ClickRow(window->lstGroup, 0);
-  EXPECT_FALSE(window->chkRestEdgeUseDistMin->isChecked());
-  EXPECT_EQ(window->txtRestEdgeDistMin->text(), "-8");
-  EXPECT_EQ(window->txtRestEdgeDistMinFadeInset->text(), "185364");
-  EXPECT_EQ(window->cmbRestEdgeDistMinFadeGrad->currentIndex(), 1);
+  ClickRow(window->tabFeatures->lstGroup, 0);
+  EXPECT_FALSE(window->tabFeatures->chkRestEdgeUseDistMin->isChecked());
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMin->text(), "-8");
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMinFadeInset->text(), "185364");
+  EXPECT_EQ(window->tabFeatures->cmbRestEdgeDistMinFadeGrad->currentIndex(), 1);
 }
 
 using AreaBoxTest = MainWindowFixture;
 
 TEST_F(AreaBoxTest, AreaBoxesAreBoundedAtOnce) {
-  Paste(window->txtWidth, "9000");
-  EXPECT_EQ(window->txtWidth->text(), "8192");
+  Paste(window->tabArea->txtWidth, "9000");
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "8192");
   EXPECT_EQ(profile().Area.Width, 8192);
-  Paste(window->txtWidth, "");  // left empty while the user types on
-  EXPECT_EQ(window->txtWidth->text(), "");
+  Paste(window->tabArea->txtWidth, "");  // left empty while the user types on
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "");
   EXPECT_EQ(profile().Area.Width, 0);
-  Paste(window->txtWidth, "2.5");  // tiles are whole: a point is refused
-  EXPECT_EQ(window->txtWidth->text(), "");
+  Paste(window->tabArea->txtWidth, "2.5");  // tiles are whole: a point is refused
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "");
   EXPECT_EQ(profile().Area.Width, 0);
 
-  Paste(window->txtHeight, "64");
+  Paste(window->tabArea->txtHeight, "64");
   EXPECT_EQ(profile().Area.Height, 64);
-  Paste(window->txtOffsetHeight, "-3");
-  EXPECT_EQ(window->txtOffsetHeight->text(), "0");
-  Paste(window->txtOffsetWidth, "12");
+  Paste(window->tabArea->txtOffsetHeight, "-3");
+  EXPECT_EQ(window->tabArea->txtOffsetHeight->text(), "0");
+  Paste(window->tabArea->txtOffsetWidth, "12");
   EXPECT_EQ(profile().Area.OffsetLeft, 12);
   EXPECT_EQ(profile().Area.OffsetTop, 0);
 }

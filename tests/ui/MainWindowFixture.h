@@ -27,6 +27,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
+#include "ui/tabs/FeaturesTab.h"
 
 namespace stmk::test {
 
@@ -101,7 +102,7 @@ struct MainWindowFixture : ::testing::Test {
     QTest::keyClick(box, key);
   }
   void AddGroupNamed(const QString& name) {
-    TypeAndPress(window->txtGroupAdd, name, Qt::Key_Return);
+    TypeAndPress(window->tabFeatures->txtGroupAdd, name, Qt::Key_Return);
   }
   std::vector<std::string> GroupNames() const {
     std::vector<std::string> names;

@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "ui/FrmRestGroup.h"
+#include "ui/tabs/FeaturesTab.h"
 
 namespace stmk::test {
 namespace {
@@ -14,17 +15,17 @@ TEST_F(GroupListTest, EnterInsertsAfterTheSelectedGroupAndSelectsIt) {
   AddGroupNamed("Pines");
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Pines"}));
   EXPECT_EQ(window->SelectedGroup(), 0);
-  EXPECT_EQ(window->txtGroupAdd->text(), "Pines");
-  EXPECT_TRUE(window->lstFeature->isEnabled());
-  EXPECT_TRUE(window->cmbDensityType->isEnabled());
+  EXPECT_EQ(window->tabFeatures->txtGroupAdd->text(), "Pines");
+  EXPECT_TRUE(window->tabFeatures->lstFeature->isEnabled());
+  EXPECT_TRUE(window->tabFeatures->cmbDensityType->isEnabled());
 
   AddGroupNamed("Rocks");   // appended after Pines
   AddGroupNamed("Bushes");  // appended after Rocks
-  ClickRow(window->lstGroup, 0);
+  ClickRow(window->tabFeatures->lstGroup, 0);
   AddGroupNamed("Oaks");  // inserted after Pines
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Pines", "Oaks", "Rocks", "Bushes"}));
   EXPECT_EQ(window->SelectedGroup(), 1);
-  EXPECT_EQ(Lines(window->lstGroup),
+  EXPECT_EQ(Lines(window->tabFeatures->lstGroup),
             (std::vector<std::string>{"Pines", "Oaks", "Rocks", "Bushes"}));
   // Every group has a restriction entry towards every group.
   for (const Group& g : profile().Groups) {
@@ -32,7 +33,7 @@ TEST_F(GroupListTest, EnterInsertsAfterTheSelectedGroupAndSelectsIt) {
   }
 
   // A blank name adds nothing and keeps the selection.
-  TypeAndPress(window->txtGroupAdd, "   ", Qt::Key_Enter);
+  TypeAndPress(window->tabFeatures->txtGroupAdd, "   ", Qt::Key_Enter);
   EXPECT_EQ(profile().GroupCount(), 4);
   EXPECT_EQ(window->SelectedGroup(), 1);
 }
@@ -48,7 +49,7 @@ TEST_F(GroupListTest, AnInsertionClearsTheGroupDialogSelectionAnAppendKeepsIt) {
   AddGroupNamed("C");  // B was selected and last: appended
   EXPECT_EQ(window->frmRestGroup->CurrentSelection(), 1);
 
-  ClickRow(window->lstGroup, 0);
+  ClickRow(window->tabFeatures->lstGroup, 0);
   AddGroupNamed("D");  // inserted in the middle
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"A", "D", "B", "C"}));
   EXPECT_EQ(window->frmRestGroup->CurrentSelection(), -1);
@@ -56,104 +57,108 @@ TEST_F(GroupListTest, AnInsertionClearsTheGroupDialogSelectionAnAppendKeepsIt) {
 
 TEST_F(GroupListTest, InsertRenamesTheSelectedGroupOnly) {
   // Nothing selected: Insert does nothing.
-  TypeAndPress(window->txtGroupAdd, "Ghost", Qt::Key_Insert);
+  TypeAndPress(window->tabFeatures->txtGroupAdd, "Ghost", Qt::Key_Insert);
   EXPECT_EQ(profile().GroupCount(), 0);
 
   AddGroupNamed("Pines");
   AddGroupNamed("Rocks");
-  ClickRow(window->lstGroup, 0);
-  TypeAndPress(window->txtGroupAdd, "Firs", Qt::Key_Insert);
+  ClickRow(window->tabFeatures->lstGroup, 0);
+  TypeAndPress(window->tabFeatures->txtGroupAdd, "Firs", Qt::Key_Insert);
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Firs", "Rocks"}));
   EXPECT_EQ(window->SelectedGroup(), 0);
-  EXPECT_EQ(window->lstGroup->item(0)->text(), "Firs");
+  EXPECT_EQ(window->tabFeatures->lstGroup->item(0)->text(), "Firs");
 
-  TypeAndPress(window->txtGroupAdd, "  ", Qt::Key_Insert);
+  TypeAndPress(window->tabFeatures->txtGroupAdd, "  ", Qt::Key_Insert);
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Firs", "Rocks"}));
 }
 
 TEST_F(GroupListTest, MinusAndEqualsMoveTheGroupWithOrWithoutShift) {
   for (const char* name : {"A", "B", "C"}) AddGroupNamed(name);
-  ClickRow(window->lstGroup, 0);
+  ClickRow(window->tabFeatures->lstGroup, 0);
 
-  QTest::keyClick(window->lstGroup, Qt::Key_Minus);  // already first
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Minus);  // already first
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(window->SelectedGroup(), 0);
 
-  QTest::keyClick(window->lstGroup, Qt::Key_Equal);
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Equal);
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"B", "A", "C"}));
   EXPECT_EQ(window->SelectedGroup(), 1);
 
-  QTest::keyClick(window->lstGroup, Qt::Key_Plus, Qt::ShiftModifier);
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Plus, Qt::ShiftModifier);
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"B", "C", "A"}));
   EXPECT_EQ(window->SelectedGroup(), 2);
 
-  QTest::keyClick(window->lstGroup, Qt::Key_Equal);  // already last
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Equal);  // already last
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"B", "C", "A"}));
   EXPECT_EQ(window->SelectedGroup(), 2);
 
-  QTest::keyClick(window->lstGroup, Qt::Key_Underscore, Qt::ShiftModifier);
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Underscore, Qt::ShiftModifier);
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"B", "A", "C"}));
   EXPECT_EQ(window->SelectedGroup(), 1);
-  EXPECT_EQ(window->txtGroupAdd->text(), "A");
-  EXPECT_TRUE(window->lstGroup->hasFocus());
+  EXPECT_EQ(window->tabFeatures->txtGroupAdd->text(), "A");
+  EXPECT_TRUE(window->tabFeatures->lstGroup->hasFocus());
 }
 
 TEST_F(GroupListTest, DeleteSelectsThePreviousGroupAndTheLastDeleteClearsTheControls) {
   for (const char* name : {"A", "B", "C"}) AddGroupNamed(name);
-  ClickRow(window->lstGroup, 2);
-  QTest::keyClick(window->lstGroup, Qt::Key_Delete);
+  ClickRow(window->tabFeatures->lstGroup, 2);
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Delete);
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(window->SelectedGroup(), 1);
   for (const Group& g : profile().Groups) EXPECT_EQ(g.RestGroup.size(), 2U);
 
-  QTest::keyClick(window->lstGroup, Qt::Key_Delete);
-  QTest::keyClick(window->lstGroup, Qt::Key_Delete);  // A, the first: nothing selected after
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Delete);
+  QTest::keyClick(window->tabFeatures->lstGroup,
+                  Qt::Key_Delete);  // A, the first: nothing selected after
   EXPECT_EQ(profile().GroupCount(), 0);
   EXPECT_EQ(window->SelectedGroup(), -1);
-  EXPECT_EQ(window->txtGroupAdd->text(), "");
-  EXPECT_TRUE(window->txtGroupAdd->isEnabled());
+  EXPECT_EQ(window->tabFeatures->txtGroupAdd->text(), "");
+  EXPECT_TRUE(window->tabFeatures->txtGroupAdd->isEnabled());
   for (QWidget* w : std::initializer_list<QWidget*>{
-           window->lstFeature, window->txtFeatureAdd, window->cmbDensityType, window->txtDensity,
-           window->chkRestEdgeUseDistMin, window->txtRestEdgeDistMin,
-           window->txtRestEdgeDistMinFadeInset, window->cmbRestEdgeDistMinFadeGrad}) {
+           window->tabFeatures->lstFeature, window->tabFeatures->txtFeatureAdd,
+           window->tabFeatures->cmbDensityType, window->tabFeatures->txtDensity,
+           window->tabFeatures->chkRestEdgeUseDistMin, window->tabFeatures->txtRestEdgeDistMin,
+           window->tabFeatures->txtRestEdgeDistMinFadeInset,
+           window->tabFeatures->cmbRestEdgeDistMinFadeGrad}) {
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   }
-  QTest::keyClick(window->lstGroup, Qt::Key_Delete);  // nothing selected: nothing happens
+  QTest::keyClick(window->tabFeatures->lstGroup,
+                  Qt::Key_Delete);  // nothing selected: nothing happens
   EXPECT_EQ(profile().GroupCount(), 0);
 }
 
 TEST_F(GroupListTest, FeatureNamesAreAddedRenamedMovedAndDeleted) {
   AddGroupNamed("Trees");
   for (const char* name : {"Tree1", "Tree2", "Tree3"}) {
-    TypeAndPress(window->txtFeatureAdd, name, Qt::Key_Return);
+    TypeAndPress(window->tabFeatures->txtFeatureAdd, name, Qt::Key_Return);
   }
   const auto features = [this] { return profile().Groups[0].Features; };
   EXPECT_EQ(features(), (std::vector<std::string>{"Tree1", "Tree2", "Tree3"}));
   EXPECT_EQ(window->SelectedFeature(), 2);
-  EXPECT_EQ(window->txtFeatureAdd->text(), "Tree3");
+  EXPECT_EQ(window->tabFeatures->txtFeatureAdd->text(), "Tree3");
 
-  ClickRow(window->lstFeature, 0);
-  EXPECT_EQ(window->txtFeatureAdd->text(), "Tree1");
-  QTest::keyClick(window->lstFeature, Qt::Key_Equal);
+  ClickRow(window->tabFeatures->lstFeature, 0);
+  EXPECT_EQ(window->tabFeatures->txtFeatureAdd->text(), "Tree1");
+  QTest::keyClick(window->tabFeatures->lstFeature, Qt::Key_Equal);
   EXPECT_EQ(features(), (std::vector<std::string>{"Tree2", "Tree1", "Tree3"}));
   EXPECT_EQ(window->SelectedFeature(), 1);
 
-  TypeAndPress(window->txtFeatureAdd, "Birch", Qt::Key_Insert);
+  TypeAndPress(window->tabFeatures->txtFeatureAdd, "Birch", Qt::Key_Insert);
   EXPECT_EQ(features(), (std::vector<std::string>{"Tree2", "Birch", "Tree3"}));
   EXPECT_EQ(window->SelectedFeature(), 1);
 
-  window->lstFeature->setFocus();
-  QTest::keyClick(window->lstFeature, Qt::Key_Delete);
+  window->tabFeatures->lstFeature->setFocus();
+  QTest::keyClick(window->tabFeatures->lstFeature, Qt::Key_Delete);
   EXPECT_EQ(features(), (std::vector<std::string>{"Tree2", "Tree3"}));
   EXPECT_EQ(window->SelectedFeature(), 0);
-  EXPECT_EQ(window->txtFeatureAdd->text(), "Tree2");
-  EXPECT_TRUE(window->lstFeature->hasFocus());
+  EXPECT_EQ(window->tabFeatures->txtFeatureAdd->text(), "Tree2");
+  EXPECT_TRUE(window->tabFeatures->lstFeature->hasFocus());
 
   // Switching groups shows each group's own names.
   AddGroupNamed("Rocks");
-  EXPECT_EQ(window->lstFeature->count(), 0);
-  ClickRow(window->lstGroup, 0);
-  EXPECT_EQ(Lines(window->lstFeature), (std::vector<std::string>{"Tree2", "Tree3"}));
+  EXPECT_EQ(window->tabFeatures->lstFeature->count(), 0);
+  ClickRow(window->tabFeatures->lstGroup, 0);
+  EXPECT_EQ(Lines(window->tabFeatures->lstFeature), (std::vector<std::string>{"Tree2", "Tree3"}));
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include "MainWindowFixture.h"
 #include "ui/AboutBox.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
 #include "ui/HeightmapPicture.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk::test {
 namespace {
@@ -26,27 +29,31 @@ TEST_F(LifeCycleTest, StartsWithAnEmptyProfileAndTheFeaturesTab) {
   EXPECT_EQ(window->objectName(), "frmMain");
   EXPECT_EQ(window->tabMain->currentIndex(), 0);
   EXPECT_EQ(window->tabMain->tabText(0), "Features");
-  EXPECT_EQ(window->lstGroup->count(), 0);
-  EXPECT_TRUE(window->lstGroup->isEnabled());
+  EXPECT_EQ(window->tabFeatures->lstGroup->count(), 0);
+  EXPECT_TRUE(window->tabFeatures->lstGroup->isEnabled());
   // The empty name boxes say what they are for.
-  EXPECT_EQ(window->txtGroupAdd->placeholderText(), "type a group name and press Enter");
-  EXPECT_EQ(window->txtFeatureAdd->placeholderText(), "type a feature name and press Enter");
-  EXPECT_TRUE(window->txtGroupAdd->isEnabled());
-  for (QLineEdit* box :
-       {window->txtHeight, window->txtWidth, window->txtOffsetHeight, window->txtOffsetWidth}) {
+  EXPECT_EQ(window->tabFeatures->txtGroupAdd->placeholderText(),
+            "type a group name and press Enter");
+  EXPECT_EQ(window->tabFeatures->txtFeatureAdd->placeholderText(),
+            "type a feature name and press Enter");
+  EXPECT_TRUE(window->tabFeatures->txtGroupAdd->isEnabled());
+  for (QLineEdit* box : {window->tabArea->txtHeight, window->tabArea->txtWidth,
+                         window->tabArea->txtOffsetHeight, window->tabArea->txtOffsetWidth}) {
     EXPECT_EQ(box->text(), "0");
     EXPECT_TRUE(box->isEnabled());
   }
   for (QWidget* w : std::initializer_list<QWidget*>{
-           window->lstFeature, window->txtFeatureAdd, window->cmbDensityType, window->txtDensity,
-           window->chkRestEdgeUseDistMin, window->txtRestEdgeDistMin,
-           window->txtRestEdgeDistMinFadeInset, window->cmbRestEdgeDistMinFadeGrad,
-           window->cmdPlacementStop, window->cmdMappedExportTXT, window->cmdMappedEmpty,
-           window->cmdHeightmapUnload}) {
+           window->tabFeatures->lstFeature, window->tabFeatures->txtFeatureAdd,
+           window->tabFeatures->cmbDensityType, window->tabFeatures->txtDensity,
+           window->tabFeatures->chkRestEdgeUseDistMin, window->tabFeatures->txtRestEdgeDistMin,
+           window->tabFeatures->txtRestEdgeDistMinFadeInset,
+           window->tabFeatures->cmbRestEdgeDistMinFadeGrad, window->tabPlacement->cmdPlacementStop,
+           window->tabPlacement->cmdMappedExportTXT, window->tabPlacement->cmdMappedEmpty,
+           window->tabArea->cmdHeightmapUnload}) {
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   }
-  EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
-  EXPECT_TRUE(window->cmdPlacementStart->isEnabled());
+  EXPECT_EQ(window->tabPlacement->cmdPlacementStart->text(), "Start");
+  EXPECT_TRUE(window->tabPlacement->cmdPlacementStart->isEnabled());
   EXPECT_TRUE(window->mnuFile->isEnabled());
   EXPECT_EQ(window->ProgressText(), "");
   for (QWidget* w : std::initializer_list<QWidget*>{window->frmRestHeight, window->frmRestSlope,
@@ -72,7 +79,7 @@ TEST_F(LifeCycleTest, NewAsksAndOnlyYesClearsTheProfile) {
   prompts->Answers = {MessageAnswer::Yes};
   window->mnuFileNew->trigger();
   EXPECT_EQ(profile().GroupCount(), 0);
-  EXPECT_EQ(window->lstGroup->count(), 0);
+  EXPECT_EQ(window->tabFeatures->lstGroup->count(), 0);
   EXPECT_EQ(window->windowTitle(), "Strewmark v6");
 }
 
@@ -174,10 +181,10 @@ TEST_F(LifeCycleTest, TheAboutBoxOpensWithItsContactLineUnselectedEveryTime) {
 
 TEST_F(LifeCycleTest, RestrictionButtonsShowTheirDialogs) {
   const std::pair<QPushButton*, QWidget*> pairs[] = {
-      {window->cmdRestHeight, window->frmRestHeight},
-      {window->cmdRestSlope, window->frmRestSlope},
-      {window->cmdRestGroup, window->frmRestGroup},
-      {window->cmdRestLocation, window->frmRestLocation}};
+      {window->tabFeatures->cmdRestHeight, window->frmRestHeight},
+      {window->tabFeatures->cmdRestSlope, window->frmRestSlope},
+      {window->tabFeatures->cmdRestGroup, window->frmRestGroup},
+      {window->tabFeatures->cmdRestLocation, window->frmRestLocation}};
   for (const auto& [button, dialog] : pairs) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(dialog->isVisible()) << dialog->objectName().toStdString();
@@ -199,70 +206,72 @@ struct HeightmapFrameTest : MainWindowFixture {
     window->RefreshMainWindow();
   }
   void MoveMouse(QPoint at) {
-    QTest::mouseMove(window->picHeightmap->Surface(), at);
+    QTest::mouseMove(window->tabArea->picHeightmap->Surface(), at);
     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(window->picHeightmap->Surface(), &move);
+    QApplication::sendEvent(window->tabArea->picHeightmap->Surface(), &move);
   }
 };
 
 TEST_F(HeightmapFrameTest, PreviewIsPlacedAndDrawnAndTheReadoutShowsItsGray) {
   window->tabMain->setCurrentIndex(1);
   LoadRamp(300, 200);
-  EXPECT_EQ(window->picHeightmap->geometry(), QRect(34, 56, 108, 160));
-  const QImage& pixels = window->picHeightmap->Surface()->Pixels();
+  EXPECT_EQ(window->tabArea->picHeightmap->geometry(), QRect(34, 56, 108, 160));
+  const QImage& pixels = window->tabArea->picHeightmap->Surface()->Pixels();
   ASSERT_EQ(pixels.size(), QSize(104, 156));
   // Column x of the preview averages map columns near x / 0.52.
   EXPECT_EQ(qGray(pixels.pixel(0, 0)), 0);
   EXPECT_EQ(qBlue(pixels.pixel(52, 10)), qBlue(pixels.pixel(52, 100)));
   EXPECT_NEAR(qBlue(pixels.pixel(52, 10)), 100, 1);
-  EXPECT_TRUE(window->cmdHeightmapUnload->isEnabled());
-  EXPECT_TRUE(window->chkUseHeightmap->isChecked());
-  EXPECT_TRUE(window->picHeightmap->shpHeightmapArea->isVisibleTo(window->picHeightmap));
-  EXPECT_EQ(window->picHeightmap->shpHeightmapArea->geometry(), QRect(-1, -1, 106, 158));
+  EXPECT_TRUE(window->tabArea->cmdHeightmapUnload->isEnabled());
+  EXPECT_TRUE(window->tabArea->chkUseHeightmap->isChecked());
+  EXPECT_TRUE(
+      window->tabArea->picHeightmap->shpHeightmapArea->isVisibleTo(window->tabArea->picHeightmap));
+  EXPECT_EQ(window->tabArea->picHeightmap->shpHeightmapArea->geometry(), QRect(-1, -1, 106, 158));
 
   MoveMouse(QPoint(52, 10));
-  EXPECT_EQ(window->lblHeightmapMouseHeight->text().toInt(), qBlue(pixels.pixel(52, 10)));
+  EXPECT_EQ(window->tabArea->lblHeightmapMouseHeight->text().toInt(), qBlue(pixels.pixel(52, 10)));
 
   // The area boxes move the rectangle at once.
-  Paste(window->txtOffsetWidth, "100");
-  EXPECT_EQ(window->picHeightmap->shpHeightmapArea->geometry().left(), 51);
+  Paste(window->tabArea->txtOffsetWidth, "100");
+  EXPECT_EQ(window->tabArea->picHeightmap->shpHeightmapArea->geometry().left(), 51);
 
-  QTest::mouseClick(window->cmdHeightmapUnload, Qt::LeftButton);
-  EXPECT_EQ(window->picHeightmap->geometry(), QRect(8, 56, 160, 160));
-  EXPECT_FALSE(window->picHeightmap->shpHeightmapArea->isVisibleTo(window->picHeightmap));
-  EXPECT_FALSE(window->cmdHeightmapUnload->isEnabled());
+  QTest::mouseClick(window->tabArea->cmdHeightmapUnload, Qt::LeftButton);
+  EXPECT_EQ(window->tabArea->picHeightmap->geometry(), QRect(8, 56, 160, 160));
+  EXPECT_FALSE(
+      window->tabArea->picHeightmap->shpHeightmapArea->isVisibleTo(window->tabArea->picHeightmap));
+  EXPECT_FALSE(window->tabArea->cmdHeightmapUnload->isEnabled());
   EXPECT_EQ(profile().Area.UseHeightmap, 1);
   EXPECT_EQ(profile().Area.Width, 200);
   MoveMouse(QPoint(52, 10));
-  EXPECT_EQ(window->lblHeightmapMouseHeight->text(), "");
+  EXPECT_EQ(window->tabArea->lblHeightmapMouseHeight->text(), "");
 }
 
 TEST_F(HeightmapFrameTest, TheReadoutNeverShowsAHeightOfAPictureThatIsGone) {
   window->tabMain->setCurrentIndex(1);
   LoadRamp(300, 200);
   MoveMouse(QPoint(52, 10));
-  const QString old = window->lblHeightmapMouseHeight->text();
+  const QString old = window->tabArea->lblHeightmapMouseHeight->text();
   ASSERT_FALSE(old.isEmpty());
 
   // Another map under the resting mouse: its own height there, or nothing.
   Heightmap& map = profile().Heightmap;
   std::fill(map.Cells.begin(), map.Cells.end(), std::uint8_t{200});
   window->RefreshMainWindow();
-  const QString next = window->lblHeightmapMouseHeight->text();
+  const QString next = window->tabArea->lblHeightmapMouseHeight->text();
   EXPECT_TRUE(next.isEmpty() || next == "200") << next.toStdString();
 
   prompts->Answers = {MessageAnswer::Yes};
   window->mnuFileNew->trigger();  // the mouse has not moved
-  EXPECT_EQ(window->lblHeightmapMouseHeight->text(), "");
+  EXPECT_EQ(window->tabArea->lblHeightmapMouseHeight->text(), "");
 }
 
 TEST_F(HeightmapFrameTest, UseHeightmapStoresOnlyTheUsersClick) {
   LoadRamp(64, 64);
-  EXPECT_EQ(window->picHeightmap->geometry(), QRect(8 + 46, 56 + 46, 68, 68));
-  window->chkUseHeightmap->click();
+  EXPECT_EQ(window->tabArea->picHeightmap->geometry(), QRect(8 + 46, 56 + 46, 68, 68));
+  window->tabArea->chkUseHeightmap->click();
   EXPECT_EQ(profile().Area.UseHeightmap, 0);
-  window->chkUseHeightmap->click();
+  window->tabArea->chkUseHeightmap->click();
   EXPECT_EQ(profile().Area.UseHeightmap, 1);
 }
 

@@ -7,6 +7,9 @@
 
 #include "MainWindowFixture.h"
 #include "model/ProfileFile.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk::test {
 namespace {
@@ -32,10 +35,12 @@ struct RunControlTest : MainWindowFixture {
   std::vector<bool> LockedControls() const {
     std::vector<bool> states;
     for (QWidget* w : std::initializer_list<QWidget*>{
-             window->lstGroup, window->txtGroupAdd, window->cmdHeightmapLoad,
-             window->cmdHeightmapUnload, window->txtHeight, window->txtWidth,
-             window->txtOffsetHeight, window->txtOffsetWidth, window->chkUseHeightmap,
-             window->cmdMappedExportTNT, window->cmdMappedExportTXT, window->cmdMappedEmpty}) {
+             window->tabFeatures->lstGroup, window->tabFeatures->txtGroupAdd,
+             window->tabArea->cmdHeightmapLoad, window->tabArea->cmdHeightmapUnload,
+             window->tabArea->txtHeight, window->tabArea->txtWidth,
+             window->tabArea->txtOffsetHeight, window->tabArea->txtOffsetWidth,
+             window->tabArea->chkUseHeightmap, window->tabPlacement->cmdMappedExportTNT,
+             window->tabPlacement->cmdMappedExportTXT, window->tabPlacement->cmdMappedEmpty}) {
       states.push_back(w->isEnabled());
     }
     states.push_back(window->mnuFile->isEnabled());
@@ -43,14 +48,14 @@ struct RunControlTest : MainWindowFixture {
     return states;
   }
 
-  void ClickStart() { QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton); }
+  void ClickStart() { QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton); }
   bool LogHas(const char* text) const {
     return window->ProgressText().find(text) != std::string::npos;
   }
 };
 
 TEST_F(RunControlTest, PauseThenStopKeepsThePlacedFeaturesAndUnlocksTheWindow) {
-  ClickRow(window->lstGroup, 1);
+  ClickRow(window->tabFeatures->lstGroup, 1);
   std::vector<bool> lockedDuringRun;
   QString captionWhileRunning, captionWhilePaused;
   bool stopEnabledDuringRun = false;
@@ -58,17 +63,17 @@ TEST_F(RunControlTest, PauseThenStopKeepsThePlacedFeaturesAndUnlocksTheWindow) {
   window->host().PollHook = [&](int /*poll*/) {
     if (lockedDuringRun.empty()) {
       lockedDuringRun = LockedControls();
-      captionWhileRunning = window->cmdPlacementStart->text();
-      stopEnabledDuringRun =
-          window->cmdPlacementStop->isEnabled() && window->cmdPlacementStart->isEnabled();
+      captionWhileRunning = window->tabPlacement->cmdPlacementStart->text();
+      stopEnabledDuringRun = window->tabPlacement->cmdPlacementStop->isEnabled() &&
+                             window->tabPlacement->cmdPlacementStart->isEnabled();
     }
     if (window->runState() == RunState::Running && placedAtPause < 0 &&
         profile().PlacedFeatureCount() > 0) {
       placedAtPause = profile().PlacedFeatureCount();
-      window->cmdPlacementStart->click();  // Pause
-      captionWhilePaused = window->cmdPlacementStart->text();
+      window->tabPlacement->cmdPlacementStart->click();  // Pause
+      captionWhilePaused = window->tabPlacement->cmdPlacementStart->text();
     } else if (window->runState() == RunState::Paused) {
-      window->cmdPlacementStop->click();
+      window->tabPlacement->cmdPlacementStop->click();
     }
   };
   ClickStart();
@@ -88,28 +93,28 @@ TEST_F(RunControlTest, PauseThenStopKeepsThePlacedFeaturesAndUnlocksTheWindow) {
 
   // After the run: idle, unlocked, no group selected, exports follow the list.
   EXPECT_EQ(window->runState(), RunState::Idle);
-  EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
-  EXPECT_TRUE(window->cmdPlacementStart->isEnabled());
-  EXPECT_FALSE(window->cmdPlacementStop->isEnabled());
+  EXPECT_EQ(window->tabPlacement->cmdPlacementStart->text(), "Start");
+  EXPECT_TRUE(window->tabPlacement->cmdPlacementStart->isEnabled());
+  EXPECT_FALSE(window->tabPlacement->cmdPlacementStop->isEnabled());
   EXPECT_EQ(window->SelectedGroup(), -1);
   std::vector<bool> unlocked(14, true);
   unlocked[3] = false;  // "Unload": no heightmap
   EXPECT_EQ(LockedControls(), unlocked);
 
   // "Empty" clears the list and switches the two buttons off again.
-  QTest::mouseClick(window->cmdMappedEmpty, Qt::LeftButton);
+  QTest::mouseClick(window->tabPlacement->cmdMappedEmpty, Qt::LeftButton);
   EXPECT_EQ(profile().PlacedFeatureCount(), 0);
-  EXPECT_FALSE(window->cmdMappedExportTXT->isEnabled());
-  EXPECT_FALSE(window->cmdMappedEmpty->isEnabled());
+  EXPECT_FALSE(window->tabPlacement->cmdMappedExportTXT->isEnabled());
+  EXPECT_FALSE(window->tabPlacement->cmdMappedEmpty->isEnabled());
 }
 
 TEST_F(RunControlTest, PauseThenResumeFinishesAndTheLogShowsEveryEntry) {
   window->host().PollHook = [&](int poll) {
     if (poll == 1) {
-      window->cmdPlacementStart->click();  // Pause
+      window->tabPlacement->cmdPlacementStart->click();  // Pause
     } else if (window->runState() == RunState::Paused) {
-      window->cmdPlacementStart->click();  // Resume
-      EXPECT_EQ(window->cmdPlacementStart->text(), "Pause");
+      window->tabPlacement->cmdPlacementStart->click();  // Resume
+      EXPECT_EQ(window->tabPlacement->cmdPlacementStart->text(), "Pause");
     }
   };
   ClickStart();
@@ -125,11 +130,11 @@ TEST_F(RunControlTest, PauseThenResumeFinishesAndTheLogShowsEveryEntry) {
   EXPECT_EQ(log.substr(log.size() - done.size()), done);
   EXPECT_NE(at("]\r\n=> Cycling groups"), std::string::npos);
   // The box shows the same lines, the newest at the caret.
-  EXPECT_EQ(window->txtProgress->toPlainText().toStdString(),
+  EXPECT_EQ(window->tabPlacement->txtProgress->toPlainText().toStdString(),
             QString::fromStdString(log).replace("\r\n", "\n").toStdString());
-  EXPECT_EQ(window->txtProgress->textCursor().position(),
-            window->txtProgress->document()->characterCount() - 1);
-  EXPECT_TRUE(window->cmdMappedExportTXT->isEnabled());
+  EXPECT_EQ(window->tabPlacement->txtProgress->textCursor().position(),
+            window->tabPlacement->txtProgress->document()->characterCount() - 1);
+  EXPECT_TRUE(window->tabPlacement->cmdMappedExportTXT->isEnabled());
 
   // A second run follows the first after an empty line.
   window->host().PollHook = nullptr;
@@ -140,8 +145,8 @@ TEST_F(RunControlTest, PauseThenResumeFinishesAndTheLogShowsEveryEntry) {
 TEST_F(RunControlTest, StartClickedRightAfterStopDoesNotNestASecondRun) {
   window->host().PollHook = [&](int poll) {
     if (poll == 1) {
-      window->cmdPlacementStop->click();
-      window->cmdPlacementStart->click();  // arrives before the run has ended
+      window->tabPlacement->cmdPlacementStop->click();
+      window->tabPlacement->cmdPlacementStart->click();  // arrives before the run has ended
     }
   };
   ClickStart();
@@ -149,7 +154,7 @@ TEST_F(RunControlTest, StartClickedRightAfterStopDoesNotNestASecondRun) {
   EXPECT_EQ(log.find("[Started: "), log.rfind("[Started: "));
   EXPECT_NE(log.find("[Aborted:"), std::string::npos);
   EXPECT_EQ(window->runState(), RunState::Idle);
-  EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
+  EXPECT_EQ(window->tabPlacement->cmdPlacementStart->text(), "Start");
 }
 
 TEST_F(RunControlTest, ClosingDuringARunEndsTheRunAndTheProgram) {
@@ -179,7 +184,7 @@ TEST_F(RunControlTest, SavingOnCloseDuringAPausedRunWritesTheProfileAsItWasBefor
   prompts->Answers = {MessageAnswer::Yes};
   window->host().PollHook = [&](int poll) {
     if (poll == 2) {
-      window->cmdPlacementStart->click();  // Pause
+      window->tabPlacement->cmdPlacementStart->click();  // Pause
       window->close();
     }
   };
@@ -193,26 +198,26 @@ TEST_F(RunControlTest, SavingOnCloseDuringAPausedRunWritesTheProfileAsItWasBefor
 }
 
 TEST_F(RunControlTest, AFailedStartCheckLogsNothingAndLeavesTheButtonReadingStart) {
-  Paste(window->txtWidth, "0");
-  window->txtSeed->setText("77");
+  Paste(window->tabArea->txtWidth, "0");
+  window->tabPlacement->txtSeed->setText("77");
   ClickStart();
-  EXPECT_EQ(window->txtSeed->text(), "77");  // no run used a new seed
+  EXPECT_EQ(window->tabPlacement->txtSeed->text(), "77");  // no run used a new seed
   ASSERT_EQ(prompts->Messages.size(), 1U);
   EXPECT_EQ(prompts->Messages[0].Text, "The placement area contains zero tiles!");
   EXPECT_EQ(prompts->Messages[0].Title, "STMK");
   EXPECT_EQ(prompts->Messages[0].Icon, MessageIcon::Warning);
   EXPECT_EQ(window->ProgressText(), "");
-  EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
-  EXPECT_TRUE(window->cmdPlacementStart->isEnabled());
+  EXPECT_EQ(window->tabPlacement->cmdPlacementStart->text(), "Start");
+  EXPECT_TRUE(window->tabPlacement->cmdPlacementStart->isEnabled());
   EXPECT_TRUE(window->mnuFile->isEnabled());
 }
 
 TEST_F(RunControlTest, ExportButtonsOpenTheirDialogs) {
   ClickStart();
   ASSERT_GT(profile().PlacedFeatureCount(), 0);
-  QTest::mouseClick(window->cmdMappedExportTXT, Qt::LeftButton);
-  QTest::mouseClick(window->cmdMappedExportTNT, Qt::LeftButton);
-  QTest::mouseClick(window->cmdHeightmapLoad, Qt::LeftButton);
+  QTest::mouseClick(window->tabPlacement->cmdMappedExportTXT, Qt::LeftButton);
+  QTest::mouseClick(window->tabPlacement->cmdMappedExportTNT, Qt::LeftButton);
+  QTest::mouseClick(window->tabArea->cmdHeightmapLoad, Qt::LeftButton);
   ASSERT_EQ(prompts->Dialogs.size(), 3U);
   EXPECT_TRUE(prompts->Dialogs[0].Save);
   EXPECT_EQ(prompts->Dialogs[1].Filter.rfind("TNT Files (*.tnt)|*.tnt", 0), 0U);

@@ -10,6 +10,7 @@
 #include "support/ProcessId.h"
 #include "support/RunProgram.h"
 #include "support/TestFiles.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk::test {
 namespace {
@@ -31,33 +32,33 @@ struct SeedTest : MainWindowFixture {
   }
 
   std::vector<PlacedFeature> Run() {
-    QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+    QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton);
     EXPECT_EQ(window->runState(), RunState::Idle);
     return profile().PlacedFeatures;
   }
 };
 
 TEST_F(SeedTest, EachRunShowsItsSeedAndKeepSeedRepeatsIt) {
-  ASSERT_EQ(window->txtSeed->objectName(), "txtSeed");
-  EXPECT_EQ(window->chkKeepSeed->text(), "Keep seed");
-  EXPECT_FALSE(window->chkKeepSeed->isChecked());
+  ASSERT_EQ(window->tabPlacement->txtSeed->objectName(), "txtSeed");
+  EXPECT_EQ(window->tabPlacement->chkKeepSeed->text(), "Keep seed");
+  EXPECT_FALSE(window->tabPlacement->chkKeepSeed->isChecked());
 
   const std::vector<PlacedFeature> first = Run();
   ASSERT_FALSE(first.empty());
-  const QString seed = window->txtSeed->text();
+  const QString seed = window->tabPlacement->txtSeed->text();
   bool ok = false;
   seed.toULongLong(&ok);
   EXPECT_TRUE(ok) << seed.toStdString();
 
-  window->chkKeepSeed->setChecked(true);
+  window->tabPlacement->chkKeepSeed->setChecked(true);
   EXPECT_EQ(Run(), first);
-  EXPECT_EQ(window->txtSeed->text(), seed);
+  EXPECT_EQ(window->tabPlacement->txtSeed->text(), seed);
 
   // Unchecked again, a new seed from the clock gives other features.
-  window->chkKeepSeed->setChecked(false);
+  window->tabPlacement->chkKeepSeed->setChecked(false);
   std::vector<PlacedFeature> other = Run();
-  for (int i = 0; i < 3 && window->txtSeed->text() == seed; ++i) other = Run();
-  EXPECT_NE(window->txtSeed->text(), seed);
+  for (int i = 0; i < 3 && window->tabPlacement->txtSeed->text() == seed; ++i) other = Run();
+  EXPECT_NE(window->tabPlacement->txtSeed->text(), seed);
   EXPECT_NE(other, first);
 }
 
@@ -74,10 +75,10 @@ TEST_F(SeedTest, TheSameSeedPlacesWhatTheCommandLinePlaces) {
   ASSERT_EQ(placed.Status, ProfileReadStatus::Ok);
   ASSERT_FALSE(placed.Content.PlacedFeatures.empty());
 
-  window->chkKeepSeed->setChecked(true);
-  window->txtSeed->setText("4242");
+  window->tabPlacement->chkKeepSeed->setChecked(true);
+  window->tabPlacement->txtSeed->setText("4242");
   EXPECT_EQ(Run(), placed.Content.PlacedFeatures);
-  EXPECT_EQ(window->txtSeed->text(), "4242");
+  EXPECT_EQ(window->tabPlacement->txtSeed->text(), "4242");
 }
 
 TEST_F(SeedTest, TheSeedBoxTakesDigitsUpToTheLargestSeedAndTypingKeepsTheSeed) {
@@ -94,27 +95,27 @@ TEST_F(SeedTest, TheSeedBoxTakesDigitsUpToTheLargestSeedAndTypingKeepsTheSeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
-    window->chkKeepSeed->setChecked(false);
-    window->txtSeed->clear();
-    window->txtSeed->setFocus();
+    window->tabPlacement->chkKeepSeed->setChecked(false);
+    window->tabPlacement->txtSeed->clear();
+    window->tabPlacement->txtSeed->setFocus();
     // Key by key, as a keyboard of any script sends them.
     for (const QChar ch : QString::fromUtf8(c.Typed)) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-      QApplication::sendEvent(window->txtSeed, &press);
+      QApplication::sendEvent(window->tabPlacement->txtSeed, &press);
     }
-    EXPECT_EQ(window->txtSeed->text(), c.Shown);
-    EXPECT_EQ(window->chkKeepSeed->isChecked(), std::string(c.Shown) != "");
+    EXPECT_EQ(window->tabPlacement->txtSeed->text(), c.Shown);
+    EXPECT_EQ(window->tabPlacement->chkKeepSeed->isChecked(), std::string(c.Shown) != "");
   }
   // Typed without ticking "Keep seed", the seed is the run's.
-  window->txtSeed->clear();
-  window->chkKeepSeed->setChecked(false);
-  QTest::keyClicks(window->txtSeed, "4242");
+  window->tabPlacement->txtSeed->clear();
+  window->tabPlacement->chkKeepSeed->setChecked(false);
+  QTest::keyClicks(window->tabPlacement->txtSeed, "4242");
   const std::vector<PlacedFeature> typed = Run();
-  EXPECT_EQ(window->txtSeed->text(), "4242");
+  EXPECT_EQ(window->tabPlacement->txtSeed->text(), "4242");
   // New empties the box until a run fills it.
   prompts->Answers = {MessageAnswer::Yes};
   window->mnuFileNew->trigger();
-  EXPECT_EQ(window->txtSeed->text(), "");
+  EXPECT_EQ(window->tabPlacement->txtSeed->text(), "");
   EXPECT_FALSE(typed.empty());
 }
 

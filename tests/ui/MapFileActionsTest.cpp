@@ -12,6 +12,8 @@
 #include "mapfiles/TntMap.h"
 #include "support/TestFiles.h"
 #include "support/TntBuilder.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk::test {
 namespace {
@@ -33,7 +35,7 @@ struct MapFileActions : MainWindowFixture {
   void Choose(const std::string& path) {
     prompts->Files.push_back(ChosenFile{path, path.substr(path.find_last_of('/') + 1)});
   }
-  void ClickStart() { QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton); }
+  void ClickStart() { QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton); }
   void ExpectBox(std::size_t index, const std::string& text, MessageIcon icon,
                  MessageButtons buttons) const {
     ASSERT_GT(prompts->Messages.size(), index);
@@ -76,7 +78,7 @@ TEST_F(MapFileActions, FailedStartChecksShowTheirBoxes) {
     ASSERT_EQ(prompts->Messages.size(), 1U);
     ExpectBox(0, c.text, MessageIcon::Warning, MessageButtons::Ok);
     EXPECT_EQ(window->ProgressText(), "");
-    EXPECT_EQ(window->cmdPlacementStart->text(), "Start");
+    EXPECT_EQ(window->tabPlacement->cmdPlacementStart->text(), "Start");
   }
 }
 
@@ -101,7 +103,7 @@ TEST_F(MapFileActions, NoticesComeBeforeTheOverlapQuestion) {
   EXPECT_EQ(prompts->Messages[0].Icon, MessageIcon::None);
   ExpectBox(1, question, MessageIcon::Question, MessageButtons::YesNo);
   EXPECT_EQ(window->ProgressText(), "");
-  EXPECT_TRUE(window->chkUseHeightmap->isChecked());
+  EXPECT_TRUE(window->tabArea->chkUseHeightmap->isChecked());
 
   prompts->Messages.clear();
   prompts->Answers = {MessageAnswer::Yes};
@@ -109,7 +111,7 @@ TEST_F(MapFileActions, NoticesComeBeforeTheOverlapQuestion) {
   ASSERT_EQ(prompts->Messages.size(), 1U);
   EXPECT_EQ(prompts->Messages[0].Text, question);
   EXPECT_EQ(profile().Area.UseHeightmap, 0);
-  EXPECT_FALSE(window->chkUseHeightmap->isChecked());
+  EXPECT_FALSE(window->tabArea->chkUseHeightmap->isChecked());
   EXPECT_NE(window->ProgressText().find("[Finished: "), std::string::npos);
 }
 
@@ -124,7 +126,7 @@ TEST_F(MapFileActions, ImplantAsksItsQuestionsAndShowsItsFailure) {
   // An Open dialog for an existing map: a missing one is named and nothing
   // is changed.
   Choose(folder.File("missing.tnt"));
-  window->cmdMappedExportTNT->click();
+  window->tabPlacement->cmdMappedExportTNT->click();
   ASSERT_EQ(prompts->Dialogs.size(), 1U) << "the dialog is not shown again";
   const FileDialogRequest r = prompts->Dialogs[0];
   EXPECT_FALSE(r.Save);
@@ -134,7 +136,8 @@ TEST_F(MapFileActions, ImplantAsksItsQuestionsAndShowsItsFailure) {
   EXPECT_EQ(r.InitialFolder, ProgramFolder());  // no profile file yet
   EXPECT_EQ(r.FileName, "");
   ASSERT_EQ(prompts->Messages.size(), 1U);
-  ExpectBox(0, "The selected map does not exist; nothing was changed.\n" + folder.File("missing.tnt"),
+  ExpectBox(0,
+            "The selected map does not exist; nothing was changed.\n" + folder.File("missing.tnt"),
             MessageIcon::Error, MessageButtons::Ok);
   EXPECT_TRUE(window->ProgressText().empty());
   prompts->Messages.clear();
@@ -143,16 +146,16 @@ TEST_F(MapFileActions, ImplantAsksItsQuestionsAndShowsItsFailure) {
   profile().ProfilePath = folder.File("forest.stmk");
   Choose(map);
   prompts->Answers = {MessageAnswer::No, MessageAnswer::Yes, MessageAnswer::No};
-  window->cmdMappedExportTNT->click();
+  window->tabPlacement->cmdMappedExportTNT->click();
   ASSERT_EQ(prompts->Dialogs.size(), 2U);
   EXPECT_EQ(prompts->Dialogs[1].InitialFolder, folder.Path().string());
   ASSERT_EQ(prompts->Messages.size(), 3U);
-  ExpectBox(0, "Do you want to try to optimize the map graphics further?",
-            MessageIcon::Question, MessageButtons::YesNo);
+  ExpectBox(0, "Do you want to try to optimize the map graphics further?", MessageIcon::Question,
+            MessageButtons::YesNo);
   ExpectBox(1, "If they conflict, do you want new features/voids to overwrite old ones?",
             MessageIcon::Question, MessageButtons::YesNo);
-  ExpectBox(2, "Do you want to check for and remove excess feature names?",
-            MessageIcon::Question, MessageButtons::YesNo);
+  ExpectBox(2, "Do you want to check for and remove excess feature names?", MessageIcon::Question,
+            MessageButtons::YesNo);
   TntMap written;
   std::string error;
   ASSERT_TRUE(ReadTntMap(ReadBytes(map), written, error)) << error;
@@ -164,7 +167,7 @@ TEST_F(MapFileActions, ImplantAsksItsQuestionsAndShowsItsFailure) {
   WriteBytes(map, broken);
   prompts->Messages.clear();
   Choose(map);
-  window->cmdMappedExportTNT->click();
+  window->tabPlacement->cmdMappedExportTNT->click();
   ASSERT_EQ(prompts->Messages.size(), 1U);
   ExpectBox(0, "There was an error modifying the selected file! Oh, no!", MessageIcon::Error,
             MessageButtons::Ok);
@@ -174,7 +177,7 @@ TEST_F(MapFileActions, ImplantAsksItsQuestionsAndShowsItsFailure) {
 
   // Cancelled: nothing asked.
   prompts->Messages.clear();
-  window->cmdMappedExportTNT->click();
+  window->tabPlacement->cmdMappedExportTNT->click();
   EXPECT_TRUE(prompts->Messages.empty());
 }
 
@@ -183,7 +186,7 @@ TEST_F(MapFileActions, OtaTextAsksBeforeReplacingAndShowsItsFailure) {
   window->RefreshMainWindow();
   const std::string path = folder.File("Features.txt");
   Choose(path);
-  window->cmdMappedExportTXT->click();
+  window->tabPlacement->cmdMappedExportTXT->click();
   ASSERT_EQ(prompts->Dialogs.size(), 1U);
   const FileDialogRequest& r = prompts->Dialogs[0];
   EXPECT_TRUE(r.Save);
@@ -199,7 +202,7 @@ TEST_F(MapFileActions, OtaTextAsksBeforeReplacingAndShowsItsFailure) {
   WriteBytes(path, {'o', 'l', 'd'});
   Choose(path);
   prompts->Answers = {MessageAnswer::Cancel};
-  window->cmdMappedExportTXT->click();
+  window->tabPlacement->cmdMappedExportTXT->click();
   ASSERT_EQ(prompts->Messages.size(), 1U);
   ExpectBox(0, "A file with that name already exists. Overwrite?", MessageIcon::Question,
             MessageButtons::OkCancel);
@@ -209,7 +212,7 @@ TEST_F(MapFileActions, OtaTextAsksBeforeReplacingAndShowsItsFailure) {
   prompts->Messages.clear();
   Choose(path);
   prompts->Answers = {MessageAnswer::Ok};
-  window->cmdMappedExportTXT->click();
+  window->tabPlacement->cmdMappedExportTXT->click();
   ASSERT_EQ(prompts->Messages.size(), 2U);
   ExpectBox(1, "The OTA text file could not be written.\ncannot rename", MessageIcon::Error,
             MessageButtons::Ok);
@@ -219,7 +222,7 @@ TEST_F(MapFileActions, OtaTextAsksBeforeReplacingAndShowsItsFailure) {
   disk.FailRename = false;
   Choose(path);
   prompts->Answers = {MessageAnswer::Ok};
-  window->cmdMappedExportTXT->click();
+  window->tabPlacement->cmdMappedExportTXT->click();
   EXPECT_EQ(ReadBytes(path), text);
 }
 
@@ -227,7 +230,7 @@ TEST_F(MapFileActions, LoadAndUnloadTheHeightmap) {
   const std::string map = folder.File("hills.tnt");
   WriteBytes(map, LayOut(MakeMap(4, 2)));
   Choose(map);
-  window->cmdHeightmapLoad->click();
+  window->tabArea->cmdHeightmapLoad->click();
   ASSERT_EQ(prompts->Dialogs.size(), 1U);
   EXPECT_FALSE(prompts->Dialogs[0].Save);
   EXPECT_EQ(prompts->Dialogs[0].DefaultExtension, "tnt");
@@ -235,20 +238,20 @@ TEST_F(MapFileActions, LoadAndUnloadTheHeightmap) {
   EXPECT_EQ(prompts->Dialogs[0].InitialFolder, ProgramFolder());
   EXPECT_TRUE(prompts->Messages.empty());
   EXPECT_EQ(profile().Heightmap.Loaded, 1);
-  EXPECT_EQ(window->txtHeight->text(), "2");
-  EXPECT_EQ(window->txtWidth->text(), "4");
-  EXPECT_TRUE(window->cmdHeightmapUnload->isEnabled());
+  EXPECT_EQ(window->tabArea->txtHeight->text(), "2");
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "4");
+  EXPECT_TRUE(window->tabArea->cmdHeightmapUnload->isEnabled());
 
-  window->cmdHeightmapUnload->click();
+  window->tabArea->cmdHeightmapUnload->click();
   EXPECT_EQ(profile().Heightmap.Loaded, 0);
-  EXPECT_FALSE(window->cmdHeightmapUnload->isEnabled());
-  EXPECT_EQ(window->txtWidth->text(), "4");
+  EXPECT_FALSE(window->tabArea->cmdHeightmapUnload->isEnabled());
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "4");
 
   // A bad file: the error box, nothing changed.
   WriteBytes(map, std::vector<std::uint8_t>(40, 0));
   const Profile before = profile();
   Choose(map);
-  window->cmdHeightmapLoad->click();
+  window->tabArea->cmdHeightmapLoad->click();
   ASSERT_EQ(prompts->Messages.size(), 1U);
   EXPECT_EQ(prompts->Messages[0].Text.rfind(
                 "The heightmap could not be loaded from the selected file.\n", 0),

@@ -3,27 +3,30 @@
 // that stay with a group and the drawing of features zoomed out.
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUndoStack>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "MainWindowFixture.h"
 #include "mapfiles/MapPicture.h"
 #include "mapfiles/TntMap.h"
-#include "support/TntBuilder.h"
 #include "model/ProfileOperations.h"
+#include "placement/GroupChance.h"
+#include "support/TntBuilder.h"
 #include "ui/ProfileDocument.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 #include "ui/mapview/MaskCalculator.h"
-#include "placement/GroupChance.h"
 #include "ui/mapview/PreviewRun.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk::test {
 namespace {
@@ -128,22 +131,22 @@ TEST_F(MapViewLoopTest, ThePreviewIsWhatStartWithTheSameSeedPlaces) {
     c.Build(profile());
     document().ProfileWasReplaced();
     window->RefreshMainWindow();
-    window->txtSeed->clear();
-    window->chkKeepSeed->setChecked(false);
+    window->tabPlacement->txtSeed->clear();
+    window->tabPlacement->chkKeepSeed->setChecked(false);
     OpenView();
     // An empty Seed box gets a seed from the preview, shown in it.
-    ASSERT_TRUE(window->txtSeed->text().isEmpty());
+    ASSERT_TRUE(window->tabPlacement->txtSeed->text().isEmpty());
     view()->chkLayerPreview->setChecked(true);
     const auto preview = WaitForPreview();
     ASSERT_TRUE(preview);
-    EXPECT_EQ(window->txtSeed->text(), QString::number(preview->Seed));
+    EXPECT_EQ(window->tabPlacement->txtSeed->text(), QString::number(preview->Seed));
     ASSERT_EQ(preview->End, RunEnd::Finished);
     ASSERT_FALSE(preview->Features.empty());
     EXPECT_TRUE(profile().PlacedFeatures.empty()) << "the preview changes nothing";
     EXPECT_FALSE(document().undoStack()->canUndo());
 
-    window->chkKeepSeed->setChecked(true);
-    QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+    window->tabPlacement->chkKeepSeed->setChecked(true);
+    QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton);
     const auto& placed = profile().PlacedFeatures;
     ASSERT_EQ(placed.size(), preview->Features.size());
     for (std::size_t k = 0; k < placed.size(); ++k) {
@@ -152,10 +155,9 @@ TEST_F(MapViewLoopTest, ThePreviewIsWhatStartWithTheSameSeedPlaces) {
     EXPECT_EQ(document().undoStack()->count(), 1);
     // The legend counts both.
     EXPECT_TRUE(view()->lstLegend->item(0)->text().contains(
-        QString("preview %1").arg(std::count_if(placed.begin(), placed.end(),
-                                                [](const PlacedFeature& f) {
-                                                  return f.GroupIndex == 0;
-                                                }))))
+        QString("preview %1")
+            .arg(std::count_if(placed.begin(), placed.end(),
+                               [](const PlacedFeature& f) { return f.GroupIndex == 0; }))))
         << view()->lstLegend->item(0)->text().toStdString();
     view()->chkLayerPreview->setChecked(false);
     view()->close();
@@ -165,7 +167,7 @@ TEST_F(MapViewLoopTest, ThePreviewIsWhatStartWithTheSameSeedPlaces) {
 TEST_F(MapViewLoopTest, AnEditRestartsThePreviewAndTheLegendSaysWhenItIsOlder) {
   kPreviewCases[0].Build(profile());
   window->RefreshMainWindow();
-  window->txtSeed->setText("777");
+  window->tabPlacement->txtSeed->setText("777");
   OpenView();
   view()->chkLayerPreview->setChecked(true);
   const auto first = WaitForPreview();
@@ -205,13 +207,13 @@ TEST_F(MapViewLoopTest, TheViewKeepsItsGroupThroughARunAHeightmapLoadAndAnUndo) 
   AddGroup(profile(), "Bushes", 2);
   window->RefreshMainWindow();
   OpenView();
-  window->lstGroup->setCurrentRow(1);
+  window->tabFeatures->lstGroup->setCurrentRow(1);
   EXPECT_EQ(view()->ShownGroup(), 1);
   EXPECT_EQ(view()->cmbGroup->currentIndex(), 1);
 
   // A run clears the main window's selection; the view keeps its group.
-  QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
-  EXPECT_EQ(window->lstGroup->currentRow(), -1);
+  QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton);
+  EXPECT_EQ(window->tabFeatures->lstGroup->currentRow(), -1);
   EXPECT_EQ(view()->ShownGroup(), 1);
   document().Undo();
   EXPECT_EQ(view()->ShownGroup(), 1);
@@ -276,7 +278,7 @@ TEST_F(MapViewLoopTest, TheReadoutPanelShowsEveryLineInFullAtTheSmallestSize) {
   p.Groups[1].RestLocation[0] = {0, 0, 0, 0, 1, 200, 64, FadeGradient::Wave};
   p.PlacedFeatures = {{0, 0, 20, 20}};
   window->RefreshMainWindow();
-  window->lstGroup->setCurrentRow(1);
+  window->tabFeatures->lstGroup->setCurrentRow(1);
   OpenView();
   for (int i = 0; i < 400 && !(view()->ShownMasks() && view()->ShownMasks()->StagesDone); ++i) {
     QTest::qWait(10);
@@ -295,9 +297,9 @@ TEST_F(MapViewLoopTest, TheReadoutPanelShowsEveryLineInFullAtTheSmallestSize) {
   EXPECT_EQ(lines[0], "x 20, y 20");
   EXPECT_EQ(lines[1], "area x 20, y 20");
   for (const char* stage : {"edge ", "height ", "slope ", "groups ", "locations "}) {
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [&](const QString& l) { return l.startsWith(stage); }))
-        << stage;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+      return l.startsWith(stage);
+    })) << stage;
   }
   EXPECT_EQ(lines.back(), "placed: group 0 'Trees with a rather long name': Tree1");
   // Wrapped to the panel's width and as tall as its text: nothing is cut,
@@ -309,7 +311,7 @@ TEST_F(MapViewLoopTest, TheReadoutPanelShowsEveryLineInFullAtTheSmallestSize) {
   EXPECT_EQ(view()->scrReadout->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
   // Unload and New clear it.
-  QTest::mouseClick(window->cmdHeightmapUnload, Qt::LeftButton);
+  QTest::mouseClick(window->tabArea->cmdHeightmapUnload, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_TRUE(view()->lblReadout->text().isEmpty());
   document().Undo();
@@ -325,10 +327,10 @@ TEST_F(MapViewLoopTest, EveryLayerHasAKeyNamedInItsTooltip) {
     QCheckBox* Box;
     Qt::Key Key;
   };
-  for (const Key& k : {Key{view()->chkLayerArea, Qt::Key_A}, Key{view()->chkLayerFeatures, Qt::Key_F},
-                       Key{view()->chkLayerLocations, Qt::Key_L},
-                       Key{view()->chkLayerCircles, Qt::Key_C}, Key{view()->chkLayerMask, Qt::Key_M},
-                       Key{view()->chkLayerPreview, Qt::Key_P}}) {
+  for (const Key& k :
+       {Key{view()->chkLayerArea, Qt::Key_A}, Key{view()->chkLayerFeatures, Qt::Key_F},
+        Key{view()->chkLayerLocations, Qt::Key_L}, Key{view()->chkLayerCircles, Qt::Key_C},
+        Key{view()->chkLayerMask, Qt::Key_M}, Key{view()->chkLayerPreview, Qt::Key_P}}) {
     SCOPED_TRACE(k.Box->objectName().toStdString());
     EXPECT_TRUE(k.Box->toolTip().endsWith(QString("(%1)").arg(QKeySequence(k.Key).toString())))
         << k.Box->toolTip().toStdString();
@@ -388,7 +390,7 @@ TEST_F(MapViewLoopTest, AfterEachEditTheMaskIsTheEnginesChanceFloatForFloat) {
   rocks.RestLocation[0] = {0, 0, 0, 0, 1, 260, 64, FadeGradient::Linear};
   p.PlacedFeatures = {{0, 0, 10, 12}, {0, 0, 25, 30}};
   window->RefreshMainWindow();
-  window->lstGroup->setCurrentRow(1);
+  window->tabFeatures->lstGroup->setCurrentRow(1);
   OpenView();
   std::shared_ptr<const GroupMasks> masks;
   const auto waitForMasks = [&] {
@@ -452,7 +454,8 @@ TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownGreyAndNamedWithoutWritingTheM
   const auto path = std::filesystem::temp_directory_path() / "stmk-map-features.tnt";
   {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   LoadMap(6);
   window->RefreshMainWindow();

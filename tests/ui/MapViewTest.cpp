@@ -15,6 +15,9 @@
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
 #include "ui/mapview/MaskCalculator.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk::test {
 namespace {
@@ -76,11 +79,12 @@ TEST_F(MapViewTest, OpensFromTheMenuAndTheAreaTabAsANonModalResizableWindow) {
   EXPECT_EQ(window->mnuView->title(), "&View");
   EXPECT_EQ(window->mnuViewMapView->text(), "&Map View");
   EXPECT_EQ(window->mnuViewMapView->shortcut(), QKeySequence("Ctrl+M"));
-  EXPECT_EQ(window->cmdMapView->text(), "Map View...");
-  EXPECT_EQ(window->cmdMapView->parentWidget(), static_cast<QWidget*>(window->fraHeightmap));
+  EXPECT_EQ(window->tabArea->cmdMapView->text(), "Map View...");
+  EXPECT_EQ(window->tabArea->cmdMapView->parentWidget(),
+            static_cast<QWidget*>(window->tabArea->fraHeightmap));
   EXPECT_FALSE(view()->isVisible());
 
-  QTest::mouseClick(window->cmdMapView, Qt::LeftButton);
+  QTest::mouseClick(window->tabArea->cmdMapView, Qt::LeftButton);
   EXPECT_TRUE(view()->isVisible());
   EXPECT_EQ(view()->windowTitle(), "Map View");
   EXPECT_FALSE(view()->isModal());
@@ -220,7 +224,7 @@ TEST_F(MapViewTest, ShowsEachGroupsFeaturesDuringARunAndTheirCountsAfterIt) {
       seenDuringRun = view()->lstLegend->item(0)->text();
     }
   };
-  QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+  QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton);
   window->host().PollHook = nullptr;
   EXPECT_EQ(seenDuringRun, "0 'Trees' (30)");
   QApplication::processEvents();
@@ -232,10 +236,10 @@ TEST_F(MapViewTest, ShowsEachGroupsFeaturesDuringARunAndTheirCountsAfterIt) {
   EXPECT_TRUE(view()->lblLegendNote->isHidden());
 
   // Every density 0: a run places nothing, and the legend says why.
-  window->lstGroup->setCurrentRow(0);
+  window->tabFeatures->lstGroup->setCurrentRow(0);
   window->document().SetGroupField(0, GroupField::DensityAmount, 0);
   window->document().SetGroupField(1, GroupField::DensityAmount, 0);
-  QTest::mouseClick(window->cmdPlacementStart, Qt::LeftButton);
+  QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(profile().PlacedFeatureCount(), 0);
   EXPECT_FALSE(view()->lblLegendNote->isHidden());
@@ -258,7 +262,7 @@ TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDeci
   rocks.RestLocation[0] = {0, 0, 0, 0, 1, 200, 64, FadeGradient::Wave};
   p.PlacedFeatures = {{0, -1, 20, 20}};
   window->RefreshMainWindow();
-  window->lstGroup->setCurrentRow(1);
+  window->tabFeatures->lstGroup->setCurrentRow(1);
   OpenView();
   view()->chkLayerMask->setChecked(true);
 
@@ -325,7 +329,7 @@ TEST_F(MapViewTest, DrawsOnlyTheDistanceCirclesWhoseLineCrossesTheView) {
   profile().Groups[0].RestLocation[0] = {1, 16,     0, FadeGradient::Linear,
                                          1, 185364, 0, FadeGradient::Linear};
   window->RefreshMainWindow();
-  window->lstGroup->setCurrentRow(0);
+  window->tabFeatures->lstGroup->setCurrentRow(0);
   OpenView();
   view()->chkLayerLocations->setChecked(false);
   view()->chkLayerArea->setChecked(false);
@@ -410,7 +414,7 @@ TEST_F(MapViewTest, AllocatesWithinItsBoundsWhateverTheArea) {
   LoadMap(48);
   AddGroup(profile(), "Trees", 0);
   window->RefreshMainWindow();
-  window->lstGroup->setCurrentRow(0);
+  window->tabFeatures->lstGroup->setCurrentRow(0);
   OpenView();
   view()->chkLayerMask->setChecked(true);
   for (const Case& c : cases) {

@@ -8,9 +8,11 @@
 #include "MainWindowFixture.h"
 #include "ui/DensityRatioEntry.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
 #include "ui/NumberBox.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
 
 namespace stmk::test {
 namespace {
@@ -44,10 +46,14 @@ TEST_F(NumberBoxFitTest, EveryBoxShowsTheWidestValueItCanHoldInTheWindowsFont) {
       QString::fromStdString(DensityRatioText(std::numeric_limits<std::int32_t>::min()));
   ASSERT_EQ(ratio, "-2147483.648");
   std::vector<std::pair<QLineEdit*, QString>> boxes = {
-      {window->txtDensity, int32},         {window->txtDensity, ratio},
-      {window->txtRestEdgeDistMin, int32}, {window->txtRestEdgeDistMinFadeInset, int32},
-      {window->txtHeight, int32},          {window->txtWidth, int32},
-      {window->txtOffsetHeight, int16},    {window->txtOffsetWidth, int16},
+      {window->tabFeatures->txtDensity, int32},
+      {window->tabFeatures->txtDensity, ratio},
+      {window->tabFeatures->txtRestEdgeDistMin, int32},
+      {window->tabFeatures->txtRestEdgeDistMinFadeInset, int32},
+      {window->tabArea->txtHeight, int32},
+      {window->tabArea->txtWidth, int32},
+      {window->tabArea->txtOffsetHeight, int16},
+      {window->tabArea->txtOffsetWidth, int16},
   };
   for (QDialog* dialog :
        std::initializer_list<QDialog*>{window->frmRestHeight, window->frmRestSlope,

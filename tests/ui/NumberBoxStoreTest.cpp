@@ -12,8 +12,10 @@
 #include "support/TestFiles.h"
 #include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
 
 namespace stmk::test {
 namespace {
@@ -133,50 +135,50 @@ TEST_F(NumberBoxStoreTest, MainWindowShowsValuesFromAFileAsStoredAndKeepsThem) {
   ASSERT_TRUE(profile().SameContent(odd)) << "the file keeps every value";
 
   window->tabMain->setCurrentIndex(1);
-  EXPECT_EQ(window->txtWidth->text().toStdString(), "10000");
-  EXPECT_EQ(window->txtHeight->text(), "9000");
-  EXPECT_EQ(window->txtOffsetHeight->text(), "-5");
-  EXPECT_EQ(window->txtOffsetWidth->text(), "9000");
+  EXPECT_EQ(window->tabArea->txtWidth->text().toStdString(), "10000");
+  EXPECT_EQ(window->tabArea->txtHeight->text(), "9000");
+  EXPECT_EQ(window->tabArea->txtOffsetHeight->text(), "-5");
+  EXPECT_EQ(window->tabArea->txtOffsetWidth->text(), "9000");
   TabThrough(window.get());
 
   window->tabMain->setCurrentIndex(0);
-  ClickRow(window->lstGroup, 0);
-  EXPECT_EQ(window->txtDensity->text(), "20000000");
-  EXPECT_EQ(window->txtRestEdgeDistMin->text(), "-500");
-  EXPECT_EQ(window->txtRestEdgeDistMinFadeInset->text(), "200000");
-  EXPECT_EQ(window->cmbRestEdgeDistMinFadeGrad->currentIndex(), -1);
+  ClickRow(window->tabFeatures->lstGroup, 0);
+  EXPECT_EQ(window->tabFeatures->txtDensity->text(), "20000000");
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMin->text(), "-500");
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMinFadeInset->text(), "200000");
+  EXPECT_EQ(window->tabFeatures->cmbRestEdgeDistMinFadeGrad->currentIndex(), -1);
   TabThrough(window.get());
-  window->txtRestEdgeDistMin->setFocus();
-  window->txtGroupAdd->setFocus();  // the box taking its value when it loses the focus
-  ClickRow(window->lstGroup, 1);
-  EXPECT_EQ(window->txtDensity->text(), "150.000");
+  window->tabFeatures->txtRestEdgeDistMin->setFocus();
+  window->tabFeatures->txtGroupAdd->setFocus();  // the box taking its value when it loses the focus
+  ClickRow(window->tabFeatures->lstGroup, 1);
+  EXPECT_EQ(window->tabFeatures->txtDensity->text(), "150.000");
   TabThrough(window.get());
-  ClickRow(window->lstGroup, 0);
+  ClickRow(window->tabFeatures->lstGroup, 0);
   window->RefreshMainWindow();
   window->tabMain->setCurrentIndex(2);
   EXPECT_TRUE(profile().SameContent(odd)) << "nothing was typed, nothing is stored";
 
   // The first keystroke in a box bounds what it shows and stores.
   window->tabMain->setCurrentIndex(0);
-  ClickRow(window->lstGroup, 0);
-  TypeAtEnd(window->txtRestEdgeDistMinFadeInset, "1");
-  EXPECT_EQ(window->txtRestEdgeDistMinFadeInset->text(), "185364");
+  ClickRow(window->tabFeatures->lstGroup, 0);
+  TypeAtEnd(window->tabFeatures->txtRestEdgeDistMinFadeInset, "1");
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMinFadeInset->text(), "185364");
   EXPECT_EQ(profile().Groups[0].RestEdgeDistMinFadeInset, 185364);
-  TypeAtEnd(window->txtDensity, "1");
-  EXPECT_EQ(window->txtDensity->text(), "9999999");
+  TypeAtEnd(window->tabFeatures->txtDensity, "1");
+  EXPECT_EQ(window->tabFeatures->txtDensity->text(), "9999999");
   EXPECT_EQ(profile().Groups[0].DensityAmount, 9999999);
-  TypeAtEnd(window->txtRestEdgeDistMin, "1");
+  TypeAtEnd(window->tabFeatures->txtRestEdgeDistMin, "1");
   EXPECT_EQ(profile().Groups[0].RestEdgeDistMin, -500) << "taken when the focus leaves";
-  window->txtGroupAdd->setFocus();
-  EXPECT_EQ(window->txtRestEdgeDistMin->text(), "-192");
+  window->tabFeatures->txtGroupAdd->setFocus();
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMin->text(), "-192");
   EXPECT_EQ(profile().Groups[0].RestEdgeDistMin, -192);
 
   window->tabMain->setCurrentIndex(1);
-  TypeAtEnd(window->txtWidth, "1");
-  EXPECT_EQ(window->txtWidth->text(), "8192");
+  TypeAtEnd(window->tabArea->txtWidth, "1");
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "8192");
   EXPECT_EQ(profile().Area.Width, 8192);
-  TypeAtEnd(window->txtOffsetHeight, "1");
-  EXPECT_EQ(window->txtOffsetHeight->text(), "0");
+  TypeAtEnd(window->tabArea->txtOffsetHeight, "1");
+  EXPECT_EQ(window->tabArea->txtOffsetHeight->text(), "0");
   EXPECT_EQ(profile().Area.OffsetTop, 0);
   EXPECT_EQ(profile().Area.Height, 9000) << "a box not typed in keeps its value";
   EXPECT_EQ(profile().Area.OffsetLeft, 9000);
@@ -187,19 +189,19 @@ TEST_F(NumberBoxStoreTest, AHeightmapWiderThanTheWidthBoxTakesSetsTheAreaAsItIs)
   const QString path = QDir(folder.path()).filePath("wide.tnt");
   WriteBytes(path.toStdString(), MapFile(10000, 2));
   prompts->Files = {ChosenFile{path.toStdString(), "wide.tnt"}};
-  window->cmdHeightmapLoad->click();
+  window->tabArea->cmdHeightmapLoad->click();
   ASSERT_EQ(profile().Heightmap.Loaded, 1);
 
   window->tabMain->setCurrentIndex(1);
-  EXPECT_EQ(window->txtWidth->text().toStdString(), "10000");
+  EXPECT_EQ(window->tabArea->txtWidth->text().toStdString(), "10000");
   EXPECT_EQ(profile().Area.Width, 10000);
   TabThrough(window.get());
   window->RefreshMainWindow();
   EXPECT_EQ(profile().Area.Width, 10000);
   EXPECT_EQ(profile().Area.Height, 2);
 
-  TypeAtEnd(window->txtWidth, "0");
-  EXPECT_EQ(window->txtWidth->text(), "8192");
+  TypeAtEnd(window->tabArea->txtWidth, "0");
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "8192");
   EXPECT_EQ(profile().Area.Width, 8192);
 }
 
@@ -207,10 +209,10 @@ TEST_F(NumberBoxStoreTest, RestrictionDialogsShowValuesFromAFileAsStoredAndKeepT
   const Profile odd = OddProfile();
   Open(odd);
   ASSERT_EQ(DialogContentOf(profile()), DialogContentOf(odd));
-  ClickRow(window->lstGroup, 0);
+  ClickRow(window->tabFeatures->lstGroup, 0);
 
   QWidget* height = window->frmRestHeight;
-  window->cmdRestHeight->click();
+  window->tabFeatures->cmdRestHeight->click();
   auto* lstHeight = Child<QListWidget>(height, "lstHeight");
   ClickRow(lstHeight, 0);
   ClickRow(lstHeight, 1);
@@ -221,7 +223,7 @@ TEST_F(NumberBoxStoreTest, RestrictionDialogsShowValuesFromAFileAsStoredAndKeepT
   TabThrough(height);
 
   QWidget* slope = window->frmRestSlope;
-  window->cmdRestSlope->click();
+  window->tabFeatures->cmdRestSlope->click();
   ClickRow(Child<QListWidget>(slope, "lstSlope"), 0);
   ClickRow(Child<QListWidget>(slope, "lstSlope"), 1);
   EXPECT_EQ(ReadFrame(slope, RestrictionNames("RestSlope")).Shown,
@@ -229,7 +231,7 @@ TEST_F(NumberBoxStoreTest, RestrictionDialogsShowValuesFromAFileAsStoredAndKeepT
   TabThrough(slope);
 
   QWidget* locations = window->frmRestLocation;
-  window->cmdRestLocation->click();
+  window->tabFeatures->cmdRestLocation->click();
   ClickRow(Child<QListWidget>(locations, "lstLocation"), 0);
   ClickRow(Child<QListWidget>(locations, "lstLocation"), 1);
   EXPECT_EQ(Text(locations, "txtY"), "9000");
@@ -239,7 +241,7 @@ TEST_F(NumberBoxStoreTest, RestrictionDialogsShowValuesFromAFileAsStoredAndKeepT
   TabThrough(locations);
 
   QWidget* groups = window->frmRestGroup;
-  window->cmdRestGroup->click();
+  window->tabFeatures->cmdRestGroup->click();
   auto* lstPair = Child<QListWidget>(groups, "lstGroup");
   ClickRow(lstPair, 1);
   EXPECT_EQ(ReadFrame(groups, RestrictionNames("RestGroup")).Shown,
@@ -250,8 +252,8 @@ TEST_F(NumberBoxStoreTest, RestrictionDialogsShowValuesFromAFileAsStoredAndKeepT
   TabThrough(groups);
 
   // The main window's other group and back reload every dialog.
-  ClickRow(window->lstGroup, 1);
-  ClickRow(window->lstGroup, 0);
+  ClickRow(window->tabFeatures->lstGroup, 1);
+  ClickRow(window->tabFeatures->lstGroup, 0);
   EXPECT_EQ(DialogContentOf(profile()), DialogContentOf(odd))
       << "nothing was typed, nothing is stored";
 

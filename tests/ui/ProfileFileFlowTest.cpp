@@ -15,6 +15,7 @@
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
 #include "support/ProcessId.h"
+#include "ui/tabs/FeaturesTab.h"
 
 namespace stmk::test {
 namespace {
@@ -245,7 +246,7 @@ TEST_F(ProfileFileFlow, OpenReplacesTheProfileAfterConfirmation) {
   EXPECT_EQ(profile().ProfileTitle, "in.stmk");
   EXPECT_EQ(Caption(), "Strewmark v6 - in.stmk");
   EXPECT_EQ(GroupNames(), std::vector<std::string>{"Trees"});
-  EXPECT_EQ(window->lstGroup->count(), 1);
+  EXPECT_EQ(window->tabFeatures->lstGroup->count(), 1);
   EXPECT_TRUE(window->ProgressText().empty());
   EXPECT_EQ(prompts->Messages.size(), 2u);
 
@@ -306,7 +307,7 @@ TEST_F(ProfileFileFlow, FailedOpenKeepsTheProfileThatWasThere) {
     EXPECT_EQ(profile().ProfileTitle, "x.stmk") << c.what;
     EXPECT_EQ(Caption(), "Strewmark v6 - x.stmk") << c.what;
     EXPECT_EQ(GroupNames(), std::vector<std::string>{"Trees"}) << c.what;
-    EXPECT_EQ(window->lstGroup->count(), 1) << c.what;
+    EXPECT_EQ(window->tabFeatures->lstGroup->count(), 1) << c.what;
     EXPECT_EQ(window->ProgressText(), "[Started: 10:00:00]") << c.what;
     ASSERT_EQ(prompts->Messages.size(), c.messages.size() + 1) << c.what;
     // The failure box says why behind "Show Details...".

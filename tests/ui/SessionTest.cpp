@@ -16,11 +16,14 @@
 #include "support/TestFiles.h"
 #include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk::test {
 namespace {
@@ -56,14 +59,14 @@ struct SessionTest : ::testing::Test {
     QTest::keyClicks(box, text);
   }
   void AddGroupNamed(const QString& name) {
-    Type(window->txtGroupAdd, name);
-    QTest::keyClick(window->txtGroupAdd, Qt::Key_Return);
+    Type(window->tabFeatures->txtGroupAdd, name);
+    QTest::keyClick(window->tabFeatures->txtGroupAdd, Qt::Key_Return);
   }
   void AddFeatureNamed(const QString& name) {
-    Type(window->txtFeatureAdd, name);
-    QTest::keyClick(window->txtFeatureAdd, Qt::Key_Return);
+    Type(window->tabFeatures->txtFeatureAdd, name);
+    QTest::keyClick(window->tabFeatures->txtFeatureAdd, Qt::Key_Return);
   }
-  void MainSelects(int row) { ClickRow(window->lstGroup, row); }
+  void MainSelects(int row) { ClickRow(window->tabFeatures->lstGroup, row); }
   void Choose(const std::string& path) {
     prompts->Files.push_back(ChosenFile{path, path.substr(path.find_last_of('/') + 1)});
   }
@@ -100,8 +103,8 @@ TEST_F(SessionTest, GroupDialogSelectionAfterRenameAddMoveAndDeleteInTheMainWind
   EXPECT_EQ(groups->PairGroupLow, 2);
 
   // A new name keeps it.
-  Type(window->txtGroupAdd, "Shrubs");
-  QTest::keyClick(window->txtGroupAdd, Qt::Key_Insert);
+  Type(window->tabFeatures->txtGroupAdd, "Shrubs");
+  QTest::keyClick(window->tabFeatures->txtGroupAdd, Qt::Key_Insert);
   EXPECT_EQ(groups->CurrentSelection(), 2);
   EXPECT_EQ(Lines(GroupDialogList()).back(), "§ Shrubs");
 
@@ -122,11 +125,11 @@ TEST_F(SessionTest, GroupDialogSelectionAfterRenameAddMoveAndDeleteInTheMainWind
   // A move or a delete leaves nothing selected in the dialog.
   ClickRow(GroupDialogList(), 0);
   MainSelects(2);
-  QTest::keyClick(window->lstGroup, Qt::Key_Minus);
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Minus);
   EXPECT_EQ(window->SelectedGroup(), 1);
   EXPECT_EQ(groups->CurrentSelection(), -1);
   ClickRow(GroupDialogList(), 3);
-  QTest::keyClick(window->lstGroup, Qt::Key_Delete);
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Delete);
   EXPECT_EQ(profile().GroupCount(), 4);
   EXPECT_EQ(window->SelectedGroup(), 0);
   EXPECT_EQ(groups->CurrentSelection(), -1);
@@ -159,12 +162,12 @@ TEST_F(SessionTest, NothingCanBeEditedWhileARunIsGoing) {
   WriteBytes(mapPath, MapFile(16, 16));
   AddGroupNamed("Trees");
   AddFeatureNamed("Oak");
-  Type(window->txtDensity, "10");
+  Type(window->tabFeatures->txtDensity, "10");
   Child<QPushButton>(height, "cmdHeightNew")->click();
   Child<QPushButton>(slope, "cmdSlopeNew")->click();
   Child<QPushButton>(locations, "cmdLocationNew")->click();
   Choose(mapPath);
-  window->cmdHeightmapLoad->click();
+  window->tabArea->cmdHeightmapLoad->click();
   MainSelects(0);
   ClickRow(Child<QListWidget>(height, "lstHeight"), 0);
   ClickRow(GroupDialogList(), 0);
@@ -188,7 +191,7 @@ TEST_F(SessionTest, NothingCanBeEditedWhileARunIsGoing) {
     QTest::keyClick(Child<QListWidget>(slope, "lstSlope"), Qt::Key_Delete);
     Paste(Child<QLineEdit>(height, "txtRestHeightDistMin"), "99");
   };
-  window->cmdPlacementStart->click();
+  window->tabPlacement->cmdPlacementStart->click();
 
   EXPECT_GT(polls, 0);
   EXPECT_EQ(editable, std::vector<std::string>{});
@@ -217,23 +220,23 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   AddGroupNamed("Trees");
   AddFeatureNamed("Oak");
   AddFeatureNamed("Pine");
-  Type(window->txtDensity, "30");
+  Type(window->tabFeatures->txtDensity, "30");
   AddGroupNamed("Rocks");
   AddFeatureNamed("Boulder");
-  Type(window->txtDensity, "5");
+  Type(window->tabFeatures->txtDensity, "5");
   ASSERT_EQ(profile().GroupCount(), 2);
   EXPECT_EQ(profile().Groups[0].DensityRatio, 30000);
   EXPECT_EQ(profile().Groups[1].DensityRatio, 5000);
 
   // The heightmap: the whole map becomes the area.
   Choose(mapPath);
-  window->cmdHeightmapLoad->click();
+  window->tabArea->cmdHeightmapLoad->click();
   ASSERT_EQ(profile().Heightmap.Loaded, 1);
   EXPECT_EQ(profile().Area.Width, 24);
   EXPECT_EQ(profile().Area.Height, 20);
 
   // A height range: low ground up to 60, Trees keep 32 pixels from it.
-  window->cmdRestHeight->click();
+  window->tabFeatures->cmdRestHeight->click();
   EXPECT_TRUE(height->isVisible());
   Child<QPushButton>(height, "cmdHeightNew")->click();
   Child<QCheckBox>(height, "chkUseHeightMax")->click();
@@ -246,7 +249,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   Type(Child<QLineEdit>(height, "txtRestHeightDistMin"), "32");
 
   // A slope range that Rocks stay within 400 pixels of.
-  window->cmdRestSlope->click();
+  window->tabFeatures->cmdRestSlope->click();
   Child<QPushButton>(slope, "cmdSlopeNew")->click();
   Child<QCheckBox>(slope, "chkUseSlopeMin")->click();
   Type(Child<QLineEdit>(slope, "txtSlopeMin"), "2");
@@ -256,7 +259,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   Type(Child<QLineEdit>(slope, "txtRestSlopeDistMax"), "400");
 
   // A location that Rocks keep 48 pixels from.
-  window->cmdRestLocation->click();
+  window->tabFeatures->cmdRestLocation->click();
   Child<QPushButton>(locations, "cmdLocationNew")->click();
   Type(Child<QLineEdit>(locations, "txtY"), "5");
   Type(Child<QLineEdit>(locations, "txtX"), "12");
@@ -267,7 +270,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
             std::vector<std::string>{"y:5,x:12"});
 
   // Trees and Rocks keep 24 pixels apart, with a wave fade of 8.
-  window->cmdRestGroup->click();
+  window->tabFeatures->cmdRestGroup->click();
   ClickRow(GroupDialogList(), 0);
   Type(Child<QLineEdit>(groups, "txtRestGroupDistMin"), "24");
   Type(Child<QLineEdit>(groups, "txtRestGroupDistMinFadeInset"), "8");
@@ -285,7 +288,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   EXPECT_EQ(profile().Locations[0], (Location{12, 5, 0}));
 
   // The run.
-  window->cmdPlacementStart->click();
+  window->tabPlacement->cmdPlacementStart->click();
   EXPECT_NE(window->ProgressText().find("[Finished: "), std::string::npos)
       << window->ProgressText();
   ASSERT_GT(profile().PlacedFeatureCount(), 0);
@@ -295,7 +298,7 @@ TEST_F(SessionTest, AWholeSessionIsSavedAndFoundAgainAfterReopening) {
   // cell under its own name.
   Choose(copyPath);
   prompts->Answers = {MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes};
-  window->cmdMappedExportTNT->click();
+  window->tabPlacement->cmdMappedExportTNT->click();
   TntMap implanted;
   std::string error;
   const std::vector<std::uint8_t> bytes = ReadBytes(copyPath);

@@ -8,9 +8,11 @@
 #include <functional>
 
 #include "MainWindowFixture.h"
-#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
 #include "ui/NameBox.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
 
 namespace stmk::test {
 namespace {
@@ -79,8 +81,12 @@ TEST_F(TypingTest, EachKeystrokeShowsAndStoresAsTyped) {
     return [this, name] { return Child<QLineEdit>(window->frmRestHeight, name); };
   };
   auto editBox = restBox;
-  const auto amount = [this] { ChooseEntry(window->cmbDensityType, DensityType::Amount); };
-  const auto ratio = [this] { ChooseEntry(window->cmbDensityType, DensityType::Ratio); };
+  const auto amount = [this] {
+    ChooseEntry(window->tabFeatures->cmbDensityType, DensityType::Amount);
+  };
+  const auto ratio = [this] {
+    ChooseEntry(window->tabFeatures->cmbDensityType, DensityType::Ratio);
+  };
   const auto density = [this] {
     return trees().DensityType == DensityType::Amount ? trees().DensityAmount
                                                       : trees().DensityRatio;
@@ -115,35 +121,35 @@ TEST_F(TypingTest, EachKeystrokeShowsAndStoresAsTyped) {
        {{"-", 0}, {"-.", 0}, {"-0.4", 0}},
        {"-0.4", 0}},
       {"2.5 into the density amount box",
-       [this] { return window->txtDensity; },
+       [this] { return window->tabFeatures->txtDensity; },
        density,
        amount,
        "2.5",
        {{"2", 2}, {"2.", 2}, {"2.5", 2}},
        {"2.5", 2}},
       {"12 into a cleared density ratio box",
-       [this] { return window->txtDensity; },
+       [this] { return window->tabFeatures->txtDensity; },
        density,
        ratio,
        "\b12",
        {{"", 0}, {"1", 1000}, {"12", 12000}},
        {"12", 12000}},
       {"a cleared density ratio box is left",
-       [this] { return window->txtDensity; },
+       [this] { return window->tabFeatures->txtDensity; },
        density,
        ratio,
        "\b",
        {{"", 0}},
        {"0.000", 0}},
       {"a point into the density ratio box",
-       [this] { return window->txtDensity; },
+       [this] { return window->tabFeatures->txtDensity; },
        density,
        ratio,
        ".5",
        {{".", 0}, {"0.5", 500}},
        {"0.5", 500}},
       {"a point into an integer box",
-       [this] { return window->txtWidth; },
+       [this] { return window->tabArea->txtWidth; },
        [this] { return profile().Area.Width; },
        {},
        "1.",
@@ -215,7 +221,7 @@ TEST_F(TypingTest, EachKeystrokeShowsAndStoresAsTyped) {
 }
 
 TEST_F(TypingTest, TheEdgeDistanceTakesATypedNegativeNumberWhenLeft) {
-  QLineEdit* box = window->txtRestEdgeDistMin;
+  QLineEdit* box = window->tabFeatures->txtRestEdgeDistMin;
   Focus(box);
   for (char key : std::string("-8")) Type(box, key);
   EXPECT_EQ(box->text(), "-8");
@@ -230,7 +236,7 @@ TEST_F(TypingTest, TheEdgeDistanceTakesATypedNegativeNumberWhenLeft) {
 }
 
 TEST_F(TypingTest, AfterEnterOrInsertTheNameIsSelectedSoTheNextNameReplacesIt) {
-  QLineEdit* groups = window->txtGroupAdd;
+  QLineEdit* groups = window->tabFeatures->txtGroupAdd;
   Focus(groups);
   QTest::keyClicks(groups, "Alpha");
   QTest::keyClick(groups, Qt::Key_Return);
@@ -245,7 +251,7 @@ TEST_F(TypingTest, AfterEnterOrInsertTheNameIsSelectedSoTheNextNameReplacesIt) {
   QTest::keyClick(groups, Qt::Key_Insert);
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Trees", "Alpha", "Delta"}));
 
-  QLineEdit* features = window->txtFeatureAdd;
+  QLineEdit* features = window->tabFeatures->txtFeatureAdd;
   Focus(features);
   for (const char* name : {"Tree1", "Tree2"}) {
     QTest::keyClicks(features, name);
@@ -259,7 +265,7 @@ TEST_F(TypingTest, AfterEnterOrInsertTheNameIsSelectedSoTheNextNameReplacesIt) {
 }
 
 TEST_F(TypingTest, NameBoxesRefuseCharactersTheFilesCannotHold) {
-  for (QLineEdit* box : {window->txtGroupAdd, window->txtFeatureAdd}) {
+  for (QLineEdit* box : {window->tabFeatures->txtGroupAdd, window->tabFeatures->txtFeatureAdd}) {
     SCOPED_TRACE(box->objectName().toStdString());
     Focus(box);
     // Windows-1252 holds é, € and ß; it has no place for ł, ω or an emoji.

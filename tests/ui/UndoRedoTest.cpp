@@ -16,9 +16,12 @@
 #include "support/TestFiles.h"
 #include "support/TntBuilder.h"
 #include "ui/FrmRestGroup.h"
-#include "ui/FrmRestRange.h"
 #include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
 #include "ui/ProfileDocument.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk::test {
 namespace {
@@ -105,7 +108,7 @@ struct UndoRedoTest : MainWindowFixture, ::testing::WithParamInterface<EditCase>
   W* In(QWidget* parent, const char* name) {
     return Child<W>(parent, name);
   }
-  void SelectGroup(int g) { ClickRow(window->lstGroup, g); }
+  void SelectGroup(int g) { ClickRow(window->tabFeatures->lstGroup, g); }
   /// Types into a box as a user does, replacing its text.
   void Type(QLineEdit* box, const QString& text) {
     box->setFocus();
@@ -132,113 +135,117 @@ const EditCase kEdits[] = {
     // Groups and feature names in the main window.
     {"AddGroup", "Add Group", [](auto& t) { return MainWithGroup(t, 2); },
      [](auto& t) {
-       t.Type(t.window->txtGroupAdd, "Ferns");
-       QTest::keyClick(t.window->txtGroupAdd, Qt::Key_Return);
+       t.Type(t.window->tabFeatures->txtGroupAdd, "Ferns");
+       QTest::keyClick(t.window->tabFeatures->txtGroupAdd, Qt::Key_Return);
      }},
     {"InsertGroup", "Insert Group", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) {
-       t.Type(t.window->txtGroupAdd, "Ferns");
-       QTest::keyClick(t.window->txtGroupAdd, Qt::Key_Return);
+       t.Type(t.window->tabFeatures->txtGroupAdd, "Ferns");
+       QTest::keyClick(t.window->tabFeatures->txtGroupAdd, Qt::Key_Return);
      }},
     {"RenameGroup", "Rename Group", [](auto& t) { return MainWithGroup(t, 1); },
      [](auto& t) {
-       t.Type(t.window->txtGroupAdd, "Stones");
-       QTest::keyClick(t.window->txtGroupAdd, Qt::Key_Insert);
+       t.Type(t.window->tabFeatures->txtGroupAdd, "Stones");
+       QTest::keyClick(t.window->tabFeatures->txtGroupAdd, Qt::Key_Insert);
      }},
     {"MoveGroup", "Move Group", [](auto& t) { return MainWithGroup(t, 1); },
-     [](auto& t) { QTest::keyClick(t.window->lstGroup, Qt::Key_Minus); }},
+     [](auto& t) { QTest::keyClick(t.window->tabFeatures->lstGroup, Qt::Key_Minus); }},
     {"DeleteGroup", "Delete Group", [](auto& t) { return MainWithGroup(t, 0); },
-     [](auto& t) { QTest::keyClick(t.window->lstGroup, Qt::Key_Delete); }},
+     [](auto& t) { QTest::keyClick(t.window->tabFeatures->lstGroup, Qt::Key_Delete); }},
     {"AddFeature", "Add Feature", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) {
-       t.Type(t.window->txtFeatureAdd, "tree3");
-       QTest::keyClick(t.window->txtFeatureAdd, Qt::Key_Return);
+       t.Type(t.window->tabFeatures->txtFeatureAdd, "tree3");
+       QTest::keyClick(t.window->tabFeatures->txtFeatureAdd, Qt::Key_Return);
      }},
     {"RenameFeature", "Rename Feature",
      [](auto& t) {
        MainWithGroup(t, 0);
-       ClickRow(t.window->lstFeature, 1);
+       ClickRow(t.window->tabFeatures->lstFeature, 1);
        return t.window.get();
      },
      [](auto& t) {
-       t.Type(t.window->txtFeatureAdd, "oak");
-       QTest::keyClick(t.window->txtFeatureAdd, Qt::Key_Insert);
+       t.Type(t.window->tabFeatures->txtFeatureAdd, "oak");
+       QTest::keyClick(t.window->tabFeatures->txtFeatureAdd, Qt::Key_Insert);
      }},
     {"MoveFeature", "Move Feature",
      [](auto& t) {
        MainWithGroup(t, 0);
-       ClickRow(t.window->lstFeature, 1);
+       ClickRow(t.window->tabFeatures->lstFeature, 1);
        return t.window.get();
      },
-     [](auto& t) { QTest::keyClick(t.window->lstFeature, Qt::Key_Minus); }},
+     [](auto& t) { QTest::keyClick(t.window->tabFeatures->lstFeature, Qt::Key_Minus); }},
     {"DeleteFeature", "Delete Feature",
      [](auto& t) {
        MainWithGroup(t, 2);
-       ClickRow(t.window->lstFeature, 0);
+       ClickRow(t.window->tabFeatures->lstFeature, 0);
        return t.window.get();
      },
-     [](auto& t) { QTest::keyClick(t.window->lstFeature, Qt::Key_Delete); }},
+     [](auto& t) { QTest::keyClick(t.window->tabFeatures->lstFeature, Qt::Key_Delete); }},
 
     // Density and the map-edge restriction.
     {"DensityType", "Trees Density Type", [](auto& t) { return MainWithGroup(t, 0); },
-     [](auto& t) { ChooseEntry(t.window->cmbDensityType, 1); },
-     [](auto& t) { return t.window->txtDensity->text(); }},
+     [](auto& t) { ChooseEntry(t.window->tabFeatures->cmbDensityType, 1); },
+     [](auto& t) { return t.window->tabFeatures->txtDensity->text(); }},
     {"DensityRatio", "Trees Density", [](auto& t) { return MainWithGroup(t, 0); },
-     [](auto& t) { t.Type(t.window->txtDensity, "12.5"); },
-     [](auto& t) { return t.window->txtDensity->text(); }, true},
+     [](auto& t) { t.Type(t.window->tabFeatures->txtDensity, "12.5"); },
+     [](auto& t) { return t.window->tabFeatures->txtDensity->text(); }, true},
     {"DensityAmount", "Rocks Density", [](auto& t) { return MainWithGroup(t, 1); },
-     [](auto& t) { t.Type(t.window->txtDensity, "250"); },
-     [](auto& t) { return t.window->txtDensity->text(); }},
+     [](auto& t) { t.Type(t.window->tabFeatures->txtDensity, "250"); },
+     [](auto& t) { return t.window->tabFeatures->txtDensity->text(); }},
     {"EdgeUse", "Trees Map Edge Use Minimum Distance", [](auto& t) { return MainWithGroup(t, 0); },
-     [](auto& t) { t.window->chkRestEdgeUseDistMin->click(); },
-     [](auto& t) { return QString::number(t.window->chkRestEdgeUseDistMin->isChecked()); }},
+     [](auto& t) { t.window->tabFeatures->chkRestEdgeUseDistMin->click(); },
+     [](auto& t) {
+       return QString::number(t.window->tabFeatures->chkRestEdgeUseDistMin->isChecked());
+     }},
     {"EdgeDistMin", "Trees Map Edge Minimum Distance", [](auto& t) { return MainWithGroup(t, 0); },
      [](auto& t) {
-       t.Type(t.window->txtRestEdgeDistMin, "-50");
-       t.window->lstGroup->setFocus();  // stored when the box loses the focus
+       t.Type(t.window->tabFeatures->txtRestEdgeDistMin, "-50");
+       t.window->tabFeatures->lstGroup->setFocus();  // stored when the box loses the focus
      },
-     [](auto& t) { return t.window->txtRestEdgeDistMin->text(); }},
+     [](auto& t) { return t.window->tabFeatures->txtRestEdgeDistMin->text(); }},
     {"EdgeInset", "Trees Map Edge Fade Inset", [](auto& t) { return MainWithGroup(t, 0); },
-     [](auto& t) { t.Type(t.window->txtRestEdgeDistMinFadeInset, "30"); },
-     [](auto& t) { return t.window->txtRestEdgeDistMinFadeInset->text(); }, true},
+     [](auto& t) { t.Type(t.window->tabFeatures->txtRestEdgeDistMinFadeInset, "30"); },
+     [](auto& t) { return t.window->tabFeatures->txtRestEdgeDistMinFadeInset->text(); }, true},
     {"EdgeGradient", "Trees Map Edge Fade Gradient", [](auto& t) { return MainWithGroup(t, 0); },
-     [](auto& t) { ChooseEntry(t.window->cmbRestEdgeDistMinFadeGrad, 2); },
-     [](auto& t) { return t.window->cmbRestEdgeDistMinFadeGrad->currentText(); }},
+     [](auto& t) { ChooseEntry(t.window->tabFeatures->cmbRestEdgeDistMinFadeGrad, 2); },
+     [](auto& t) { return t.window->tabFeatures->cmbRestEdgeDistMinFadeGrad->currentText(); }},
 
     // The area and the heightmap.
     {"AreaWidth", "Area Width", [](auto& t) { return t.Main(); },
-     [](auto& t) { t.Type(t.window->txtWidth, "20"); },
-     [](auto& t) { return t.window->txtWidth->text(); }},
+     [](auto& t) { t.Type(t.window->tabArea->txtWidth, "20"); },
+     [](auto& t) { return t.window->tabArea->txtWidth->text(); }},
     {"AreaHeight", "Area Height", [](auto& t) { return t.Main(); },
-     [](auto& t) { t.Type(t.window->txtHeight, "9000"); },
-     [](auto& t) { return t.window->txtHeight->text(); }},
+     [](auto& t) { t.Type(t.window->tabArea->txtHeight, "9000"); },
+     [](auto& t) { return t.window->tabArea->txtHeight->text(); }},
     {"AreaOffsetTop", "Area Top Offset", [](auto& t) { return t.Main(); },
-     [](auto& t) { t.Type(t.window->txtOffsetHeight, "4"); },
-     [](auto& t) { return t.window->txtOffsetHeight->text(); }},
+     [](auto& t) { t.Type(t.window->tabArea->txtOffsetHeight, "4"); },
+     [](auto& t) { return t.window->tabArea->txtOffsetHeight->text(); }},
     {"AreaOffsetLeft", "Area Left Offset", [](auto& t) { return t.Main(); },
-     [](auto& t) { t.Type(t.window->txtOffsetWidth, "3"); },
-     [](auto& t) { return t.window->txtOffsetWidth->text(); }},
+     [](auto& t) { t.Type(t.window->tabArea->txtOffsetWidth, "3"); },
+     [](auto& t) { return t.window->tabArea->txtOffsetWidth->text(); }},
     {"UseHeightmap", "Use Heightmap", [](auto& t) { return t.Main(); },
-     [](auto& t) { t.window->chkUseHeightmap->click(); },
-     [](auto& t) { return QString::number(t.window->chkUseHeightmap->isChecked()); }},
+     [](auto& t) { t.window->tabArea->chkUseHeightmap->click(); },
+     [](auto& t) { return QString::number(t.window->tabArea->chkUseHeightmap->isChecked()); }},
     {"UnloadHeightmap", "Unload Heightmap", [](auto& t) { return t.Main(); },
-     [](auto& t) { t.window->cmdHeightmapUnload->click(); },
-     [](auto& t) { return QString::number(t.window->cmdHeightmapUnload->isEnabled()); }},
+     [](auto& t) { t.window->tabArea->cmdHeightmapUnload->click(); },
+     [](auto& t) { return QString::number(t.window->tabArea->cmdHeightmapUnload->isEnabled()); }},
     {"LoadHeightmap", "Load Heightmap", [](auto& t) { return t.Main(); },
      [](auto& t) {
        const QString path = t.folder.filePath("small.tnt");
        WriteBytes(path.toStdString(), LayOut(MakeMap(16, 8)));
        t.prompts->Files = {ChosenFile{path.toStdString(), "small.tnt"}};
-       t.window->cmdHeightmapLoad->click();
+       t.window->tabArea->cmdHeightmapLoad->click();
      },
-     [](auto& t) { return t.window->txtWidth->text(); }},
+     [](auto& t) { return t.window->tabArea->txtWidth->text(); }},
 
     // Placed features.
     {"Empty", "Empty Placed Features", [](auto& t) { return t.Main(); },
-     [](auto& t) { t.window->cmdMappedEmpty->click(); },
-     [](auto& t) { return QString::number(t.window->cmdMappedExportTXT->isEnabled()); }},
+     [](auto& t) { t.window->tabPlacement->cmdMappedEmpty->click(); },
+     [](auto& t) {
+       return QString::number(t.window->tabPlacement->cmdMappedExportTXT->isEnabled());
+     }},
     {"PlacementRun", "Placement run", [](auto& t) { return t.Main(); },
-     [](auto& t) { t.window->cmdPlacementStart->click(); }},
+     [](auto& t) { t.window->tabPlacement->cmdPlacementStart->click(); }},
 
     // The height and slope dialogs.
     {"CreateHeightRange", "Create Height Range",
@@ -459,7 +466,7 @@ TEST_P(UndoRedoTest, OneStepThatUndoRestoresAndRedoRepeats) {
 
   if (edit.Wander) {
     const int other = window->SelectedGroup() == 0 ? 1 : 0;
-    ClickRow(window->lstGroup, other);
+    ClickRow(window->tabFeatures->lstGroup, other);
   }
   // The keys work wherever the focus is; here on a list of the window the
   // edit was made in.
@@ -506,40 +513,40 @@ struct HistoryTest : MainWindowFixture {
 
 TEST_F(HistoryTest, TypingInOneBoxIsOneStepUntilTheFocusLeavesIt) {
   window->tabMain->setCurrentIndex(1);
-  window->txtWidth->selectAll();
-  Type(window->txtWidth, "1");
-  Type(window->txtWidth, "2");
+  window->tabArea->txtWidth->selectAll();
+  Type(window->tabArea->txtWidth, "1");
+  Type(window->tabArea->txtWidth, "2");
   EXPECT_EQ(Stack()->count(), 1);
-  Type(window->txtOffsetHeight, "5");  // another box: a step of its own
+  Type(window->tabArea->txtOffsetHeight, "5");  // another box: a step of its own
   EXPECT_EQ(Stack()->count(), 2);
-  window->txtWidth->selectAll();
-  Type(window->txtWidth, "7");  // back in the first box after leaving it
+  window->tabArea->txtWidth->selectAll();
+  Type(window->tabArea->txtWidth, "7");  // back in the first box after leaving it
   EXPECT_EQ(Stack()->count(), 3);
   EXPECT_EQ(profile().Area.Width, 7);
 
-  window->lstGroup->setFocus();
+  window->tabFeatures->lstGroup->setFocus();
   PressUndo();
   EXPECT_EQ(profile().Area.Width, 12);
-  EXPECT_EQ(window->txtWidth->text(), "12");
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "12");
   PressUndo();
   EXPECT_EQ(profile().Area.OffsetTop, 0);
   PressUndo();
   EXPECT_EQ(profile().Area.Width, 32);
-  EXPECT_EQ(window->txtWidth->text(), "32");
+  EXPECT_EQ(window->tabArea->txtWidth->text(), "32");
 }
 
 TEST_F(HistoryTest, CtrlZInATextBoxTakesBackItsOwnTypingFirstThenTheEarlierSteps) {
-  ClickRow(window->lstGroup, 0);
-  window->chkRestEdgeUseDistMin->click();
+  ClickRow(window->tabFeatures->lstGroup, 0);
+  window->tabFeatures->chkRestEdgeUseDistMin->click();
   const std::uint8_t use = profile().Groups[0].RestEdgeUseDistMin;
-  window->txtRestEdgeDistMinFadeInset->selectAll();
-  Type(window->txtRestEdgeDistMinFadeInset, "45");
+  window->tabFeatures->txtRestEdgeDistMinFadeInset->selectAll();
+  Type(window->tabFeatures->txtRestEdgeDistMinFadeInset, "45");
   ASSERT_EQ(profile().Groups[0].RestEdgeDistMinFadeInset, 45);
 
   // The focus stays in the box: its own undo goes first, and the profile
   // follows the box.
   PressUndo();
-  EXPECT_EQ(window->txtRestEdgeDistMinFadeInset->text(), "0");
+  EXPECT_EQ(window->tabFeatures->txtRestEdgeDistMinFadeInset->text(), "0");
   EXPECT_EQ(profile().Groups[0].RestEdgeDistMinFadeInset, 0);
   EXPECT_EQ(profile().Groups[0].RestEdgeUseDistMin, use);
   // With nothing of its own left the key reaches the Edit menu.
@@ -557,8 +564,8 @@ TEST_F(HistoryTest, EditMenuSitsBetweenFileAndHelpAndIsLockedDuringARun) {
   EXPECT_FALSE(window->mnuEditUndo->isEnabled());
   EXPECT_FALSE(window->mnuEditRedo->isEnabled());
 
-  ClickRow(window->lstGroup, 0);
-  QTest::keyClick(window->lstGroup, Qt::Key_Delete);
+  ClickRow(window->tabFeatures->lstGroup, 0);
+  QTest::keyClick(window->tabFeatures->lstGroup, Qt::Key_Delete);
   ASSERT_TRUE(window->mnuEditUndo->isEnabled());
   bool undoDuringRun = true;
   const std::vector<std::uint8_t> beforeRun = WriteProfileBytes(profile());
@@ -567,7 +574,7 @@ TEST_F(HistoryTest, EditMenuSitsBetweenFileAndHelpAndIsLockedDuringARun) {
     // The keys do nothing either.
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
   };
-  window->cmdPlacementStart->click();
+  window->tabPlacement->cmdPlacementStart->click();
   window->host().PollHook = nullptr;
   EXPECT_FALSE(undoDuringRun);
   ASSERT_GT(profile().PlacedFeatureCount(), 0);
@@ -583,7 +590,7 @@ TEST_F(HistoryTest, EditMenuSitsBetweenFileAndHelpAndIsLockedDuringARun) {
 
 TEST_F(HistoryTest, UnloadingAndItsUndoMoveTheHeightmapWithoutCopyingIt) {
   const std::uint8_t* cells = profile().Heightmap.Cells.data();
-  window->cmdHeightmapUnload->click();
+  window->tabArea->cmdHeightmapUnload->click();
   ASSERT_EQ(profile().Heightmap.Loaded, 0);
   window->mnuEditUndo->trigger();
   EXPECT_EQ(profile().Heightmap.Loaded, 1);

@@ -47,6 +47,9 @@
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
 #include "ui/ShowStored.h"
+#include "ui/tabs/AreaTab.h"
+#include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace fs = std::filesystem;
 
@@ -637,7 +640,8 @@ class Session {
     candidates.push_back({{inRun, "wait", "-", Draw32(), std::to_string(10 + Below(200))}, 1});
     // A run starts from a kept seed, so that it can be replayed.
     if (!inRun && window_->runState() == RunState::Idle && Chance(20) &&
-        (!window_->chkKeepSeed->isChecked() || window_->txtSeed->text().isEmpty())) {
+        (!window_->tabPlacement->chkKeepSeed->isChecked() ||
+         window_->tabPlacement->txtSeed->text().isEmpty())) {
       window_->tabMain->currentIndex() == 2
           ? candidates.push_back(
                 {{false, "type", "frmMain/txtSeed", Draw32(), std::to_string(Draw32())}, 30})
@@ -679,7 +683,7 @@ class Session {
       RoundTrip();
       return;
     }
-    QWidget* startButton = window_->cmdPlacementStart;
+    QWidget* startButton = window_->tabPlacement->cmdPlacementStart;
     const bool startsRun = idle && action.Verb == "click" &&
                            Control(action.Target) == startButton && Usable(startButton);
     std::optional<Profile> beforeRun;
@@ -910,21 +914,21 @@ class Session {
     ++runPolls_;
     if (runPolls_ == 1) {
       bool ok = false;
-      const qulonglong seed = window_->txtSeed->text().toULongLong(&ok);
+      const qulonglong seed = window_->tabPlacement->txtSeed->text().toULongLong(&ok);
       if (ok) runSeed_ = seed;
     }
     const bool paused = window_->runState() == RunState::Paused;
     if (fault_) {
-      if (window_->runState() != RunState::Idle) window_->cmdPlacementStop->click();
+      if (window_->runState() != RunState::Idle) window_->tabPlacement->cmdPlacementStop->click();
     } else if (replay_ != nullptr) {
       const bool next = cursor_ < replay_->size() && (*replay_)[cursor_].InRun;
       if (paused && inRunTaken_ >= 40) {
-        window_->cmdPlacementStop->click();  // as the drawn sequence did
+        window_->tabPlacement->cmdPlacementStop->click();  // as the drawn sequence did
       } else if ((runPolls_ == 1 || paused) && next) {
         ++inRunTaken_;
         Take((*replay_)[cursor_++]);
       } else if (paused) {
-        window_->cmdPlacementStop->click();  // nothing left to do while paused
+        window_->tabPlacement->cmdPlacementStop->click();  // nothing left to do while paused
       }
     } else if (runPolls_ == 1 || paused) {
       std::optional<Action> action;
@@ -936,8 +940,9 @@ class Session {
           action = Action{true, "click", "frmMain/cmdPlacementStop", Draw32(), {}};
       } else if (inRunTaken_ >= 40) {
         // Not a user's step: a run paused too long ends here.
-        window_->cmdPlacementStop->click();
-      } else if ((inRunTaken_ >= 12 || r < 20) && !window_->cmdPlacementStart->isVisible()) {
+        window_->tabPlacement->cmdPlacementStop->click();
+      } else if ((inRunTaken_ >= 12 || r < 20) &&
+                 !window_->tabPlacement->cmdPlacementStart->isVisible()) {
         action = Action{true, "tab", "frmMain/tabMain", Draw32(), "2"};
       } else if (inRunTaken_ >= 12 || r < 20) {
         action = Action{true,
@@ -1114,7 +1119,7 @@ class Session {
     const Profile& p = window_->profile();
     std::vector<QString> groups;
     for (const Group& g : p.Groups) groups.push_back(QString::fromStdString(g.Name));
-    ExpectList("frmMain/lstGroup", window_->lstGroup, groups);
+    ExpectList("frmMain/lstGroup", window_->tabFeatures->lstGroup, groups);
     ExpectList("frmRestGroup/lstGroup", qobject_cast<QListWidget*>(Any("frmRestGroup", "lstGroup")),
                groups, true);
     const int g = window_->SelectedGroup();
@@ -1127,20 +1132,21 @@ class Session {
       for (const std::string& f : p.Groups[static_cast<std::size_t>(g)].Features) {
         features.push_back(QString::fromStdString(f));
       }
-      ExpectList("frmMain/lstFeature", window_->lstFeature, features);
+      ExpectList("frmMain/lstFeature", window_->tabFeatures->lstFeature, features);
       const Group& group = p.Groups[static_cast<std::size_t>(g)];
-      ExpectBox("frmMain/txtRestEdgeDistMin", window_->txtRestEdgeDistMin, group.RestEdgeDistMin);
-      ExpectBox("frmMain/txtRestEdgeDistMinFadeInset", window_->txtRestEdgeDistMinFadeInset,
-                group.RestEdgeDistMinFadeInset);
+      ExpectBox("frmMain/txtRestEdgeDistMin", window_->tabFeatures->txtRestEdgeDistMin,
+                group.RestEdgeDistMin);
+      ExpectBox("frmMain/txtRestEdgeDistMinFadeInset",
+                window_->tabFeatures->txtRestEdgeDistMinFadeInset, group.RestEdgeDistMinFadeInset);
       if (group.DensityType == DensityType::Amount &&
-          window_->cmbDensityType->currentIndex() == DensityType::Amount) {
-        ExpectBox("frmMain/txtDensity", window_->txtDensity, group.DensityAmount);
+          window_->tabFeatures->cmbDensityType->currentIndex() == DensityType::Amount) {
+        ExpectBox("frmMain/txtDensity", window_->tabFeatures->txtDensity, group.DensityAmount);
       }
     }
-    ExpectBox("frmMain/txtHeight", window_->txtHeight, p.Area.Height);
-    ExpectBox("frmMain/txtWidth", window_->txtWidth, p.Area.Width);
-    ExpectBox("frmMain/txtOffsetHeight", window_->txtOffsetHeight, p.Area.OffsetTop);
-    ExpectBox("frmMain/txtOffsetWidth", window_->txtOffsetWidth, p.Area.OffsetLeft);
+    ExpectBox("frmMain/txtHeight", window_->tabArea->txtHeight, p.Area.Height);
+    ExpectBox("frmMain/txtWidth", window_->tabArea->txtWidth, p.Area.Width);
+    ExpectBox("frmMain/txtOffsetHeight", window_->tabArea->txtOffsetHeight, p.Area.OffsetTop);
+    ExpectBox("frmMain/txtOffsetWidth", window_->tabArea->txtOffsetWidth, p.Area.OffsetLeft);
 
     for (const auto& [dialog, noun, kind] :
          {std::tuple{"frmRestHeight", "Height", RestrictionKind::Height},
