@@ -1,10 +1,9 @@
 #include "ui/FrmRestGroup.h"
 
-#include <QCloseEvent>
-#include <QGroupBox>
 #include <QListWidget>
 
 #include "ui/FrmRestShared.h"
+#include "ui/ProfileDocument.h"
 #include "ui/RestrictionEditor.h"
 
 namespace stmk {
@@ -22,22 +21,12 @@ QString PositionMark(int group, int mainSelection) {
 }  // namespace
 
 FrmRestGroup::FrmRestGroup(ProfileDocument& document, QWidget* owner)
-    : QDialog(owner), document_(document), profile_(document.profile()) {
-  SetUpRestrictionDialog(this, "frmRestGroup", QStringLiteral("Group Restriction"),
-                         120 + kFrameWidth, 2160 + 3495);
-  auto* listFrame = new QGroupBox(QStringLiteral("Groups"), this);
-  listFrame->setGeometry(TwipsRect(120, 120, kFrameWidth, 1935));
-  lstGroup = new QListWidget(listFrame);
-  lstGroup->setObjectName(QStringLiteral("lstGroup"));
-  lstGroup->setSelectionMode(QAbstractItemView::SingleSelection);
-  lstGroup->setGeometry(TwipsRect(120, 360, kFrameWidth - 255, 1425));
+    : RestrictionDialog(document, RestrictionKind::Group, owner, QStringLiteral("frmRestGroup"),
+                        QStringLiteral("Group Restriction"), 120 + kFrameWidth, 2160 + 3495) {
+  BuildList({QStringLiteral("Groups"), QRect(120, 120, kFrameWidth, 1935),
+             QStringLiteral("lstGroup"), QRect(120, 360, kFrameWidth - 255, 1425), QString()});
+  BuildRestrictionFrame(QStringLiteral("RestGroup"), 2160);
 
-  rest_ = new RestrictionEditor(RestrictionSetup(QStringLiteral("RestGroup")), this);
-  rest_->setGeometry(TwipsRect(120, 2160, kFrameWidth, 3495));
-
-  connect(lstGroup, &QListWidget::itemSelectionChanged, this, [this] {
-    if (lstGroup->isEnabled()) RestGroup_Refresh();
-  });
   rest_->OnEdit = [this](int field, std::int32_t value) { EditPair(field, value); };
   connect(&document_, &ProfileDocument::restrictionChanged, this,
           [this](RestrictionKind kind, int group, int entry) {
@@ -52,16 +41,12 @@ FrmRestGroup::FrmRestGroup(ProfileDocument& document, QWidget* owner)
             lstGroup_Refresh(indicesKept ? CurrentSelection() : -1);
           });
   document_.OnWholeProfile(this, [this] { lstGroup_Refresh(-1); });
-  connect(&document_, &ProfileDocument::editingLockChanged, this,
-          [this](bool locked) { SetEditingEnabled(!locked); });
 
   // No pair until the main window first shows the profile.
   PairGroupHigh = -1;
   PairGroupLow = -1;
   rest_->Clear();
 }
-
-int FrmRestGroup::CurrentSelection() const { return ListSelection(lstGroup); }
 
 void FrmRestGroup::lstGroup_Refresh(int Desired_ListIndex) {
   const int m = document_.SelectedGroup();
@@ -70,9 +55,7 @@ void FrmRestGroup::lstGroup_Refresh(int Desired_ListIndex) {
     lines << PositionMark(i, m) +
                  QString::fromStdString(profile_.Groups[static_cast<std::size_t>(i)].Name);
   }
-  SetLinesFromCode(lstGroup, lines);
-  SelectFromCode(lstGroup, Desired_ListIndex);
-  RestGroup_Refresh();
+  ShowLines(lines, Desired_ListIndex);
 }
 
 DistanceRestriction* FrmRestGroup::PairRestriction() {
@@ -88,7 +71,7 @@ DistanceRestriction* FrmRestGroup::PairRestriction() {
 
 void FrmRestGroup::RestGroup_Refresh() {
   const int m = document_.SelectedGroup();
-  const int l = ListSelection(lstGroup);
+  const int l = CurrentSelection();
   if (m < l) {
     PairGroupHigh = l;
     PairGroupLow = m;
@@ -132,26 +115,8 @@ void FrmRestGroup::ShowPair(int high, int low) {
     }
   }
   const int m = document_.SelectedGroup();
-  SelectFromCode(lstGroup, m == high ? low : high);
+  SelectFromCode(list_, m == high ? low : high);
   RestGroup_Refresh();
-}
-
-void FrmRestGroup::SetEditingEnabled(bool on) {
-  if (on) {
-    lstGroup->setEnabled(true);
-    return;
-  }
-  lstGroup->setEnabled(false);
-  SelectFromCode(lstGroup, -1);
-  // With nothing selected here the pair is gone, whatever the main window's
-  // selection is at this moment.
-  RestGroup_Refresh();
-}
-
-void FrmRestGroup::closeEvent(QCloseEvent* event) {
-  // The close box only hides the dialog; it lives as long as the program.
-  event->ignore();
-  hide();
 }
 
 }  // namespace stmk

@@ -1,22 +1,12 @@
 #pragma once
 
-#include <QDialog>
-
-#include "model/Profile.h"
-#include "ui/ProfileDocument.h"
-
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+#include "ui/RestrictionDialog.h"
 
 namespace stmk {
 
-class RestrictionEditor;
-
 /// The group restriction dialog (objectName frmRestGroup): edits the
 /// restriction between the main window's selected group and its own.
-class FrmRestGroup : public QDialog {
+class FrmRestGroup : public RestrictionDialog {
   Q_OBJECT
 
  public:
@@ -24,22 +14,12 @@ class FrmRestGroup : public QDialog {
 
   void lstGroup_Refresh(int Desired_ListIndex);
   void RestGroup_Refresh();
-  /// The selection of this dialog's group list (-1 none).
-  int CurrentSelection() const;
-  void SetEditingEnabled(bool on);
 
   int PairGroupHigh = -1;
   int PairGroupLow = -1;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  ProfileDocument& document_;
-  Profile& profile_;
-  QListWidget* lstGroup = nullptr;
-  RestrictionEditor* rest_ = nullptr;
-
+  void SelectionShown() override { RestGroup_Refresh(); }
   /// The stored restriction between the paired groups, as the group with
   /// the higher index holds it; nullptr when no pair is made.
   DistanceRestriction* PairRestriction();

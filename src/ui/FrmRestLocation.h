@@ -1,25 +1,20 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 
-#include "model/Profile.h"
-#include "ui/ProfileDocument.h"
+#include "model/FieldRef.h"
+#include "ui/RestrictionDialog.h"
 
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QWidget;
 
 namespace stmk {
 
-class RestrictionEditor;
-
-/// The "Location" restriction dialog (objectName frmRestLocation): a modeless tool
-/// window owned by the main window, created hidden at start-up and hidden,
-/// never destroyed, by its close box.
-class FrmRestLocation : public QDialog {
+/// The "Location" restriction dialog (objectName frmRestLocation): the
+/// location list with "Create New", the location's edit frame and the
+/// "Selected Group Restriction" frame.
+class FrmRestLocation : public RestrictionDialog {
   Q_OBJECT
 
  public:
@@ -27,22 +22,12 @@ class FrmRestLocation : public QDialog {
 
   void lstLocation_Refresh(int Desired_ListIndex);
   void Location_Refresh();
-  void RestLocation_Refresh();
-  /// This dialog's share of the document's editing lock.
-  void SetEditingEnabled(bool on);
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  void RestLocation_Refresh() { Rest_Refresh(); }
 
  private:
-  ProfileDocument& document_;
-  Profile& profile_;
-  QListWidget* lstLocation = nullptr;
-  QPushButton* cmdLocationNew = nullptr;
   QLineEdit* txtY = nullptr;
   QLineEdit* txtX = nullptr;
   QCheckBox* chkAdjustHeight = nullptr;
-  RestrictionEditor* rest_ = nullptr;
 
   /// A control of the "Edit Location" frame and the field it shows.
   struct EditControl {
@@ -52,14 +37,11 @@ class FrmRestLocation : public QDialog {
   /// The frame's controls in the order they are filled.
   std::array<EditControl, 3> EditControls() const;
 
-  void CreateNew();
-  void DeleteSelected();
+  void SelectionShown() override;
+  void CreateNew() override;
+  void DeleteSelected() override;
   /// Stores an edit of the selected location; the document's signal shows it.
   void EditLocation(LocationField field, std::int32_t value, bool typing);
-  DistanceRestriction* SelectedRestriction();
-  /// After a change of entry `entry` of `group`'s location restrictions.
-  void ShowRestriction(int group, int entry);
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace stmk

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -8,11 +7,8 @@
 
 #include "model/Profile.h"
 #include "ui/ProfileDocument.h"
+#include "ui/RestrictionDialog.h"
 #include "ui/RestrictionEditor.h"
-
-class QGroupBox;
-class QListWidget;
-class QPushButton;
 
 namespace stmk {
 
@@ -43,11 +39,9 @@ QString RangeLine(const BoundFields& fields);
 
 /// The "Height" and the "Slope" restriction dialogs (objectNames
 /// frmRestHeight, frmRestSlope): the range list with "Create New", the
-/// range's edit frame and the "Selected Group Restriction" frame. A modeless
-/// tool window owned by the main window, created hidden at start-up and
-/// hidden, never destroyed, by its close box. Edits go to the document; the
-/// dialog refreshes itself from the document's signals.
-class FrmRestRange : public QDialog {
+/// range's edit frame and the "Selected Group Restriction" frame. Edits go to
+/// the document; the dialog refreshes itself from the document's signals.
+class FrmRestRange : public RestrictionDialog {
   Q_OBJECT
 
  public:
@@ -57,36 +51,15 @@ class FrmRestRange : public QDialog {
   void List_Refresh(int Desired_ListIndex);
   /// Height_Refresh / Slope_Refresh: the selected range's edit frame.
   void Range_Refresh();
-  /// RestHeight_Refresh / RestSlope_Refresh: the group's restriction frame.
-  void Rest_Refresh();
-  /// This dialog's share of the document's editing lock.
-  void SetEditingEnabled(bool on);
-
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  void CreateNew();
-  void DeleteSelected();
+  void SelectionShown() override;
+  void CreateNew() override;
+  void DeleteSelected() override;
   void EditRange(int field, std::int32_t value);
-  void EditRestriction(int field, std::int32_t value);
-  /// The restriction of the main window's group towards the selected range,
-  /// or nullptr when either is unselected.
-  DistanceRestriction* SelectedRestriction();
-  /// After a change of entry `entry` of `group`'s restrictions: selects the
-  /// range and shows the stored values (the document has selected the group
-  /// by now).
-  void ShowRestriction(int group, int entry);
 
-  ProfileDocument& document_;
-  Profile& profile_;
-  RangeKind kind_;
-  QListWidget* list_ = nullptr;
-  QPushButton* cmdNew_ = nullptr;
+  RangeKind range_;
   RestrictionEditor* edit_ = nullptr;
-  RestrictionEditor* rest_ = nullptr;
 };
 
 }  // namespace stmk
