@@ -269,7 +269,7 @@ void frmMain::RefreshMainWindow() { document_->AnnounceWholeProfile(); }
 
 void frmMain::ShowWholeProfile() { UpdateWindowTitle(); }
 
-void frmMain::UpdateExportButtons() { tabPlacement->UpdateExportButtons(); }
+void frmMain::UpdateExportButtons() const { tabPlacement->UpdateExportButtons(); }
 
 void frmMain::SetEditingEnabled(bool on) { document_->SetEditingLocked(!on); }
 

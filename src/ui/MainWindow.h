@@ -52,7 +52,7 @@ class frmMain : public QMainWindow {
   void RefreshMainWindow();
   void UpdateWindowTitle();
   /// After the run cleared the placed features in place.
-  void UpdateExportButtons();
+  void UpdateExportButtons() const;
   /// The editing lock, held by the document; every window follows it.
   void SetEditingEnabled(bool on);
 
