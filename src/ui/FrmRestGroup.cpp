@@ -58,11 +58,11 @@ void FrmRestGroup::lstGroup_Refresh(int Desired_ListIndex) {
   ShowLines(lines, Desired_ListIndex);
 }
 
-DistanceRestriction* FrmRestGroup::PairRestriction() {
+const DistanceRestriction* FrmRestGroup::PairRestriction() const {
   if (PairGroupHigh < 0 || PairGroupLow < 0 || PairGroupHigh >= profile_.GroupCount()) {
     return nullptr;
   }
-  auto& entries = profile_.Groups[static_cast<std::size_t>(PairGroupHigh)].RestGroup;
+  const auto& entries = profile_.Groups[static_cast<std::size_t>(PairGroupHigh)].RestGroup;
   if (PairGroupLow >= static_cast<int>(entries.size())) {
     return nullptr;
   }

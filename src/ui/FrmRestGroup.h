@@ -22,7 +22,7 @@ class FrmRestGroup : public RestrictionDialog {
   void SelectionShown() override { RestGroup_Refresh(); }
   /// The stored restriction between the paired groups, as the group with
   /// the higher index holds it; nullptr when no pair is made.
-  DistanceRestriction* PairRestriction();
+  const DistanceRestriction* PairRestriction() const;
   /// Writes one field into both copies of the pair's restriction.
   void EditPair(int field, std::int32_t value);
   /// After a change of the restriction between groups `high` and `low`:

@@ -16,7 +16,6 @@
 #include <QUndoStack>
 #include <QUrl>
 
-#include "model/ProfileOperations.h"
 #include "ui/AboutBox.h"
 #include "ui/FrmRestGroup.h"
 #include "ui/FrmRestLocation.h"
@@ -119,7 +118,6 @@ frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
   frmAboutBox = new frmAbout(this);
   frmMapView = new MapViewWindow(*document_, this);
   SetEditingEnabled(false);
-  ClearProfile(profile_);
   ProfileWasReset();
   RefreshMainWindow();
   SetEditingEnabled(true);

@@ -76,7 +76,7 @@ class frmMain : public QMainWindow {
   void EndProgram();
 
   ProfileDocument& document() { return *document_; }
-  Profile& profile() { return profile_; }
+  Profile& profile() { return document_->profile(); }
   RunState runState() const { return runState_; }
   QtHost& host() { return run_->host(); }
   RunController& run() { return *run_; }
@@ -134,7 +134,7 @@ class frmMain : public QMainWindow {
 
   Random& random_;
   ProfileDocument* document_;  ///< child object of this window
-  Profile& profile_;           ///< the document's profile
+  const Profile& profile_;     ///< the document's profile, read only
   RunState& runState_;         ///< the document's run state
   std::unique_ptr<Prompts> prompts_;
   RunController* run_;  ///< child object: Start, Pause, Resume, Stop, seed, log

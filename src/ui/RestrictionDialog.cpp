@@ -87,7 +87,7 @@ void RestrictionDialog::SetEditingEnabled(bool on) {
   }
 }
 
-DistanceRestriction* RestrictionDialog::SelectedRestriction() {
+const DistanceRestriction* RestrictionDialog::SelectedRestriction() const {
   const int g = document_.SelectedGroup();
   const int k = CurrentSelection();
   if (g < 0 || k < 0) {

@@ -67,7 +67,7 @@ class RestrictionDialog : public QDialog {
   // For a list of sources (ranges, locations).
   /// The restriction of the main window's group towards the selected source,
   /// nullptr when either is unselected.
-  DistanceRestriction* SelectedRestriction();
+  const DistanceRestriction* SelectedRestriction() const;
   /// After a change of entry `entry` of `group`'s restrictions of the kind:
   /// selects the source and shows the stored values (the document has
   /// selected the group by now).
@@ -77,7 +77,7 @@ class RestrictionDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   ProfileDocument& document_;
-  Profile& profile_;
+  const Profile& profile_;  ///< the document's profile, read only
   RestrictionKind kind_;
   QListWidget* list_ = nullptr;
   QPushButton* cmdNew_ = nullptr;
