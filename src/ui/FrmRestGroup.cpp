@@ -116,7 +116,7 @@ void FrmRestGroup::ShowPair(int high, int low) {
   }
   const int m = document_.SelectedGroup();
   SelectFromCode(list_, m == high ? low : high);
-  RestGroup_Refresh();
+  ShowSelection();
 }
 
 }  // namespace stmk

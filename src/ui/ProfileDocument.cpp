@@ -347,6 +347,14 @@ void ProfileDocument::MoveGroupKey(int from, int to) {
 
 void ProfileDocument::SelectGroup(int group) { AnnounceSelection(TakeSelection(group)); }
 
+void ProfileDocument::SelectEntry(EntryList list, int entry) {
+  int& held = selectedEntries_[static_cast<std::size_t>(list)];
+  if (held != entry) {
+    held = entry;
+    emit entrySelected(list, entry);
+  }
+}
+
 bool ProfileDocument::TakeSelection(int group) {
   if (group == selectedGroup_) {
     return false;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,24 @@ class QUndoCommand;
 class QUndoStack;
 
 namespace stmk {
+
+/// The lists beside the main window's group list whose selection the
+/// document holds.
+enum class EntryList { Features, HeightRanges, SlopeRanges, PairedGroups, Locations };
+inline constexpr std::size_t kEntryListCount = 5;
+/// The list of a restriction dialog of `kind` (the map edge has none).
+constexpr EntryList EntryListOf(RestrictionKind kind) {
+  switch (kind) {
+    case RestrictionKind::Height:
+      return EntryList::HeightRanges;
+    case RestrictionKind::Slope:
+      return EntryList::SlopeRanges;
+    case RestrictionKind::Group:
+      return EntryList::PairedGroups;
+    default:
+      return EntryList::Locations;
+  }
+}
 
 /// What a placement run changes besides the log: its placed features and the
 /// switches its start checks may turn off.
@@ -174,6 +193,15 @@ class ProfileDocument : public QObject {
   /// announced and groupSelected follows the announcement.
   [[nodiscard]] int SelectedGroup() const { return selectedGroup_; }
   void SelectGroup(int group);
+  /// The entry selected in each of the other lists, -1 none: the selected
+  /// group's feature names and the restriction dialogs' lists (the group
+  /// list of the group dialog holds the group paired with the main window's).
+  /// The windows set it as their lists' selection changes; entrySelected
+  /// follows a change.
+  [[nodiscard]] int SelectedEntry(EntryList list) const {
+    return selectedEntries_[static_cast<std::size_t>(list)];
+  }
+  void SelectEntry(EntryList list, int entry);
   /// The text of the Placement tab's Seed box: the seed of the next run
   /// with "Keep seed", and of the map view's preview.
   [[nodiscard]] const QString& SeedText() const { return seedText_; }
@@ -239,6 +267,7 @@ class ProfileDocument : public QObject {
   void editingLockChanged(bool locked);
   /// The main window's group selection changed (-1: none).
   void groupSelected(int group);
+  void entrySelected(EntryList list, int entry);
   void seedTextChanged(const QString& text);
 
  private:
@@ -263,6 +292,7 @@ class ProfileDocument : public QObject {
   mutable std::vector<std::uint32_t> groupKeys_;
   mutable std::uint32_t nextGroupKey_ = 0;
   int selectedGroup_ = -1;
+  std::array<int, kEntryListCount> selectedEntries_{-1, -1, -1, -1, -1};
   bool editingLocked_ = false;
   QString seedText_;
   std::string heightmapSource_;

@@ -46,7 +46,7 @@ void RestrictionDialog::BuildList(const ListSetup& setup) {
     list_->installEventFilter(this);
   }
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
-    if (list_->isEnabled()) SelectionShown();
+    if (list_->isEnabled()) ShowSelection();
   });
 }
 
@@ -66,6 +66,11 @@ int RestrictionDialog::CurrentSelection() const { return ListSelection(list_); }
 void RestrictionDialog::ShowLines(const QStringList& lines, int select) {
   SetLinesFromCode(list_, lines);
   SelectFromCode(list_, select);
+  ShowSelection();
+}
+
+void RestrictionDialog::ShowSelection() {
+  document_.SelectEntry(EntryListOf(kind_), CurrentSelection());
   SelectionShown();
 }
 
@@ -81,7 +86,7 @@ void RestrictionDialog::SetEditingEnabled(bool on) {
   SelectFromCode(list_, -1);
   // With nothing selected here the frames are cleared, whatever the main
   // window's selection is at this moment.
-  SelectionShown();
+  ShowSelection();
   if (cmdNew_ != nullptr) {
     cmdNew_->setEnabled(false);
   }
@@ -108,7 +113,7 @@ void RestrictionDialog::Rest_Refresh() {
 void RestrictionDialog::ShowRestriction(int group, int entry) {
   if (CurrentSelection() != entry) {
     SelectFromCode(list_, entry);
-    SelectionShown();
+    ShowSelection();
     return;
   }
   const int g = document_.SelectedGroup();

@@ -59,6 +59,8 @@ class RestrictionDialog : public QDialog {
   /// Rewrites the lines and selects `select`; shows the selection.
   void ShowLines(const QStringList& lines, int select);
 
+  /// The list's selection goes to the document and is shown.
+  void ShowSelection();
   /// What the list's selection shows: the frames of the selected entry.
   virtual void SelectionShown() = 0;
   virtual void CreateNew() {}

@@ -3,6 +3,8 @@
 
 #include "MainWindowFixture.h"
 #include "ui/FrmRestGroup.h"
+#include "ui/FrmRestLocation.h"
+#include "ui/FrmRestRange.h"
 #include "ui/tabs/FeaturesTab.h"
 
 namespace stmk::test {
@@ -159,6 +161,51 @@ TEST_F(GroupListTest, FeatureNamesAreAddedRenamedMovedAndDeleted) {
   EXPECT_EQ(window->tabFeatures->lstFeature->count(), 0);
   ClickRow(window->tabFeatures->lstGroup, 0);
   EXPECT_EQ(Lines(window->tabFeatures->lstFeature), (std::vector<std::string>{"Tree2", "Tree3"}));
+}
+
+// The document holds the selection of every list beside the group list: a
+// click sets it, the editing lock and a deleted entry clear it.
+TEST_F(GroupListTest, TheDocumentHoldsEveryListsSelectedEntry) {
+  AddGroupNamed("Pines");
+  AddGroupNamed("Rocks");
+  TypeAndPress(window->tabFeatures->txtFeatureAdd, "pine1", Qt::Key_Return);
+  TypeAndPress(window->tabFeatures->txtFeatureAdd, "pine2", Qt::Key_Return);
+  ProfileDocument& document = window->document();
+  document.CreateRange(RangeList::Height);
+  document.CreateRange(RangeList::Slope);
+  document.CreateLocation();
+  document.CreateLocation();
+  ClickRow(window->tabFeatures->lstGroup, 1);
+
+  struct Case {
+    const char* list;
+    QWidget* dialog;
+    EntryList entry;
+    int row;
+  };
+  const std::vector<Case> cases = {
+      {"lstFeature", window.get(), EntryList::Features, 0},
+      {"lstHeight", window->frmRestHeight, EntryList::HeightRanges, 0},
+      {"lstSlope", window->frmRestSlope, EntryList::SlopeRanges, 0},
+      {"lstGroup", window->frmRestGroup, EntryList::PairedGroups, 0},
+      {"lstLocation", window->frmRestLocation, EntryList::Locations, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    auto* list = c.dialog->findChild<QListWidget*>(c.list);
+    if (c.entry == EntryList::Features) list = window->tabFeatures->lstFeature;
+    ASSERT_NE(list, nullptr);
+    c.dialog->show();
+    ClickRow(list, c.row);
+    EXPECT_EQ(document.SelectedEntry(c.entry), c.row);
+  }
+  document.DeleteLocation(1);
+  EXPECT_EQ(document.SelectedEntry(EntryList::Locations), 0);
+  document.SetEditingLocked(true);
+  for (const Case& c : cases) {
+    EXPECT_EQ(document.SelectedEntry(c.entry), -1) << c.list;
+  }
+  document.SetEditingLocked(false);
 }
 
 }  // namespace

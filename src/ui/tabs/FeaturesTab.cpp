@@ -276,6 +276,7 @@ void FeaturesTab::RefreshFeatureList(int select) {
   }
   SelectListEntry(lstFeature, select);
   const int f = SelectedFeature();
+  document_.SelectEntry(EntryList::Features, f);
   txtFeatureAdd->setText(f >= 0 ? lstFeature->item(f)->text() : QString());
 }
 
@@ -327,11 +328,12 @@ void FeaturesTab::lstGroup_Click() {
   ShowSelectedGroup();
 }
 
-void FeaturesTab::lstFeature_Click() const {
+void FeaturesTab::lstFeature_Click() {
   if (!lstFeature->isEnabled()) {
     return;
   }
   const int f = SelectedFeature();
+  document_.SelectEntry(EntryList::Features, f);
   txtFeatureAdd->setText(f >= 0 ? lstFeature->item(f)->text() : QString());
 }
 

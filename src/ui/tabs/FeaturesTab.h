@@ -96,7 +96,7 @@ class FeaturesTab : public QWidget {
   bool FeatureNameKey(int key);
 
   void lstGroup_Click();
-  void lstFeature_Click() const;
+  void lstFeature_Click();
   void txtDensity_Change();
   void txtRestEdgeDistMin_LostFocus();
 
