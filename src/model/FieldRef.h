@@ -29,6 +29,10 @@ enum class RangeList { Height, Slope };
 constexpr RestrictionKind KindOf(RangeList list) {
   return list == RangeList::Height ? RestrictionKind::Height : RestrictionKind::Slope;
 }
+/// The list of a range kind (height or slope).
+constexpr RangeList RangeListOf(RestrictionKind kind) {
+  return kind == RestrictionKind::Height ? RangeList::Height : RangeList::Slope;
+}
 
 enum class LocationField { X, Y, AdjustHeight };
 

@@ -59,14 +59,7 @@ void FrmRestGroup::lstGroup_Refresh(int Desired_ListIndex) {
 }
 
 const DistanceRestriction* FrmRestGroup::PairRestriction() const {
-  if (PairGroupHigh < 0 || PairGroupLow < 0 || PairGroupHigh >= profile_.GroupCount()) {
-    return nullptr;
-  }
-  const auto& entries = profile_.Groups[static_cast<std::size_t>(PairGroupHigh)].RestGroup;
-  if (PairGroupLow >= static_cast<int>(entries.size())) {
-    return nullptr;
-  }
-  return &entries[static_cast<std::size_t>(PairGroupLow)];
+  return RestrictionEntry(profile_, RestrictionKind::Group, PairGroupHigh, PairGroupLow);
 }
 
 void FrmRestGroup::RestGroup_Refresh() {

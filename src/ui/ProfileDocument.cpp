@@ -126,8 +126,7 @@ void ProfileDocument::AnnounceField(const FieldRef& field) {
       AnnounceRestriction(field.kind, field.record, field.entry);
       break;
     case FieldRef::Owner::Range:
-      AnnounceRanges(field.kind == RestrictionKind::Height ? RangeList::Height : RangeList::Slope,
-                     field.record);
+      AnnounceRanges(RangeListOf(field.kind), field.record);
       break;
     case FieldRef::Owner::Location:
       AnnounceLocations(field.record);

@@ -36,13 +36,13 @@ void RestrictionDialog::BuildList(const ListSetup& setup) {
   }
   list_ = new QListWidget(frame);
   list_->setObjectName(setup.ListName);
-  if (cmdNew_ != nullptr) {
-    list_->setFont(RestrictionListFont());
-  }
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setGeometry(
       TwipsRect(setup.List.x(), setup.List.y(), setup.List.width(), setup.List.height()));
   if (cmdNew_ != nullptr) {
+    // A list of sources: in the restriction lists' font, and Delete deletes
+    // its selection.
+    list_->setFont(RestrictionListFont());
     list_->installEventFilter(this);
   }
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {

@@ -32,9 +32,7 @@ QString EditText(const Profile& profile, const FieldRef& field) {
                                                commandtext::SourceName(field.kind, field.entry),
                                                field.field);
     case FieldRef::Owner::Range:
-      return commandtext::EditRangeField(
-          field.kind == RestrictionKind::Height ? RangeList::Height : RangeList::Slope,
-          field.record, field.field);
+      return commandtext::EditRangeField(RangeListOf(field.kind), field.record, field.field);
     case FieldRef::Owner::Location:
       return commandtext::EditLocationField(field.record, static_cast<LocationField>(field.field));
     case FieldRef::Owner::Area:

@@ -10,8 +10,7 @@ void AnnounceSources(ProfileDocument& document, RestrictionKind kind, int select
   if (kind == RestrictionKind::Location) {
     document.AnnounceLocations(select);
   } else {
-    document.AnnounceRanges(kind == RestrictionKind::Height ? RangeList::Height : RangeList::Slope,
-                            select);
+    document.AnnounceRanges(RangeListOf(kind), select);
   }
 }
 

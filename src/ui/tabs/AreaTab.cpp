@@ -111,19 +111,15 @@ void AreaTab::ShowWholeProfile() {
 }
 
 void AreaTab::ApplyEditingLock(bool locked) {
-  if (!locked) {
-    cmdHeightmapLoad->setEnabled(true);
-    UpdateUnloadButton();
-    for (QWidget* w : std::initializer_list<QWidget*>{txtOffsetHeight, txtOffsetWidth, txtHeight,
-                                                      txtWidth, chkUseHeightmap}) {
-      w->setEnabled(true);
-    }
-    return;
-  }
   for (QWidget* w :
-       std::initializer_list<QWidget*>{cmdHeightmapLoad, cmdHeightmapUnload, txtOffsetHeight,
-                                       txtOffsetWidth, txtHeight, txtWidth, chkUseHeightmap}) {
-    w->setEnabled(false);
+       std::initializer_list<QWidget*>{cmdHeightmapLoad, txtOffsetHeight, txtOffsetWidth, txtHeight,
+                                       txtWidth, chkUseHeightmap}) {
+    w->setEnabled(!locked);
+  }
+  if (locked) {
+    cmdHeightmapUnload->setEnabled(false);
+  } else {
+    UpdateUnloadButton();
   }
 }
 

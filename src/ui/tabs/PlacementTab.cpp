@@ -59,15 +59,13 @@ void PlacementTab::UpdateExportButtons() {
 }
 
 void PlacementTab::ApplyEditingLock(bool locked) {
-  if (!locked) {
-    cmdPlacementStart->setEnabled(true);
-    cmdMappedExportTNT->setEnabled(true);
+  cmdPlacementStart->setEnabled(!locked);
+  cmdMappedExportTNT->setEnabled(!locked);
+  if (locked) {
+    cmdMappedExportTXT->setEnabled(false);
+    cmdMappedEmpty->setEnabled(false);
+  } else {
     UpdateExportButtons();
-    return;
-  }
-  for (QWidget* w : std::initializer_list<QWidget*>{cmdPlacementStart, cmdMappedExportTNT,
-                                                    cmdMappedExportTXT, cmdMappedEmpty}) {
-    w->setEnabled(false);
   }
 }
 
