@@ -51,15 +51,15 @@ FrmRestGroup::FrmRestGroup(ProfileDocument& document, QWidget* owner)
 void FrmRestGroup::lstGroup_Refresh(int Desired_ListIndex) {
   const int m = document_.SelectedGroup();
   QStringList lines;
-  for (int i = 0; i < profile_.GroupCount(); ++i) {
+  for (int i = 0; i < profile().GroupCount(); ++i) {
     lines << PositionMark(i, m) +
-                 QString::fromStdString(profile_.Groups[static_cast<std::size_t>(i)].Name);
+                 QString::fromStdString(profile().Groups[static_cast<std::size_t>(i)].Name);
   }
   ShowLines(lines, Desired_ListIndex);
 }
 
 const DistanceRestriction* FrmRestGroup::PairRestriction() const {
-  return RestrictionEntry(profile_, RestrictionKind::Group, PairGroupHigh, PairGroupLow);
+  return RestrictionEntry(profile(), RestrictionKind::Group, PairGroupHigh, PairGroupLow);
 }
 
 void FrmRestGroup::RestGroup_Refresh() {

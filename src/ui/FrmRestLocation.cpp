@@ -101,7 +101,7 @@ FrmRestLocation::FrmRestLocation(ProfileDocument& document, QWidget* owner)
 
 void FrmRestLocation::lstLocation_Refresh(int Desired_ListIndex) {
   QStringList lines;
-  for (const Location& location : profile_.Locations) {
+  for (const Location& location : profile().Locations) {
     lines << LocationLine(location);
   }
   ShowLines(lines, Desired_ListIndex);
@@ -120,7 +120,7 @@ std::array<FrmRestLocation::EditControl, 3> FrmRestLocation::EditControls() cons
 
 void FrmRestLocation::Location_Refresh() {
   const int k = CurrentSelection();
-  if (k < 0 || k >= profile_.LocationCount()) {
+  if (k < 0 || k >= profile().LocationCount()) {
     for (const auto& [control, field] : EditControls()) {
       control->setEnabled(false);
       if (auto* box = qobject_cast<QLineEdit*>(control)) {
@@ -134,7 +134,7 @@ void FrmRestLocation::Location_Refresh() {
   // Loading stores nothing; the location is read at each step all the same.
   for (const auto& [control, field] : EditControls()) {
     const std::int32_t value = ReadField<RecordFields<Location>>(
-        profile_.Locations[static_cast<std::size_t>(k)], FieldIndex(field));
+        profile().Locations[static_cast<std::size_t>(k)], FieldIndex(field));
     if (auto* box = qobject_cast<QLineEdit*>(control)) {
       SetBoxText(box, QString::number(value));
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
@@ -163,7 +163,7 @@ void FrmRestLocation::DeleteSelected() {
 
 void FrmRestLocation::EditLocation(LocationField field, std::int32_t value, bool typing) {
   const int k = CurrentSelection();
-  if (k < 0 || k >= profile_.LocationCount()) {
+  if (k < 0 || k >= profile().LocationCount()) {
     return;
   }
   document_.SetLocationField(k, field, value, typing);

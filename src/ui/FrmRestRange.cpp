@@ -103,9 +103,9 @@ FrmRestRange::FrmRestRange(ProfileDocument& document, RangeKind kind, QWidget* o
 
 void FrmRestRange::List_Refresh(int Desired_ListIndex) {
   QStringList lines;
-  const std::int32_t count = range_.Count(profile_);
+  const std::int32_t count = range_.Count(profile());
   for (std::int32_t i = 0; i < count; ++i) {
-    lines << RangeLine(range_.Fields(profile_, i));
+    lines << RangeLine(range_.Fields(profile(), i));
   }
   ShowLines(lines, Desired_ListIndex);
 }
@@ -117,10 +117,10 @@ void FrmRestRange::SelectionShown() {
 
 void FrmRestRange::Range_Refresh() {
   const int r = CurrentSelection();
-  if (r < 0 || r >= range_.Count(profile_)) {
+  if (r < 0 || r >= range_.Count(profile())) {
     edit_->Clear();
   } else {
-    edit_->Load(range_.Fields(profile_, r));
+    edit_->Load(range_.Fields(profile(), r));
   }
 }
 
@@ -142,7 +142,7 @@ void FrmRestRange::DeleteSelected() {
 
 void FrmRestRange::EditRange(int field, std::int32_t value) {
   const int r = CurrentSelection();
-  if (r < 0 || r >= range_.Count(profile_)) {
+  if (r < 0 || r >= range_.Count(profile())) {
     return;
   }
   // The line and both frames are shown again through the document's signal.

@@ -81,7 +81,6 @@ class UndoKeysToEditMenu : public QObject {
 frmMain::frmMain(Random& random, std::unique_ptr<Prompts> prompts)
     : random_(random),
       document_(new ProfileDocument(this)),
-      profile_(document_->profile()),
       runState_(document_->runState()),
       prompts_(prompts ? std::move(prompts) : std::make_unique<QtPrompts>()),
       run_(new RunController(*this, *document_, random)) {
@@ -257,8 +256,8 @@ void frmMain::UpdateEditActions() {
 
 void frmMain::UpdateWindowTitle() {
   QString caption = QString("Strewmark v%1").arg(ProfileVersion);
-  if (!profile_.ProfileTitle.empty()) {
-    caption += " - " + QString::fromStdString(profile_.ProfileTitle);
+  if (!profile().ProfileTitle.empty()) {
+    caption += " - " + QString::fromStdString(profile().ProfileTitle);
   }
   setWindowTitle(caption);
 }

@@ -134,7 +134,6 @@ class frmMain : public QMainWindow {
 
   Random& random_;
   ProfileDocument* document_;  ///< child object of this window
-  const Profile& profile_;     ///< the document's profile, read only
   RunState& runState_;         ///< the document's run state
   std::unique_ptr<Prompts> prompts_;
   RunController* run_;  ///< child object: Start, Pause, Resume, Stop, seed, log

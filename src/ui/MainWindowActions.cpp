@@ -101,12 +101,12 @@ bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
   FileSystem& files = host().Files();
   std::optional<ChosenFile> target;
   const bool chosenInDialog =
-      !(inPlace && !profile_.ProfilePath.empty() && files.Exists(profile_.ProfilePath));
+      !(inPlace && !profile().ProfilePath.empty() && files.Exists(profile().ProfilePath));
   if (!chosenInDialog) {
-    target = ChosenFile{profile_.ProfilePath, profile_.ProfileTitle};
+    target = ChosenFile{profile().ProfilePath, profile().ProfileTitle};
   } else {
     FileDialogRequest request = messages::ProfileDialog(true, QtHost::DialogFolder());
-    request.FileName = profile_.ProfileTitle.empty() ? "Untitled" : profile_.ProfileTitle;
+    request.FileName = profile().ProfileTitle.empty() ? "Untitled" : profile().ProfileTitle;
     target = AskForFile(*prompts_, this, request);
     if (!target) {
       return false;
@@ -122,9 +122,7 @@ bool frmMain::SaveProfileFile(bool inPlace, bool endAfter) {
   std::string error;
   // During a run (the close prompt's Yes) the file gets the profile as it was
   // before the run, not the placement half made.
-  const Profile beforeRun = run_->Before() ? document_->ProfileWith(*run_->Before()) : Profile{};
-  const Profile& written = run_->Before() ? beforeRun : profile_;
-  if (!SaveProfileToFile(written, files, target->Path, error)) {
+  if (!SaveProfileToFile(document_->StoredProfile(), files, target->Path, error)) {
     prompts_->Show(this, messages::ProfileSaveFailed(error));
     return false;
   }
@@ -147,7 +145,7 @@ void frmMain::cmdHeightmapLoad_Click() {
   // Read into a scratch profile: the document swaps the heightmap and its
   // area in as one undo step, and a refused file changes nothing.
   Profile scratch;
-  scratch.Area = profile_.Area;
+  scratch.Area = profile().Area;
   std::string error;
   if (!LoadHeightmapFromFile(scratch, host().Files(), chosen->Path, error)) {
     prompts_->Show(this, messages::HeightmapLoadFailed(error));
@@ -162,7 +160,7 @@ void frmMain::cmdHeightmapUnload_Click() { document_->UnloadHeightmap(); }
 void frmMain::cmdMappedExportTNT_Click() {
   // Beside the profile when it has a file, else in the program's folder.
   const std::string profileFolder =
-      std::filesystem::path(profile_.ProfilePath).parent_path().string();
+      std::filesystem::path(profile().ProfilePath).parent_path().string();
   const FileDialogRequest request =
       messages::ImplantDialog(profileFolder.empty() ? QtHost::DialogFolder() : profileFolder);
   const std::optional<ChosenFile> chosen = prompts_->ChooseFile(this, request);
@@ -175,7 +173,7 @@ void frmMain::cmdMappedExportTNT_Click() {
   }
   PromptedImplantAnswers answers(*prompts_, this);
   const ImplantReport report =
-      ImplantIntoTntFileReporting(profile_, host(), answers, chosen->Path, chosen->Path);
+      ImplantIntoTntFileReporting(profile(), host(), answers, chosen->Path, chosen->Path);
   if (report.Outcome != ImplantOutcome::Written) {
     prompts_->Show(this, messages::ImplantFailed(report.Details));
   }
@@ -192,7 +190,7 @@ void frmMain::cmdMappedExportTXT_Click() {
     return;
   }
   std::string error;
-  if (!WriteOtaTextFile(profile_, host().Files(), chosen->Path, error)) {
+  if (!WriteOtaTextFile(profile(), host().Files(), chosen->Path, error)) {
     prompts_->Show(this, messages::OtaWriteFailed(error));
   }
 }

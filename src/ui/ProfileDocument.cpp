@@ -205,34 +205,38 @@ void SwapRunResult(Profile& profile, RunResult& result) {
   }
 }
 
-Profile ProfileDocument::ProfileWith(RunResult result) const {
-  Profile copy = profile_;
-  SwapRunResult(copy, result);
-  return copy;
+bool HoldsRunResult(const Profile& profile, const RunResult& result) {
+  bool same = result.PlacedFeatures == profile.PlacedFeatures &&
+              result.UseHeightmap == profile.Area.UseHeightmap &&
+              result.AdjustHeight.size() == profile.Locations.size();
+  for (std::size_t k = 0; same && k < profile.Locations.size(); ++k) {
+    same = result.AdjustHeight[k] == profile.Locations[k].AdjustHeight;
+  }
+  return same;
 }
 
-RunResult ProfileDocument::CurrentRunResult() const {
-  RunResult result;
-  result.PlacedFeatures = profile_.PlacedFeatures;
-  result.UseHeightmap = profile_.Area.UseHeightmap;
-  result.AdjustHeight.reserve(profile_.Locations.size());
-  for (const Location& location : profile_.Locations) {
-    result.AdjustHeight.push_back(location.AdjustHeight);
-  }
-  return result;
+Profile& ProfileDocument::BeginRun() {
+  run_ = std::make_unique<Profile>(profile_);
+  return *run_;
 }
 
-void ProfileDocument::RecordRun(RunResult before) {
-  bool same = before.PlacedFeatures == profile_.PlacedFeatures &&
-              before.UseHeightmap == profile_.Area.UseHeightmap &&
-              before.AdjustHeight.size() == profile_.Locations.size();
-  for (std::size_t k = 0; same && k < profile_.Locations.size(); ++k) {
-    same = before.AdjustHeight[k] == profile_.Locations[k].AdjustHeight;
-  }
-  if (same) {
+void ProfileDocument::EndRun(bool keep) {
+  if (!run_) {
     return;
   }
-  Push(new PlacementRunCommand(*this, std::move(before)));
+  // What the run changed, taken from its copy.
+  RunResult result;
+  result.PlacedFeatures = std::move(run_->PlacedFeatures);
+  result.UseHeightmap = run_->Area.UseHeightmap;
+  result.AdjustHeight.reserve(run_->Locations.size());
+  for (const Location& location : run_->Locations) {
+    result.AdjustHeight.push_back(location.AdjustHeight);
+  }
+  run_.reset();
+  if (!keep || HoldsRunResult(profile_, result)) {
+    return;
+  }
+  Push(new PlacementRunCommand(*this, std::move(result)));
 }
 
 // ---- Not edits ----
@@ -378,6 +382,11 @@ void ProfileDocument::ClearHistory() {
 void ProfileDocument::SetPathAndTitle(std::string path, std::string title) {
   profile_.ProfilePath = std::move(path);
   profile_.ProfileTitle = std::move(title);
+  if (run_) {
+    // Saved during a run: the window's caption shows the new title too.
+    run_->ProfilePath = profile_.ProfilePath;
+    run_->ProfileTitle = profile_.ProfileTitle;
+  }
   emit pathChanged();
 }
 

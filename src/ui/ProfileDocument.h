@@ -49,6 +49,8 @@ struct RunResult {
 
 /// Exchanges what a run changes between the profile and `result`.
 void SwapRunResult(Profile& profile, RunResult& result);
+/// True when `profile` holds what `result` holds.
+bool HoldsRunResult(const Profile& profile, const RunResult& result);
 
 /// The one profile of the program, its path and title (inside the Profile)
 /// and the run state, with the history of its edits.
@@ -59,8 +61,11 @@ void SwapRunResult(Profile& profile, RunResult& result);
 /// to which the windows refresh themselves. An edit that leaves the profile
 /// as it was is not recorded but still announced, so that the window that
 /// made it shows the stored value. Reading the profile is free; writing it
-/// directly bypasses history and signals (tests and the placement run's own
-/// writes aside, nothing does).
+/// directly bypasses history and signals (tests aside, nothing does).
+///
+/// A placement run works on a copy of the profile (BeginRun), which the
+/// windows are shown while the run is under way; what it changes enters the
+/// profile as one step when it ends (EndRun).
 ///
 /// Signals carry a hint of what to show: the entry that changed, or the one to
 /// select afterwards (-1 for none). A change is announced after it is made.
@@ -71,8 +76,12 @@ class ProfileDocument : public QObject {
   explicit ProfileDocument(QObject* parent = nullptr);
   ~ProfileDocument() override;
 
-  Profile& profile() { return profile_; }
-  const Profile& profile() const { return profile_; }
+  /// The profile as the windows show it: while a run is under way, the run's
+  /// own copy, with the features it has placed so far.
+  Profile& profile() { return run_ ? *run_ : profile_; }
+  const Profile& profile() const { return run_ ? *run_ : profile_; }
+  /// The profile without the run under way: what Save writes during a run.
+  [[nodiscard]] const Profile& StoredProfile() const { return profile_; }
   /// The run state that Start, Pause, Resume and Stop change and the run polls.
   RunState& runState() { return runState_; }
   void SetRunState(RunState state);
@@ -139,14 +148,15 @@ class ProfileDocument : public QObject {
   /// "Empty": the placed features go.
   void EmptyPlacedFeatures();
 
-  /// What a run may change, read before the run starts.
-  RunResult CurrentRunResult() const;
-  /// A copy of the profile with `result` in place of what a run changes: the
-  /// profile as it was before the run under way.
-  Profile ProfileWith(RunResult result) const;
-  /// Records a run that has changed the profile since `before` was read as
-  /// one step ("Placement run"); nothing when it changed nothing.
-  void RecordRun(RunResult before);
+  /// A placement run starts: the copy of the profile it works on, its start
+  /// checks included. The windows show the copy until the run ends.
+  Profile& BeginRun();
+  [[nodiscard]] bool RunUnderWay() const { return run_ != nullptr; }
+  /// The run ends: its placed features and the switches its start checks
+  /// turned off enter the profile as one step ("Placement run"); nothing
+  /// when they are what the profile holds. With `keep` false (the program
+  /// ended during the run) the run's copy is dropped.
+  void EndRun(bool keep = true);
 
   // ---- Not edits ----
 
@@ -287,6 +297,8 @@ class ProfileDocument : public QObject {
   void SyncGroupKeys(std::size_t count) const;
 
   Profile profile_;
+  /// The copy a placement run works on, null when no run is under way.
+  std::unique_ptr<Profile> run_;
   /// Kept as long as the group list (GroupKeys mends a list that was
   /// written directly).
   mutable std::vector<std::uint32_t> groupKeys_;

@@ -15,7 +15,7 @@ namespace stmk {
 RestrictionDialog::RestrictionDialog(ProfileDocument& document, RestrictionKind kind,
                                      QWidget* owner, const QString& objectName,
                                      const QString& caption, int right, int bottom)
-    : QDialog(owner), document_(document), profile_(document.profile()), kind_(kind) {
+    : QDialog(owner), document_(document), kind_(kind) {
   SetUpRestrictionDialog(this, objectName.toLatin1().constData(), caption, right, bottom);
   connect(&document_, &ProfileDocument::editingLockChanged, this,
           [this](bool locked) { SetEditingEnabled(!locked); });
@@ -98,7 +98,7 @@ const DistanceRestriction* RestrictionDialog::SelectedRestriction() const {
   if (g < 0 || k < 0) {
     return nullptr;
   }
-  return RestrictionEntry(profile_, kind_, g, k);
+  return RestrictionEntry(profile(), kind_, g, k);
 }
 
 void RestrictionDialog::Rest_Refresh() {

@@ -79,7 +79,8 @@ class RestrictionDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   ProfileDocument& document_;
-  const Profile& profile_;  ///< the document's profile, read only
+  /// The profile as the windows show it: a run's own copy while it is under way.
+  [[nodiscard]] const Profile& profile() const { return document_.profile(); }
   RestrictionKind kind_;
   QListWidget* list_ = nullptr;
   QPushButton* cmdNew_ = nullptr;

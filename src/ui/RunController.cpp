@@ -20,7 +20,8 @@ namespace stmk {
 
 namespace {
 
-// The start checks' notice and question; the window shows each change first.
+// The start checks' notice and question; the windows show each change to the
+// run's copy first.
 class PromptedStartAnswers : public StartCheckAnswers {
  public:
   explicit PromptedStartAnswers(frmMain& window) : window_(window) {}
@@ -99,16 +100,12 @@ void RunController::StartClicked() {
       }
       document_.SetRunState(RunState::Running);
       controls_.Start->setText("Pause");
-      // What the run changes becomes one undo step when it ends.
-      before_ = document_.CurrentRunResult();
+      // The run works on a copy of the profile; what it changes becomes one
+      // undo step when it ends.
       executing_ = true;
       RunPlacementNow(SeedForRun());
       executing_ = false;
-      RunResult before = std::move(*before_);
-      before_.reset();
-      if (!window_.ProgramEnded()) {
-        document_.RecordRun(std::move(before));
-      }
+      document_.EndRun(!window_.ProgramEnded());
       break;
     }
     case RunState::Running:
@@ -136,7 +133,7 @@ std::uint64_t RunController::SeedForRun() const {
 }
 
 void RunController::RunPlacementNow(std::uint64_t seed) {
-  Profile& profile = document_.profile();
+  Profile& profile = document_.BeginRun();
   PromptedStartAnswers answers(window_);
   const StartCheck check = PassStartChecks(profile, answers);
   if (check == StartCheck::Passed) {

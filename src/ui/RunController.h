@@ -3,7 +3,6 @@
 #include <QObject>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +22,8 @@ class frmMain;
 /// The Placement tab's run: Start, Pause, Resume and Stop as one state
 /// machine, the seed of each run, the progress log and the host the engine
 /// reports to. The run stays on the window thread; its polls let the windows
-/// handle input. What a run changes enters the document as one undo step.
+/// handle input. A run works on the document's copy of the profile; what it
+/// changes enters the document as one undo step.
 class RunController : public QObject {
   Q_OBJECT
 
@@ -55,8 +55,6 @@ class RunController : public QObject {
   QtHost& host() { return host_; }
   /// True while the engine's run is on the stack.
   [[nodiscard]] bool Executing() const { return executing_; }
-  /// What the run under way changes, as it was before the run.
-  [[nodiscard]] const std::optional<RunResult>& Before() const { return before_; }
 
  private:
   /// The seed of the next run: the box's with "Keep seed", else a new one.
@@ -73,7 +71,6 @@ class RunController : public QObject {
   Controls controls_;
   std::string progress_;
   bool executing_ = false;
-  std::optional<RunResult> before_;
 };
 
 }  // namespace stmk

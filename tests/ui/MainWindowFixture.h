@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,9 +41,12 @@ class ScriptedPrompts : public Prompts, public AnswerScript<MessageAnswer> {
   std::deque<std::optional<ChosenFile>> Files;  ///< next dialog results; cancel when empty
   std::vector<Message> Messages;
   std::vector<FileDialogRequest> Dialogs;
+  /// Called as each message shows, before it is answered.
+  std::function<void(const Message&)> OnMessage;
 
   MessageAnswer ShowMessage(QWidget* /*owner*/, const Message& message) override {
     Messages.push_back(message);
+    if (OnMessage) OnMessage(message);
     return Next(Unscripted(message.Buttons));
   }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include "MainWindowFixture.h"
 #include "model/ProfileFile.h"
@@ -210,6 +211,50 @@ TEST_F(RunControlTest, AFailedStartCheckLogsNothingAndLeavesTheButtonReadingStar
   EXPECT_EQ(window->tabPlacement->cmdPlacementStart->text(), "Start");
   EXPECT_TRUE(window->tabPlacement->cmdPlacementStart->isEnabled());
   EXPECT_TRUE(window->mnuFile->isEnabled());
+}
+
+TEST_F(RunControlTest, TheRunWorksOnACopyThatEntersTheProfileAsOneStepWhenItEnds) {
+  // A location whose Adjust height the start checks turn off (no heightmap),
+  // and features placed by an earlier run.
+  profile().Locations = {{5, 6, 1}};
+  profile().PlacedFeatures = {{0, 1, 3, 4}, {1, 0, 9, 9}};
+  window->RefreshMainWindow();
+  const ProfileDocument& document = window->document();
+  const std::vector<std::uint8_t> before = WriteProfileBytes(profile());
+
+  // The notice comes with the switch off where the windows look, while the
+  // profile itself still has it on.
+  std::vector<int> adjustAtNotice;
+  prompts->OnMessage = [&](const Message&) {
+    adjustAtNotice = {document.profile().Locations[0].AdjustHeight,
+                      document.StoredProfile().Locations[0].AdjustHeight};
+  };
+  // During the run the windows see its features grow; the profile keeps its
+  // own until the run ends.
+  bool storedKept = true;
+  int shownAtLastPoll = -1;
+  window->host().PollHook = [&](int) {
+    storedKept = storedKept && WriteProfileBytes(document.StoredProfile()) == before;
+    shownAtLastPoll = document.profile().PlacedFeatureCount();
+  };
+  ClickStart();
+
+  EXPECT_EQ(adjustAtNotice, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(storedKept);
+  EXPECT_GT(shownAtLastPoll, 0);
+  EXPECT_FALSE(document.RunUnderWay());
+  EXPECT_EQ(&document.profile(), &document.StoredProfile());
+  const std::vector<std::uint8_t> after = WriteProfileBytes(profile());
+  EXPECT_EQ(profile().Locations[0].AdjustHeight, 0);
+  EXPECT_NE(profile().PlacedFeatures, (std::vector<PlacedFeature>{{0, 1, 3, 4}, {1, 0, 9, 9}}));
+
+  // One step: its undo brings back the switch and the earlier features.
+  ASSERT_EQ(document.undoStack()->count(), 1);
+  EXPECT_EQ(document.undoStack()->undoText(), "Placement run");
+  window->mnuEditUndo->trigger();
+  EXPECT_EQ(WriteProfileBytes(profile()), before);
+  window->mnuEditRedo->trigger();
+  EXPECT_EQ(WriteProfileBytes(profile()), after);
 }
 
 TEST_F(RunControlTest, ExportButtonsOpenTheirDialogs) {

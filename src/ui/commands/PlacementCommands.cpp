@@ -21,28 +21,14 @@ void EmptyPlacedFeaturesCommand::Swap() {
   document_.AnnouncePlacedFeatures();
 }
 
-PlacementRunCommand::PlacementRunCommand(ProfileDocument& document, RunResult before)
-    : QUndoCommand(commandtext::PlacementRun()), document_(document), other_(std::move(before)) {}
-
-void PlacementRunCommand::redo() {
-  if (first_) {
-    // The run itself made the change; it is only announced.
-    first_ = false;
-    Announce();
-    return;
-  }
-  Swap();
-}
-
-void PlacementRunCommand::Announce() {
-  document_.AnnounceArea();
-  document_.AnnounceLocations(-1);
-  document_.AnnouncePlacedFeatures();
-}
+PlacementRunCommand::PlacementRunCommand(ProfileDocument& document, RunResult result)
+    : QUndoCommand(commandtext::PlacementRun()), document_(document), other_(std::move(result)) {}
 
 void PlacementRunCommand::Swap() {
   SwapRunResult(document_.profile(), other_);
-  Announce();
+  document_.AnnounceArea();
+  document_.AnnounceLocations(-1);
+  document_.AnnouncePlacedFeatures();
 }
 
 }  // namespace stmk

@@ -41,22 +41,20 @@ class EmptyPlacedFeaturesCommand : public QUndoCommand {
   std::vector<PlacedFeature> other_;
 };
 
-/// A placement run that has already changed the profile: its placed features
-/// and the switches its start checks turned off. Pushed after the run; its
-/// first redo finds the run's result in place.
+/// What a placement run changed, which worked on a copy of the profile: its
+/// placed features and the switches its start checks turned off. The command
+/// holds what is not in the profile and swaps it in on each undo and redo.
 class PlacementRunCommand : public QUndoCommand {
  public:
-  PlacementRunCommand(ProfileDocument& document, RunResult before);
-  void redo() override;
+  PlacementRunCommand(ProfileDocument& document, RunResult result);
+  void redo() override { Swap(); }
   void undo() override { Swap(); }
 
  private:
   void Swap();
-  void Announce();
 
   ProfileDocument& document_;
   RunResult other_;
-  bool first_ = true;
 };
 
 }  // namespace stmk

@@ -55,7 +55,8 @@ ImagePyramid ShadedTerrain(const Heightmap& map, const std::atomic<bool>& cancel
   return ImagePyramid(std::move(base), step);
 }
 
-MapCanvas::MapCanvas(const Profile& profile, QWidget* parent) : QWidget(parent), profile_(profile) {
+MapCanvas::MapCanvas(const ProfileDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document) {
   setObjectName("picMapView");
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -66,13 +67,13 @@ MapCanvas::MapCanvas(const Profile& profile, QWidget* parent) : QWidget(parent),
 void MapCanvas::RebuildTerrain() {
   UpdateExtent();
   const std::uint64_t request = ++terrainRequest_;
-  if (profile_.Heightmap.Loaded == 0) {
+  if (profile().Heightmap.Loaded == 0) {
     terrainJob_.Abandon();
     terrain_ = ImagePyramid();
     update();
     return;
   }
-  auto map = std::make_shared<const Heightmap>(profile_.Heightmap);
+  auto map = std::make_shared<const Heightmap>(profile().Heightmap);
   terrainJob_.Start(this, [this, map, request](const std::atomic<bool>& cancelled,
                                                const LatestJob::Deliver& deliver) {
     auto terrain = std::make_shared<ImagePyramid>(ShadedTerrain(*map, cancelled));
@@ -96,7 +97,7 @@ void MapCanvas::WaitForTerrain() {
 
 void MapCanvas::UpdateExtent() {
   const MapExtent old = extent_;
-  extent_ = MapExtentOf(profile_);
+  extent_ = MapExtentOf(profile());
   if (!fitted_ || old.Height != extent_.Height || old.Width != extent_.Width) {
     FitToWindow();
   }
@@ -121,7 +122,7 @@ void FeatureBuckets::Build(std::vector<PlacedFeature> features, MapExtent drawn)
 
 void MapCanvas::RebuildFeatures() {
   const MapExtent drawn = Drawable() ? extent_ : MapExtent{};
-  placed_.Build(profile_.PlacedFeatures, drawn);
+  placed_.Build(profile().PlacedFeatures, drawn);
   if (!preview_.Features().empty()) {
     preview_.Build(std::vector<PlacedFeature>(preview_.Features()), drawn);
   }
@@ -298,7 +299,7 @@ void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
                      QColor::fromRgb(kNoHeightColour));
   }
   terrain_.Draw(painter, QPointF(0, 0), origin_, scale_, visible);
-  const PlacementArea& area = profile_.Area;
+  const PlacementArea& area = profile().Area;
   if (layers_.Mask && mask_ && mask_->ShownPicture && mask_->Area.Height == area.Height &&
       mask_->Area.Width == area.Width) {
     mask_->ShownPicture->Draw(painter, QPointF(area.OffsetLeft, area.OffsetTop), origin_, scale_,
@@ -464,7 +465,7 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
 }
 
 void MapCanvas::DrawArea(QPainter& painter) const {
-  const PlacementArea& area = profile_.Area;
+  const PlacementArea& area = profile().Area;
   const QPointF a = ToScreen(area.OffsetTop, area.OffsetLeft);
   const QPointF b = ToScreen(static_cast<double>(area.OffsetTop) + area.Height,
                              static_cast<double>(area.OffsetLeft) + area.Width);
@@ -488,8 +489,8 @@ QPointF LocationTile(const Profile& profile, const Location& location) {
 
 void MapCanvas::DrawLocations(QPainter& painter) const {
   painter.setFont(font());
-  for (std::size_t k = 0; k < profile_.Locations.size(); ++k) {
-    const QPointF point = LocationTile(profile_, profile_.Locations[k]);
+  for (std::size_t k = 0; k < profile().Locations.size(); ++k) {
+    const QPointF point = LocationTile(profile(), profile().Locations[k]);
     const QPointF s = ToScreen(point.x(), point.y());
     painter.setPen(QPen(ToColor(kLocationRingColour), 1));
     painter.setBrush(ToColor(kLocationColour));
@@ -522,10 +523,10 @@ bool MapCanvas::CircleCrossesView(QPointF centre, double radius) const {
 }
 
 void MapCanvas::DrawCircles(QPainter& painter) const {
-  if (selectedGroup_ < 0 || selectedGroup_ >= profile_.GroupCount()) {
+  if (selectedGroup_ < 0 || selectedGroup_ >= profile().GroupCount()) {
     return;
   }
-  const Group& group = profile_.Groups[static_cast<std::size_t>(selectedGroup_)];
+  const Group& group = profile().Groups[static_cast<std::size_t>(selectedGroup_)];
   painter.setBrush(Qt::NoBrush);
   const auto circle = [&](QPointF centre, double pixels, const QColor& colour, Qt::PenStyle style) {
     if (pixels <= 0) {
@@ -540,9 +541,9 @@ void MapCanvas::DrawCircles(QPainter& painter) const {
   };
   const QColor minColour = ToColor(kCircleMinColour);
   const QColor maxColour = ToColor(kCircleMaxColour);
-  for (std::size_t k = 0; k < profile_.Locations.size() && k < group.RestLocation.size(); ++k) {
+  for (std::size_t k = 0; k < profile().Locations.size() && k < group.RestLocation.size(); ++k) {
     const DistanceRestriction& r = group.RestLocation[k];
-    const QPointF point = LocationTile(profile_, profile_.Locations[k]);
+    const QPointF point = LocationTile(profile(), profile().Locations[k]);
     const QPointF centre = ToScreen(point.x(), point.y());
     if (r.UseDistMin == 1) {
       circle(centre, r.DistMin, minColour, Qt::SolidLine);

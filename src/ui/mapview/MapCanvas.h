@@ -17,6 +17,7 @@
 #include "mapfiles/MapFeatures.h"
 #include "mapfiles/MapPicture.h"
 #include "model/Profile.h"
+#include "ui/ProfileDocument.h"
 #include "ui/mapview/ImagePyramid.h"
 #include "ui/mapview/LatestJob.h"
 
@@ -81,7 +82,7 @@ class MapCanvas : public QWidget {
  public:
   static constexpr double kMaxScale = 64.0;
 
-  MapCanvas(const Profile& profile, QWidget* parent = nullptr);
+  MapCanvas(const ProfileDocument& document, QWidget* parent = nullptr);
 
   /// The heightmap changed: the shaded picture is built anew in the
   /// background (and the extent measured again).
@@ -189,7 +190,10 @@ class MapCanvas : public QWidget {
   [[nodiscard]] bool CircleCrossesView(QPointF centre, double radius) const;
   void TerrainReady(std::uint64_t request, const std::shared_ptr<ImagePyramid>& terrain);
 
-  const Profile& profile_;
+  /// The profile as the windows show it: a run's own copy while it is under way.
+  [[nodiscard]] const Profile& profile() const { return document_.profile(); }
+
+  const ProfileDocument& document_;
   MapExtent extent_;
   ImagePyramid terrain_;
   LatestJob terrainJob_;

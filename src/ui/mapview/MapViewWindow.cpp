@@ -88,7 +88,7 @@ QIcon Swatch(Rgb colour) {
 }  // namespace
 
 MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
-    : QMainWindow(owner, Qt::Window), document_(document), profile_(document.profile()) {
+    : QMainWindow(owner, Qt::Window), document_(document) {
   setObjectName("frmMapView");
   setWindowTitle("Map View");
   resize(900, 640);
@@ -156,7 +156,7 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   }
 
   auto* splitter = new QSplitter(Qt::Horizontal, central);
-  picMapView = new MapCanvas(profile_, splitter);
+  picMapView = new MapCanvas(document_, splitter);
   auto* side = new QWidget(splitter);
   auto* sideLayout = new QVBoxLayout(side);
   sideLayout->setContentsMargins(0, 0, 0, 0);
@@ -381,7 +381,7 @@ std::array<std::int32_t, 4> EdgeFields(const Profile& profile, int group) {
 
 void MapViewWindow::RefreshGroupFields(int group) {
   UpdateLegendNote();  // a density may have changed
-  if (group == ShownGroup() && EdgeFields(profile_, group) != edgeAtMask_) {
+  if (group == ShownGroup() && EdgeFields(profile(), group) != edgeAtMask_) {
     maskDirty_ = true;
   }
   ProfileEdited();  // a density changes what a run places
@@ -406,10 +406,10 @@ void MapViewWindow::SetSelectedGroup(int group) {
 void MapViewWindow::RebuildGroupChooser() {
   const QSignalBlocker blocker(cmbGroup);
   cmbGroup->clear();
-  for (std::size_t g = 0; g < profile_.Groups.size(); ++g) {
+  for (std::size_t g = 0; g < profile().Groups.size(); ++g) {
     const std::uint32_t key = document_.GroupKeys()[g];
     cmbGroup->addItem(Swatch(GroupColour(static_cast<std::int32_t>(key))),
-                      QString("%1 '%2'").arg(g).arg(QString::fromStdString(profile_.Groups[g].Name)));
+                      QString("%1 '%2'").arg(g).arg(QString::fromStdString(profile().Groups[g].Name)));
   }
   cmbGroup->setCurrentIndex(ShownGroup());
 }
@@ -447,7 +447,7 @@ void MapViewWindow::Flush() {
     featuresDirty_ = true;  // features beyond the old extent may now show
   }
   if (featuresDirty_) {
-    const std::size_t placed = profile_.PlacedFeatures.size();
+    const std::size_t placed = profile().PlacedFeatures.size();
     picMapView->RebuildFeatures();
     RebuildGroupChooser();
     RebuildLegend();
@@ -484,12 +484,12 @@ void MapViewWindow::StartPreview() {
   }
   const std::uint64_t request = ++previewRequest_;
   const std::uint64_t version = profileVersion_;
-  auto profile = std::make_shared<const Profile>(profile_);
+  auto snapshot = std::make_shared<const Profile>(profile());
   UpdateLegendNote();
-  previewJob_.Start(this, [this, profile, seed, request, version](
+  previewJob_.Start(this, [this, snapshot, seed, request, version](
                               const std::atomic<bool>& cancelled,
                               const LatestJob::Deliver& deliver) {
-    auto result = RunPreview(*profile, seed, cancelled);
+    auto result = RunPreview(*snapshot, seed, cancelled);
     if (result && !cancelled) {
       auto shared = std::make_shared<const PreviewResult>(std::move(*result));
       deliver([this, request, version, shared] {
@@ -569,7 +569,7 @@ QString WhyNothing(const PreviewResult& preview) {
 std::vector<bool> MapViewWindow::ShownGroups() const {
   std::vector<bool> shown;
   // The groups' entries come first; the map's own features' entry after them.
-  const int entries = std::min(lstLegend->count(), profile_.GroupCount());
+  const int entries = std::min(lstLegend->count(), profile().GroupCount());
   shown.reserve(static_cast<std::size_t>(entries));
   for (int i = 0; i < entries; ++i) {
     shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
@@ -578,8 +578,8 @@ std::vector<bool> MapViewWindow::ShownGroups() const {
 }
 
 void MapViewWindow::RebuildLegend() {
-  const std::size_t groups = profile_.Groups.size();
-  const std::vector<std::int32_t> counts = CountPerGroup(profile_.PlacedFeatures, groups);
+  const std::size_t groups = profile().Groups.size();
+  const std::vector<std::int32_t> counts = CountPerGroup(profile().PlacedFeatures, groups);
   const bool withPreview = preview_ && chkLayerPreview->isChecked();
   const std::vector<std::int32_t> previewCounts =
       withPreview ? CountPerGroup(preview_->Features, groups) : std::vector<std::int32_t>{};
@@ -596,7 +596,7 @@ void MapViewWindow::RebuildLegend() {
   for (std::size_t g = 0; g < groups; ++g) {
     QString text = QString("%1 '%2' (%3)")
                        .arg(g)
-                       .arg(QString::fromStdString(profile_.Groups[g].Name))
+                       .arg(QString::fromStdString(profile().Groups[g].Name))
                        .arg(counts[g]);
     if (withPreview) {
       text += QString(", preview %1").arg(previewCounts[g]);
@@ -633,16 +633,16 @@ void MapViewWindow::StartMask() {
   }
   // Computed with the layer off as well: the readout shows the stages.
   const int group = ShownGroup();
-  if (group < 0 || group >= profile_.GroupCount() || !MaskFits()) {
+  if (group < 0 || group >= profile().GroupCount() || !MaskFits()) {
     masks_->Cancel();
     shownMasks_.reset();
     picMapView->SetMask(nullptr);
     maskDirty_ = false;
     return;
   }
-  featuresAtMask_ = profile_.PlacedFeatures.size();
-  edgeAtMask_ = EdgeFields(profile_, group);
-  maskRequest_ = masks_->Start(profile_, group, StageBits(SelectedStage()));
+  featuresAtMask_ = profile().PlacedFeatures.size();
+  edgeAtMask_ = EdgeFields(profile(), group);
+  maskRequest_ = masks_->Start(profile(), group, StageBits(SelectedStage()));
   maskDirty_ = false;
 }
 
@@ -659,8 +659,8 @@ void MapViewWindow::MaskReady(std::uint64_t request,
 
 void MapViewWindow::UpdateLegendNote() {
   const bool placesNothing =
-      !profile_.Groups.empty() &&
-      std::all_of(profile_.Groups.begin(), profile_.Groups.end(), [](const Group& g) {
+      !profile().Groups.empty() &&
+      std::all_of(profile().Groups.begin(), profile().Groups.end(), [](const Group& g) {
         return g.DensityType == DensityType::Amount ? g.DensityAmount <= 0 : g.DensityRatio <= 0;
       });
   QStringList notes;
@@ -698,21 +698,21 @@ void MapViewWindow::UpdateMaskCaption() {
     return;
   }
   const int group = ShownGroup();
-  if (group < 0 || group >= profile_.GroupCount()) {
+  if (group < 0 || group >= profile().GroupCount()) {
     lblMaskCaption->setText("Mask: choose a group above or in the main window");
     return;
   }
   if (!MaskFits()) {
     lblMaskCaption->setText(QString("Mask: the area of %1 x %2 tiles is too large to show")
-                                .arg(profile_.Area.Width)
-                                .arg(profile_.Area.Height));
+                                .arg(profile().Area.Width)
+                                .arg(profile().Area.Height));
     return;
   }
-  lblMaskCaption->setText(MaskCaption(profile_, group, StageBits(SelectedStage())));
+  lblMaskCaption->setText(MaskCaption(profile(), group, StageBits(SelectedStage())));
 }
 
 bool MapViewWindow::MaskFits() const {
-  const PlacementArea& area = profile_.Area;
+  const PlacementArea& area = profile().Area;
   return std::int64_t{std::max(area.Height, 0)} * std::max(area.Width, 0) <= kMaxMaskTiles &&
          picMapView->Drawable();
 }
@@ -744,28 +744,28 @@ QString MapViewWindow::ReadoutFor(int row, int col) const {
   }
   QStringList lines;
   lines << QString("x %1, y %2").arg(col).arg(row);
-  const PlacementArea& area = profile_.Area;
+  const PlacementArea& area = profile().Area;
   const std::int64_t ai = std::int64_t{row} - area.OffsetTop;
   const std::int64_t aj = std::int64_t{col} - area.OffsetLeft;
   const bool inArea = ai >= 0 && aj >= 0 && ai < area.Height && aj < area.Width;
   lines << (inArea ? QString("area x %1, y %2").arg(aj).arg(ai) : QString("outside the area"));
-  if (HasCell(profile_.Heightmap, row, col)) {
+  if (HasCell(profile().Heightmap, row, col)) {
     lines << QString("height %1, slope %2")
-                 .arg(TileHeight(profile_.Heightmap, row, col))
-                 .arg(TileSlope(profile_.Heightmap, row, col));
+                 .arg(TileHeight(profile().Heightmap, row, col))
+                 .arg(TileSlope(profile().Heightmap, row, col));
   }
   const int group = ShownGroup();
   if (inArea && shownMasks_ && group >= 0 && shownMasks_->Group == group &&
       shownMasks_->Area.Height == area.Height && shownMasks_->Area.Width == area.Width) {
-    lines << StageReadout(profile_, *shownMasks_, static_cast<std::int32_t>(ai),
+    lines << StageReadout(profile(), *shownMasks_, static_cast<std::int32_t>(ai),
                           static_cast<std::int32_t>(aj));
   }
   // A feature: its group and name first.
   const auto featureText = [this](const PlacedFeature& f) -> QString {
-    if (f.GroupIndex < 0 || f.GroupIndex >= profile_.GroupCount()) {
+    if (f.GroupIndex < 0 || f.GroupIndex >= profile().GroupCount()) {
       return {};
     }
-    const Group& g = profile_.Groups[static_cast<std::size_t>(f.GroupIndex)];
+    const Group& g = profile().Groups[static_cast<std::size_t>(f.GroupIndex)];
     QString name = "(no name)";
     if (f.FeatureIndex >= 0 && f.FeatureIndex < g.FeatureCount()) {
       name = QString::fromStdString(g.Features[static_cast<std::size_t>(f.FeatureIndex)]);
@@ -800,14 +800,14 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
   if (wholeMapScale) {
     const std::vector<bool> shown = ShownGroups();
     std::vector<Rgb> colours;
-    colours.reserve(profile_.Groups.size());
-    for (std::int32_t g = 0; g < profile_.GroupCount(); ++g) {
+    colours.reserve(profile().Groups.size());
+    for (std::int32_t g = 0; g < profile().GroupCount(); ++g) {
       colours.push_back(picMapView->ColourOf(g));
     }
     std::vector<AreaPixel> points;
-    points.reserve(profile_.Locations.size());
-    for (const Location& location : profile_.Locations) {
-      const PixelPoint point = LocationPoint(profile_, location);
+    points.reserve(profile().Locations.size());
+    for (const Location& location : profile().Locations) {
+      const PixelPoint point = LocationPoint(profile(), location);
       points.push_back({point.Y, point.X});
     }
     // Every layer that is switched on, as the view stacks them.
@@ -831,7 +831,7 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
     if (chkLayerCircles->isChecked() && group >= 0) {
       layers.CirclesOfGroup = group;
     }
-    const auto picture = RenderMapPicture(profile_, *wholeMapScale, layers);
+    const auto picture = RenderMapPicture(profile(), *wholeMapScale, layers);
     if (!picture) {
       return false;
     }
@@ -935,5 +935,7 @@ void MapViewWindow::SaveImageClicked() {
     QMessageBox::warning(this, "STMK", "The picture could not be saved to " + path + ".");
   }
 }
+
+const Profile& MapViewWindow::profile() const { return document_.profile(); }
 
 }  // namespace stmk

@@ -159,7 +159,8 @@ class MapViewWindow : public QMainWindow {
   [[nodiscard]] bool MaskFits() const;
 
   ProfileDocument& document_;
-  const Profile& profile_;
+  /// The profile as the windows show it: a run's own copy while it is under way.
+  [[nodiscard]] const Profile& profile() const;
   /// The document's key of the shown group.
   std::optional<std::uint32_t> shownKey_;
   bool terrainDirty_ = true;

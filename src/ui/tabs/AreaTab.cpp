@@ -19,7 +19,7 @@
 namespace stmk {
 
 AreaTab::AreaTab(ProfileDocument& document, QWidget* parent)
-    : QWidget(parent), document_(document), profile_(document.profile()) {
+    : QWidget(parent), document_(document) {
   Build();
   ConnectHandlers();
   ConnectDocument();
@@ -87,7 +87,7 @@ void AreaTab::ConnectDocument() {
 void AreaTab::ShowArea() {
   // Offsets are stored as 16-bit numbers; the boxes show what is stored.
   for (const auto& [control, field] : AreaControls()) {
-    ShowControl(control, ReadField<RecordFields<PlacementArea>>(profile_.Area, FieldIndex(field)));
+    ShowControl(control, ReadField<RecordFields<PlacementArea>>(profile().Area, FieldIndex(field)));
   }
   PlaceAreaRectangle();
 }
@@ -103,7 +103,7 @@ std::array<AreaTab::AreaControl, 5> AreaTab::AreaControls() const {
 void AreaTab::ShowWholeProfile() {
   // Shown as stored, also outside the boxes' bounds: only typing stores.
   for (const auto& [control, field] : AreaControls()) {
-    LoadControl(control, ReadField<RecordFields<PlacementArea>>(profile_.Area, FieldIndex(field)));
+    LoadControl(control, ReadField<RecordFields<PlacementArea>>(profile().Area, FieldIndex(field)));
   }
   UpdateUnloadButton();
   DrawHeightmapPreview();
@@ -124,11 +124,11 @@ void AreaTab::ApplyEditingLock(bool locked) {
 }
 
 void AreaTab::UpdateUnloadButton() const {
-  cmdHeightmapUnload->setEnabled(profile_.Heightmap.Loaded != 0);
+  cmdHeightmapUnload->setEnabled(profile().Heightmap.Loaded != 0);
 }
 
 void AreaTab::DrawHeightmapPreview() {
-  picHeightmap->Draw(BuildHeightmapPreview(profile_.Heightmap));
+  picHeightmap->Draw(BuildHeightmapPreview(profile().Heightmap));
   // The readout belonged to the old picture: show the new one under the
   // mouse, or nothing until the mouse moves over it.
   HeightmapSurface* surface = picHeightmap->Surface();
@@ -140,15 +140,17 @@ void AreaTab::DrawHeightmapPreview() {
   }
 }
 
-void AreaTab::PlaceAreaRectangle() { picHeightmap->PlaceArea(AreaRectangleGeometry(profile_)); }
+void AreaTab::PlaceAreaRectangle() { picHeightmap->PlaceArea(AreaRectangleGeometry(profile())); }
 
 void AreaTab::HeightmapMouseMoved(long long colour) const {
-  if (profile_.Heightmap.Loaded == 0) {
+  if (profile().Heightmap.Loaded == 0) {
     lblHeightmapMouseHeight->setText("");
     return;
   }
   // The blue component: floor(colour / 65536), -1 where there is no pixel.
   lblHeightmapMouseHeight->setText(QString::number(colour < 0 ? -1 : colour / 65536));
 }
+
+const Profile& AreaTab::profile() const { return document_.profile(); }
 
 }  // namespace stmk

@@ -68,7 +68,8 @@ class AreaTab : public QWidget {
   [[nodiscard]] std::array<AreaControl, 5> AreaControls() const;
 
   ProfileDocument& document_;
-  const Profile& profile_;  ///< the document's profile
+  /// The profile as the windows show it: a run's own copy while it is under way.
+  [[nodiscard]] const Profile& profile() const;
 };
 
 }  // namespace stmk

@@ -46,7 +46,7 @@ bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 }  // namespace
 
 FeaturesTab::FeaturesTab(ProfileDocument& document, QWidget* parent)
-    : QWidget(parent), document_(document), profile_(document.profile()) {
+    : QWidget(parent), document_(document) {
   Build();
   ConnectHandlers();
   ConnectDocument();
@@ -182,7 +182,7 @@ void FeaturesTab::ShowGroupFields() {
   if (g < 0) {
     return;
   }
-  const Group& group = profile_.Groups[g];
+  const Group& group = profile().Groups[g];
   if (cmbDensityType->currentIndex() != group.DensityType) {
     SelectComboEntry(cmbDensityType, group.DensityType);
     ShowDensity();
@@ -223,7 +223,7 @@ void FeaturesTab::RefreshGroupList(int select) {
   {
     const QSignalBlocker blocker(lstGroup);
     lstGroup->clear();
-    for (const Group& group : profile_.Groups) {
+    for (const Group& group : profile().Groups) {
       lstGroup->addItem(QString::fromStdString(group.Name));
     }
   }
@@ -247,7 +247,7 @@ void FeaturesTab::ShowSelectedGroup() {
     }
     return;
   }
-  const Group& group = profile_.Groups[g];
+  const Group& group = profile().Groups[g];
   txtGroupAdd->setText(QString::fromStdString(group.Name));
   RefreshFeatureList(-1);
   lstFeature->setEnabled(true);
@@ -256,7 +256,7 @@ void FeaturesTab::ShowSelectedGroup() {
   ShowDensity();
   cmbDensityType->setEnabled(true);
   // The group may have been replaced by a nested handler: read it again.
-  const Group& shown = profile_.Groups[g];
+  const Group& shown = profile().Groups[g];
   for (const auto& [control, field] : EdgeControls()) {
     LoadControl(control, ReadField<GroupEdgeFields>(shown, FieldIndex(field)));
     control->setEnabled(true);
@@ -269,7 +269,7 @@ void FeaturesTab::RefreshFeatureList(int select) {
     const QSignalBlocker blocker(lstFeature);
     lstFeature->clear();
     if (g >= 0) {
-      for (const std::string& name : profile_.Groups[g].Features) {
+      for (const std::string& name : profile().Groups[g].Features) {
         lstFeature->addItem(QString::fromStdString(name));
       }
     }
@@ -290,7 +290,7 @@ void FeaturesTab::ShowDensity() {
     return;
   }
   txtDensity->setEnabled(true);
-  const Group& group = profile_.Groups[g];
+  const Group& group = profile().Groups[g];
   if (type == DensityType::Amount) {
     txtDensity->setText(Decimal(group.DensityAmount));
   } else {
@@ -312,13 +312,13 @@ void FeaturesTab::ApplyEditingLock(bool locked) {
 
 int FeaturesTab::SelectedGroup() const {
   const int g = SelectedRow(lstGroup);
-  return g < profile_.GroupCount() ? g : -1;
+  return g < profile().GroupCount() ? g : -1;
 }
 
 int FeaturesTab::SelectedFeature() const {
   const int g = SelectedGroup();
   const int f = SelectedRow(lstFeature);
-  return g >= 0 && f < profile_.Groups[g].FeatureCount() ? f : -1;
+  return g >= 0 && f < profile().Groups[g].FeatureCount() ? f : -1;
 }
 
 void FeaturesTab::lstGroup_Click() {
@@ -342,7 +342,7 @@ void FeaturesTab::txtDensity_Change() {
   if (!txtDensity->isEnabled() || g < 0) {
     return;
   }
-  const Group& group = profile_.Groups[g];
+  const Group& group = profile().Groups[g];
   if (group.DensityType == DensityType::Amount) {
     document_.SetGroupField(g, GroupField::DensityAmount,
                             ClampTextBox(txtDensity, 0, bounds::kMaxDensityAmount), true);
@@ -478,5 +478,7 @@ bool FeaturesTab::FeatureNameKey(int key) {
   }
   return false;
 }
+
+const Profile& FeaturesTab::profile() const { return document_.profile(); }
 
 }  // namespace stmk

@@ -101,7 +101,8 @@ class FeaturesTab : public QWidget {
   void txtRestEdgeDistMin_LostFocus();
 
   ProfileDocument& document_;
-  const Profile& profile_;     ///< the document's profile
+  /// The profile as the windows show it: a run's own copy while it is under way.
+  [[nodiscard]] const Profile& profile() const;
   int densityShownType_ = -1;  ///< the density type txtDensity was last filled for
 };
 
