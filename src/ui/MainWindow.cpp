@@ -266,8 +266,6 @@ void frmMain::RefreshMainWindow() { document_->AnnounceWholeProfile(); }
 
 void frmMain::ShowWholeProfile() { UpdateWindowTitle(); }
 
-void frmMain::UpdateExportButtons() const { tabPlacement->UpdateExportButtons(); }
-
 void frmMain::SetEditingEnabled(bool on) { document_->SetEditingLocked(!on); }
 
 void frmMain::ApplyEditingLock(bool locked) {

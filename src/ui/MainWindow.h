@@ -51,8 +51,6 @@ class frmMain : public QMainWindow {
   /// again (through the document), with no group selected.
   void RefreshMainWindow();
   void UpdateWindowTitle();
-  /// After the run cleared the placed features in place.
-  void UpdateExportButtons() const;
   /// The editing lock, held by the document; every window follows it.
   void SetEditingEnabled(bool on);
 

@@ -146,7 +146,6 @@ void RunController::RunPlacementNow(std::uint64_t seed) {
     SetStartButton(true, "Pause");
     SetStopButtonEnabled(true);
     ClearPlacedFeatures(profile);
-    window_.UpdateExportButtons();
     if (PlaceFeatures(profile, host_, random_, document_.runState()).End == RunEnd::OutOfMemory) {
       window_.prompts().Show(&window_, messages::NotEnoughMemory());
     }

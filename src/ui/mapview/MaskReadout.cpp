@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <array>
 #include <stdexcept>
+#include <string_view>
 
+#include "model/RestrictionKinds.h"
 #include "placement/DistanceRules.h"
 #include "placement/GroupChance.h"
 #include "placement/TileExplanation.h"
@@ -12,8 +14,19 @@ namespace stmk {
 
 namespace {
 
-constexpr std::array<const char*, 5> kStageNames = {"edge", "height", "slope", "groups",
-                                                    "locations"};
+/// The name of stage `s` (in stage order), as the command line spells it.
+QString StageName(std::size_t s) {
+  const std::string_view name = kRestrictionKinds[s].StageName;
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+/// "height range 2": the kind's noun and the source's index.
+QString Numbered(RestrictionKind kind, std::int32_t index) {
+  const std::string_view noun = KindInfo(kind).SourceNoun;
+  return QString("%1 %2")
+      .arg(QString::fromUtf8(noun.data(), static_cast<qsizetype>(noun.size())))
+      .arg(index);
+}
 
 QString Px(std::int64_t pixels) { return QString("%1 px").arg(pixels); }
 
@@ -21,15 +34,15 @@ QString Px(std::int64_t pixels) { return QString("%1 px").arg(pixels); }
 QString SourceName(const Profile& p, const WeightReason& reason) {
   switch (reason.Source) {
     case ReasonSource::HeightRange:
-      return QString("height range %1").arg(reason.Index);
+      return Numbered(RestrictionKind::Height, reason.Index);
     case ReasonSource::SlopeRange:
-      return QString("slope range %1").arg(reason.Index);
+      return Numbered(RestrictionKind::Slope, reason.Index);
     case ReasonSource::Group:
-      return QString("a feature of group %1 '%2'")
-          .arg(reason.Index)
+      return QString("a feature of %1 '%2'")
+          .arg(Numbered(RestrictionKind::Group, reason.Index))
           .arg(QString::fromStdString(p.Groups[static_cast<std::size_t>(reason.Index)].Name));
     case ReasonSource::Location:
-      return QString("location %1").arg(reason.Index);
+      return Numbered(RestrictionKind::Location, reason.Index);
     default:
       return {};
   }
@@ -93,16 +106,16 @@ bool FadedRanges(const Profile& p, const Group& group) {
 
 QString MaskCaption(const Profile& profile, std::int32_t group, std::uint32_t stages) {
   QStringList names;
-  for (std::size_t s = 0; s < kStageNames.size(); ++s) {
-    if ((stages & (1U << s)) != 0) names << kStageNames[s];
+  for (std::size_t s = 0; s < kRestrictionKinds.size(); ++s) {
+    if ((stages & kRestrictionKinds[s].StageBit) != 0) names << StageName(s);
   }
   const Group& g = profile.Groups[static_cast<std::size_t>(group)];
   QString text =
       QString("Chance that a tile survives the masks of group %1 '%2': %3")
           .arg(group)
           .arg(QString::fromStdString(g.Name))
-          .arg(names.size() == static_cast<int>(kStageNames.size()) ? QString("all stages")
-                                                                    : names.join(", "));
+          .arg(names.size() == static_cast<int>(kRestrictionKinds.size()) ? QString("all stages")
+                                                                          : names.join(", "));
   text += ". Earlier groups: their features as placed now.";
   if ((stages & 6U) != 0 && FadedRanges(profile, g)) {
     text +=
@@ -135,7 +148,7 @@ QStringList StageReadout(const Profile& profile, const GroupMasks& masks, std::i
         ExplainStage(profile, masks.Group, static_cast<ChanceStage>(1U << s), i, j);
     const QString reason = explained.Reason ? ReasonText(profile, *explained.Reason) : QString();
     QString part = QString("%1 %2")
-                       .arg(kStageNames[s])
+                       .arg(StageName(s))
                        .arg(static_cast<double>((*masks.Stages[s])[t]), 0, 'f', 3);
     if (!reason.isEmpty()) part += " (" + reason + ")";
     parts << part;
