@@ -205,6 +205,9 @@ void SwapRunResult(Profile& profile, RunResult& result) {
   }
 }
 
+namespace {
+
+/// True when `profile` holds what `result` holds.
 bool HoldsRunResult(const Profile& profile, const RunResult& result) {
   bool same = result.PlacedFeatures == profile.PlacedFeatures &&
               result.UseHeightmap == profile.Area.UseHeightmap &&
@@ -214,6 +217,8 @@ bool HoldsRunResult(const Profile& profile, const RunResult& result) {
   }
   return same;
 }
+
+}  // namespace
 
 Profile& ProfileDocument::BeginRun() {
   run_ = std::make_unique<Profile>(profile_);

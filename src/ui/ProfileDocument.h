@@ -49,8 +49,6 @@ struct RunResult {
 
 /// Exchanges what a run changes between the profile and `result`.
 void SwapRunResult(Profile& profile, RunResult& result);
-/// True when `profile` holds what `result` holds.
-bool HoldsRunResult(const Profile& profile, const RunResult& result);
 
 /// The one profile of the program, its path and title (inside the Profile)
 /// and the run state, with the history of its edits.
