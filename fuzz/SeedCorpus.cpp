@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "mapfiles/Palette.h"
 #include "mapfiles/TntMap.h"
 #include "model/BinaryWriter.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
+#include "support/PaletteFiles.h"
 
 namespace {
 
@@ -232,5 +234,23 @@ int main(int argc, char** argv) {
   ok = Write(root / "heightmap_import", "map_4x6_heights_only",
              Prefixed(area, Bytes(named.begin(), named.begin() + attributesEnd))) &&
        ok;
+
+  // One palette of every form, and a JASC-PAL of 16 colours that is refused.
+  const stmk::PaletteColours colours = stmk::test::DistinctColours();
+  const std::vector<std::pair<std::string, Bytes>> palettes = {
+      {"raw_1024", stmk::test::RawPalette(colours, true)},
+      {"raw_768", stmk::test::RawPalette(colours, false)},
+      {"jasc", stmk::test::TextBytes(stmk::test::JascText(colours))},
+      {"jasc_16", stmk::test::TextBytes(stmk::test::JascText(colours, 16))},
+      {"riff", stmk::test::RiffPalette(colours)},
+      {"gimp", stmk::test::TextBytes(stmk::test::GimpText(colours))}};
+  for (const auto& [name, bytes] : palettes) {
+    const bool read = stmk::ReadPalette(bytes).Status == stmk::PaletteStatus::Read;
+    if (read == (name == "jasc_16")) {
+      std::fprintf(stderr, "seed palette %s does not read as it should\n", name.c_str());
+      ok = false;
+    }
+    ok = Write(root / "palette_reader", name, bytes) && ok;
+  }
   return ok ? 0 : 1;
 }
