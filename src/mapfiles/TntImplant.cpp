@@ -27,22 +27,6 @@ constexpr std::int32_t TargetVoid = -1;
 constexpr std::int32_t TargetRemove = -2;
 constexpr std::int32_t TargetAntivoid = -3;
 
-// Lower case of Windows-1252 text: ASCII letters and the accented capitals.
-std::string LowerCp1252(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) {
-      c = static_cast<char>(b + 0x20);
-    } else if (b == 0x8A || b == 0x8C || b == 0x8E) {
-      c = static_cast<char>(b + 0x10);
-    } else if (b == 0x9F) {
-      c = static_cast<char>(0xFF);
-    }
-  }
-  return out;
-}
-
 // The map's feature names and a lookup by lower case (first position wins).
 class NameList {
  public:
