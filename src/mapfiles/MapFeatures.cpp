@@ -48,6 +48,7 @@ MapFeaturesResult CollectFeatures(std::span<const std::uint8_t> file) {
     result.Features.push_back(
         {static_cast<std::int32_t>(i / width), static_cast<std::int32_t>(i % width), names[value]});
   }
+  result.Picture = TakePicture(map);
   return result;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "mapfiles/TntPicture.h"
+
 namespace stmk {
 
 class FileSystem;
@@ -30,7 +32,8 @@ enum class MapFeaturesStatus {
   OutOfMemory,
 };
 
-/// The features of a map, or why there are none. The map is never written.
+/// The features of a map and what its picture is drawn from, or why there
+/// are none: one read gives both. The map is never written.
 struct MapFeaturesResult {
   MapFeaturesStatus Status = MapFeaturesStatus::Read;
   /// Why the map was not read, for a message's details (empty when read).
@@ -44,6 +47,8 @@ struct MapFeaturesResult {
   /// Cells whose value is a name index past the end of the FeatureNames
   /// block; they are left out of Features.
   std::int64_t IndicesPastNames = 0;
+  /// What the map's own picture is drawn from (empty when not read).
+  TntPicture Picture;
 };
 
 /// The features standing on the cells of a map's bytes. Free cells

@@ -27,9 +27,9 @@ class ImplantAnswers {
 /// How an implant ended. Whatever the failure, the target file is unchanged.
 enum class ImplantOutcome {
   Written,
-  MapUnreadable,   ///< the map could not be read or is not a TNT map
-  TooManyNames,    ///< the names would not fit the map's feature values
-  WriteFailed,     ///< the new map could not be written
+  MapUnreadable,  ///< the map could not be read or is not a TNT map
+  TooManyNames,   ///< the names would not fit the map's feature values
+  WriteFailed,    ///< the new map could not be written
   OutOfMemory,
 };
 

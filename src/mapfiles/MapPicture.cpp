@@ -286,8 +286,8 @@ std::vector<Rgb> ShadeTiles(const Profile& profile, MapExtent extent) {
   for (std::int64_t r = 0; r < extent.Height; ++r) {
     Rgb* row = tiles.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(extent.Width);
     for (std::int64_t c = 0; c < extent.Width; ++c) {
-      row[c] = ShadeTile(profile.Heightmap, static_cast<std::int32_t>(r),
-                         static_cast<std::int32_t>(c));
+      row[c] =
+          ShadeTile(profile.Heightmap, static_cast<std::int32_t>(r), static_cast<std::int32_t>(c));
     }
   }
   return tiles;
@@ -295,13 +295,12 @@ std::vector<Rgb> ShadeTiles(const Profile& profile, MapExtent extent) {
 
 namespace {
 
-/// The colour of each map tile with the tile layers laid on the shading:
-/// the mask, the map's own features, the placed and the previewed features.
-void LayTileLayers(const Profile& profile, MapExtent extent, const PictureLayers& layers,
-                   std::vector<Rgb>& tiles) {
-  const auto tileAt = [&](std::int64_t r, std::int64_t c) -> Rgb& {
-    return tiles[static_cast<std::size_t>(r * extent.Width + c)];
-  };
+/// The tile layers in their order: the mask, the map's own features, the
+/// placed and the previewed features. `blend(r, c, colour, share)` lays a
+/// colour over tile (r, c) with a share, `set(r, c, colour)` covers it.
+template <typename Blend, typename Set>
+void ForEachTileLayer(const Profile& profile, MapExtent extent, const PictureLayers& layers,
+                      Blend&& blend, Set&& set) {
   const auto onMap = [&](std::int64_t r, std::int64_t c) {
     return r >= 0 && c >= 0 && r < extent.Height && c < extent.Width;
   };
@@ -317,14 +316,14 @@ void LayTileLayers(const Profile& profile, MapExtent extent, const PictureLayers
           continue;
         }
         const float p = (*layers.Mask)[static_cast<std::size_t>(i) * area.Width + j];
-        tileAt(r, c) = BlendColour(tileAt(r, c), ChanceColour(p), kMaskOpacity);
+        blend(r, c, ChanceColour(p), layers.MaskOpacity);
       }
     }
   }
   if (layers.MapFeatures != nullptr) {
     for (const MapFeature& f : *layers.MapFeatures) {
       if (onMap(f.Row, f.Column)) {
-        tileAt(f.Row, f.Column) = kMapFeatureColour;
+        set(f.Row, f.Column, kMapFeatureColour);
       }
     }
   }
@@ -345,16 +344,77 @@ void LayTileLayers(const Profile& profile, MapExtent extent, const PictureLayers
   if (layers.Features) {
     for (const PlacedFeature& f : profile.PlacedFeatures) {
       if (shown(f.GroupIndex) && onMap(f.TileY, f.TileX)) {
-        tileAt(f.TileY, f.TileX) = colourOf(f.GroupIndex);
+        set(f.TileY, f.TileX, colourOf(f.GroupIndex));
       }
     }
   }
   if (layers.PreviewFeatures != nullptr) {
     for (const PlacedFeature& f : *layers.PreviewFeatures) {
       if (shown(f.GroupIndex) && onMap(f.TileY, f.TileX)) {
-        tileAt(f.TileY, f.TileX) =
-            BlendColour(tileAt(f.TileY, f.TileX), colourOf(f.GroupIndex), kPreviewOpacity);
+        blend(f.TileY, f.TileX, colourOf(f.GroupIndex), kPreviewOpacity);
       }
+    }
+  }
+}
+
+/// The picture's pixels from one colour per tile, each a block of S × S.
+void FillFromTiles(const std::vector<Rgb>& tiles, MapExtent extent, std::int32_t scale,
+                   RgbPicture& picture) {
+  std::uint8_t* out = picture.Bytes.data();
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(picture.Width) * 3);
+  for (std::int64_t r = 0; r < extent.Height; ++r) {
+    std::uint8_t* p = line.data();
+    for (std::int64_t c = 0; c < extent.Width; ++c) {
+      const Rgb colour = tiles[static_cast<std::size_t>(r * extent.Width + c)];
+      for (std::int32_t k = 0; k < scale; ++k) {
+        *p++ = static_cast<std::uint8_t>(colour >> 16U);
+        *p++ = static_cast<std::uint8_t>(colour >> 8U);
+        *p++ = static_cast<std::uint8_t>(colour);
+      }
+    }
+    for (std::int32_t k = 0; k < scale; ++k) {
+      out = std::copy(line.begin(), line.end(), out);
+    }
+  }
+}
+
+/// The map's own picture with the tile layers laid on each tile's block of
+/// pixels, drawn a band of tile rows at a time.
+void FillFromMapPicture(const Profile& profile, MapExtent extent, std::int32_t scale,
+                        const PictureLayers& layers, RgbPicture& picture) {
+  const auto width = static_cast<std::size_t>(picture.Width);
+  const auto s = static_cast<std::int64_t>(scale);
+  // The layers of each tile, gathered first so that each band is laid once.
+  std::vector<std::vector<std::pair<std::int64_t, std::pair<Rgb, double>>>> byRow(
+      static_cast<std::size_t>(extent.Height));
+  constexpr double kCover = 2.0;  // share meaning "covers"
+  ForEachTileLayer(
+      profile, extent, layers,
+      [&](std::int64_t r, std::int64_t c, Rgb colour, double share) {
+        byRow[static_cast<std::size_t>(r)].push_back({c, {colour, share}});
+      },
+      [&](std::int64_t r, std::int64_t c, Rgb colour) {
+        byRow[static_cast<std::size_t>(r)].push_back({c, {colour, kCover}});
+      });
+  std::vector<std::uint32_t> band(width * static_cast<std::size_t>(scale));
+  for (std::int64_t r = 0; r < extent.Height; ++r) {
+    DrawTntPicture(*layers.MapPicture, *layers.Palette, scale, r, 0, 1, extent.Width,
+                   kNoHeightColour, band.data(), static_cast<std::ptrdiff_t>(width));
+    for (const auto& [c, layer] : byRow[static_cast<std::size_t>(r)]) {
+      for (std::int64_t y = 0; y < s; ++y) {
+        std::uint32_t* p =
+            band.data() + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(c * s);
+        for (std::int64_t x = 0; x < s; ++x) {
+          p[x] =
+              layer.second == kCover ? layer.first : BlendColour(p[x], layer.first, layer.second);
+        }
+      }
+    }
+    std::uint8_t* out = picture.Bytes.data() + static_cast<std::size_t>(r * s) * width * 3;
+    for (const std::uint32_t colour : band) {
+      *out++ = static_cast<std::uint8_t>(colour >> 16U);
+      *out++ = static_cast<std::uint8_t>(colour >> 8U);
+      *out++ = static_cast<std::uint8_t>(colour);
     }
   }
 }
@@ -372,32 +432,25 @@ std::optional<RgbPicture> RenderMapPicture(const Profile& profile, std::int32_t 
   if (width * height > kMaxPicturePixels || width > INT32_MAX || height > INT32_MAX) {
     return std::nullopt;
   }
-  std::vector<Rgb> tiles = ShadeTiles(profile, extent);
-  LayTileLayers(profile, extent, layers, tiles);
-  const auto tileAt = [&](std::int64_t r, std::int64_t c) -> Rgb& {
-    return tiles[static_cast<std::size_t>(r * extent.Width + c)];
-  };
   const PlacementArea& area = profile.Area;
-
   RgbPicture picture;
   picture.Width = static_cast<std::int32_t>(width);
   picture.Height = static_cast<std::int32_t>(height);
   picture.Bytes.resize(static_cast<std::size_t>(width * height * 3));
-  std::uint8_t* out = picture.Bytes.data();
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(width * 3));
-  for (std::int64_t r = 0; r < extent.Height; ++r) {
-    std::uint8_t* p = line.data();
-    for (std::int64_t c = 0; c < extent.Width; ++c) {
-      const Rgb colour = tileAt(r, c);
-      for (std::int32_t k = 0; k < scale; ++k) {
-        *p++ = static_cast<std::uint8_t>(colour >> 16U);
-        *p++ = static_cast<std::uint8_t>(colour >> 8U);
-        *p++ = static_cast<std::uint8_t>(colour);
-      }
-    }
-    for (std::int32_t k = 0; k < scale; ++k) {
-      out = std::copy(line.begin(), line.end(), out);
-    }
+  if (layers.MapPicture != nullptr && layers.Palette != nullptr) {
+    FillFromMapPicture(profile, extent, scale, layers, picture);
+  } else {
+    std::vector<Rgb> tiles = ShadeTiles(profile, extent);
+    const auto tileAt = [&](std::int64_t r, std::int64_t c) -> Rgb& {
+      return tiles[static_cast<std::size_t>(r * extent.Width + c)];
+    };
+    ForEachTileLayer(
+        profile, extent, layers,
+        [&](std::int64_t r, std::int64_t c, Rgb colour, double share) {
+          tileAt(r, c) = BlendColour(tileAt(r, c), colour, share);
+        },
+        [&](std::int64_t r, std::int64_t c, Rgb colour) { tileAt(r, c) = colour; });
+    FillFromTiles(tiles, extent, scale, picture);
   }
 
   PixelCanvas canvas(picture);

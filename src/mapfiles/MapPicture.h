@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "mapfiles/MapFeatures.h"
+#include "mapfiles/Palette.h"
+#include "mapfiles/TntPicture.h"
 #include "model/Profile.h"
 
 namespace stmk {
@@ -71,8 +73,14 @@ struct AreaPixel {
   std::int64_t X = 0;
 };
 
-/// Which layers a picture of the map carries above the heights.
+/// Which layers a picture of the map carries above its base.
 struct PictureLayers {
+  /// The base: the TNT map's own picture through `Palette` when both are set
+  /// (cells beyond it in kNoHeightColour), else the shaded heights.
+  const TntPicture* MapPicture = nullptr;
+  const PaletteColours* Palette = nullptr;
+  /// Share of the mask colour over the base.
+  double MaskOpacity = kMaskOpacity;
   bool Features = true;
   /// Chance per area tile (Area.Width × Area.Height, row-major); drawn over
   /// the area's tiles when set.
@@ -121,7 +129,8 @@ struct RgbPicture {
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
 
 /// The map at S × S pixels a tile: tile (y, x) is the pixel block starting
-/// at (y·S, x·S). Heights shaded, then the mask over the area, the map's
+/// at (y·S, x·S). Heights shaded or the map's own picture (DrawTntPicture),
+/// then the mask over the area, the map's
 /// features, each placed feature's tile in its group's colour, the distance
 /// circles, the area's outline and the locations, as the Map View stacks
 /// them. Nothing when the picture would exceed kMaxPicturePixels or be empty.
