@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/CliMessages.h"
+#include "cli/ProfileFromJson.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileLoading.h"
 #include "cli/StopSignals.h"
@@ -222,6 +224,37 @@ int RunImplant(const ImplantOptions& options, CliHost& host, std::ostream& out) 
     json["SkippedCellTaken"] = counts.CellTaken;
     json["Map"] = target;
     return PrintJson(json, out);
+  }
+  return ExitDone;
+}
+
+int RunFromJson(const FromJsonOptions& options, CliHost& host, std::istream& in) {
+  std::vector<std::uint8_t> bytes;
+  if (options.JsonPath == "-") {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bytes.assign(text.begin(), text.end());
+  } else {
+    std::string error;
+    if (!host.RequireFile(options.JsonPath, "the JSON")) {
+      return ExitFailed;
+    }
+    if (!host.Files().ReadAll(options.JsonPath, bytes, error)) {
+      host.Report("cannot read " + options.JsonPath + (error.empty() ? "" : ": " + error));
+      return ExitFailed;
+    }
+  }
+  const ProfileFromJsonResult read = ProfileFromJsonText(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));  // NOLINT
+  if (!read.Content) {
+    host.Report((read.Path.empty() ? std::string() : read.Path + ": ") + read.Problem +
+                "; nothing was written");
+    return ExitUsage;
+  }
+  std::string error;
+  if (!SaveProfileToFile(*read.Content, host.Files(), options.OutputPath, error)) {
+    host.Report("cannot save the profile to " + options.OutputPath +
+                (error.empty() ? "" : ": " + error));
+    return ExitFailed;
   }
   return ExitDone;
 }

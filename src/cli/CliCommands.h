@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,6 +46,11 @@ struct ImplantOptions {
   bool Json = false;       ///< the counts as JSON on stdout
 };
 
+struct FromJsonOptions {
+  std::string JsonPath;  ///< "-": standard input
+  std::string OutputPath;
+};
+
 struct ExportOtaOptions {
   std::string ProfilePath;
   std::string OutputPath;
@@ -60,6 +66,10 @@ int RunPlace(const PlaceOptions& options, CliHost& host, std::ostream& out);
 /// Implants the placed features into a TNT map and says how many were
 /// written and how many skipped.
 int RunImplant(const ImplantOptions& options, CliHost& host, std::ostream& out);
+/// Reads a profile from the JSON `info --cells` prints and writes it; a
+/// document that is not JSON, lacks a field or holds a value the windows
+/// would not take ends with ExitUsage, the field named and nothing written.
+int RunFromJson(const FromJsonOptions& options, CliHost& host, std::istream& in);
 /// Writes the placed features as OTA text.
 int RunExportOta(const ExportOtaOptions& options, CliHost& host);
 

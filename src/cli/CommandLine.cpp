@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,12 +28,20 @@ struct CommandHelp {
 constexpr std::string_view kHelpHead =
     "strewmark-cli: places map features by a Strewmark profile, without a window.\n\nUsage:\n";
 
-constexpr std::array<CommandHelp, 6> kCommandHelp{{
+constexpr std::array<CommandHelp, 7> kCommandHelp{{
     {"info", R"(  strewmark-cli info PROFILE [--cells]
       The profile as JSON on stdout (older versions shown converted).
       --cells              also list the heightmap's cells
 )"},
-    {"place", R"(  strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]
+    {"from-json", R"(  strewmark-cli from-json JSON -o OUT.stmk
+      Writes the profile that JSON describes, in the form info --cells prints it
+      (every field; "-" reads standard input). Each value must lie within the
+      bounds the windows take; otherwise the field is named, nothing is written
+      and the exit status is 2.
+      -o OUT.stmk          the profile to write
+)"},
+    {"place",
+     R"(  strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]
                         [--threads N] [--ignore-heightmap-overlap] [-o OUT.stmk] [--json]
                         [--dry-run]
       Runs the placement and saves the profile with its placed features.
@@ -54,7 +63,8 @@ constexpr std::array<CommandHelp, 6> kCommandHelp{{
                            name and number of placed features, a line a group (with
                            --json: the seed, the number and the groups on stdout)
 )"},
-    {"implant", R"(  strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]
+    {"implant",
+     R"(  strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]
                         [-o OUT.tnt] [--json]
       Implants the placed features into MAP.tnt and prints how many were written,
       skipped outside the map and skipped on cells that held a feature.
@@ -68,7 +78,8 @@ constexpr std::array<CommandHelp, 6> kCommandHelp{{
     {"export-ota", R"(  strewmark-cli export-ota PROFILE OUT.txt
       Saves the placed features as OTA text; an existing OUT.txt is replaced.
 )"},
-    {"render", R"(  strewmark-cli render PROFILE -o OUT.png [--scale S] [--group G --layer features|mask|both]
+    {"render",
+     R"(  strewmark-cli render PROFILE -o OUT.png [--scale S] [--group G --layer features|mask|both]
                         [--map-features MAP.tnt]
       Draws the map as PNG: heights, and the placed features in their groups' colours.
       --scale S            S x S pixels a tile (1 to 64, default 1)
@@ -80,7 +91,8 @@ constexpr std::array<CommandHelp, 6> kCommandHelp{{
                            (128, 128, 128) under the placed features; MAP.tnt is only read
       -o OUT.png           the picture to write
 )"},
-    {"weights", R"(  strewmark-cli weights PROFILE --group G [--stage all|edge|height|slope|groups|locations]
+    {"weights",
+     R"(  strewmark-cli weights PROFILE --group G [--stage all|edge|height|slope|groups|locations]
                         -o OUT.pgm
       Writes group G's chance of surviving its masks per area tile as a 16-bit PGM
       (P5, maxval 65535, big-endian samples, round(65535 * chance)), the area's
@@ -94,7 +106,7 @@ constexpr std::string_view kHelpTail = R"(  strewmark-cli --help | --version
 
 The progress log and all messages go to stderr.
 Exit status: 0 done; 1 the operation failed or a start check ended the run;
-2 wrong usage; 130 (SIGINT) or 143 (SIGTERM) when a signal stopped the placement.
+2 wrong usage or a JSON document from-json refuses; 130 (SIGINT) or 143 (SIGTERM) when a signal stopped the placement.
 )";
 
 }  // namespace
@@ -184,6 +196,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   infoCommand->add_option("PROFILE", info.ProfilePath, "Profile file (.stmk)")->required();
   infoCommand->add_flag("--cells", info.Cells, "Also list the heightmap's cells");
 
+  FromJsonOptions fromJson;
+  CLI::App* fromJsonCommand =
+      app.add_subcommand("from-json", "Write a profile from the JSON info prints");
+  fromJsonCommand->add_option("JSON", fromJson.JsonPath, "JSON file (- for standard input)")
+      ->required();
+  fromJsonCommand->add_option("-o", fromJson.OutputPath, "Profile file to write")->required();
+
   PlaceOptions place;
   std::string seedText;
   std::string engineName = "fast";
@@ -224,8 +243,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   CLI::App* renderCommand = app.add_subcommand("render", "Draw the map as PNG");
   renderCommand->add_option("PROFILE", render.ProfilePath, "Profile file (.stmk)")->required();
   renderCommand->add_option("-o", render.OutputPath, "PNG file to write")->required();
-  renderCommand->add_option("--scale", render.Scale, "Pixels a tile")
-      ->check(CLI::Range(1, 64));
+  renderCommand->add_option("--scale", render.Scale, "Pixels a tile")->check(CLI::Range(1, 64));
   renderCommand->add_option("--group", render.Group, "Group index");
   renderCommand->add_option("--layer", layerName, "features, mask or both")
       ->check(CLI::IsMember({"features", "mask", "both"}));
@@ -263,6 +281,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   if (infoCommand->parsed()) {
     return RunInfo(info, host, out);
   }
+  if (fromJsonCommand->parsed()) {
+    return RunFromJson(fromJson, host, std::cin);
+  }
   if (placeCommand->parsed()) {
     if (!seedText.empty()) {
       place.Seed = ParseSeed(seedText);
@@ -278,7 +299,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                    : layerName == "both" ? RenderLayer::Both
                                          : RenderLayer::Features;
     if (render.Layer != RenderLayer::Features && !render.Group) {
-      err << "strewmark-cli: --layer " << layerName << " needs --group (see strewmark-cli --help)\n";
+      err << "strewmark-cli: --layer " << layerName
+          << " needs --group (see strewmark-cli --help)\n";
       return ExitUsage;
     }
     return RunRender(render, host);

@@ -22,12 +22,20 @@ namespace bounds {
 /// Largest distance and fade inset, in pixels: the diagonal of the largest
 /// map a TNT can describe.
 inline constexpr std::int32_t kMaxDistance = 185364;
+/// Smallest distance and fade inset of a restriction towards a source.
+inline constexpr std::int32_t kMinDistance = -1;
 /// Smallest map-edge distance: a restriction may reach 192 pixels (twelve
 /// tiles) beyond the edge.
 inline constexpr std::int32_t kMinEdgeDistance = -192;
 /// Area height, width and offsets, in tiles.
 inline constexpr std::int32_t kMaxAreaSide = 8192;
 inline constexpr std::int32_t kMaxDensityAmount = 9999999;
+/// Density ratio in thousandths of a percent: the box takes up to 100.999.
+inline constexpr std::int32_t kMaxDensityRatio = 100999;
+/// A location's column and row, in tiles from the area's top-left tile.
+inline constexpr std::int32_t kMaxLocationPosition = 8192;
+/// Fade curves are chosen from a list of three.
+inline constexpr std::int32_t kMaxFadeGradient = 2;
 }  // namespace bounds
 
 /// A source taken out of the profile together with its column of

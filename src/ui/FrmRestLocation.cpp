@@ -11,6 +11,7 @@
 #include <array>
 
 #include "model/RecordFields.h"
+#include "model/RestrictionKinds.h"
 #include "ui/ClampTextBox.h"
 #include "ui/FrmRestShared.h"
 #include "ui/NumberBox.h"
@@ -21,7 +22,7 @@ namespace stmk {
 namespace {
 
 /// Positions are tiles; 8192 is accepted as well.
-constexpr std::int32_t kPositionUpper = 8192;
+constexpr std::int32_t kPositionUpper = bounds::kMaxLocationPosition;
 
 QString LocationLine(const Location& location) {
   return QStringLiteral("y:%1,x:%2%3")

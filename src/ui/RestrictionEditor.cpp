@@ -43,7 +43,7 @@ BoundEditorSetup RestrictionSetup(const QString& prefix) {
   setup.Captions = {
       QStringLiteral("Use Minimum Distance"), QStringLiteral("Minimum Distance (pixels)"),
       QStringLiteral("Use Maximum Distance"), QStringLiteral("Maximum Distance (pixels)")};
-  setup.Lower = -1;
+  setup.Lower = bounds::kMinDistance;
   setup.Upper = bounds::kMaxDistance;
   return setup;
 }

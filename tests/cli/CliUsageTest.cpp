@@ -57,14 +57,15 @@ TEST_F(CliUsageTest, LargestSeedIsAccepted) {
 TEST_F(CliUsageTest, HelpPrintsTheOverviewAndCommandHelpThatCommandAlone) {
   const char* const kUsage[] = {
       "strewmark-cli info PROFILE [--cells]",
+      "strewmark-cli from-json JSON -o OUT.stmk",
       "strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]",
       "strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]",
       "strewmark-cli export-ota PROFILE OUT.txt",
       "strewmark-cli render PROFILE -o OUT.png",
       "strewmark-cli weights PROFILE --group G",
   };
-  const std::vector<std::string> commands = {"info",       "place",  "implant",
-                                             "export-ota", "render", "weights"};
+  const std::vector<std::string> commands = {"info",       "from-json", "place",  "implant",
+                                             "export-ota", "render",    "weights"};
   for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}}) {
     const CliResult r = Run(args);
     EXPECT_EQ(r.Status, 0);
