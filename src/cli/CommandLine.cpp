@@ -89,6 +89,12 @@ constexpr std::array<CommandHelp, 7> kCommandHelp{{
       --map-features MAP.tnt
                            also draw the features already on MAP.tnt, each tile grey
                            (128, 128, 128) under the placed features; MAP.tnt is only read
+      --map-picture MAP.tnt
+                           draw MAP.tnt's own picture (its tile graphics through the palette)
+                           in place of the heights; MAP.tnt is only read
+      --palette FILE       the palette of the map picture (1024 or 768 bytes raw, JASC-PAL,
+                           RIFF PAL or GIMP); default: palette.pal in the program's folder,
+                           else beside MAP.tnt (exit status 2 when there is none)
       -o OUT.png           the picture to write
 )"},
     {"weights",
@@ -249,6 +255,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       ->check(CLI::IsMember({"features", "mask", "both"}));
   renderCommand->add_option("--map-features", render.MapFeaturesPath,
                             "TNT map whose features are drawn");
+  CLI::Option* mapPicture = renderCommand->add_option("--map-picture", render.MapPicturePath,
+                                                      "TNT map whose own picture is drawn");
+  renderCommand->add_option("--palette", render.PalettePath, "Palette of the map picture")
+      ->needs(mapPicture);
 
   WeightsOptions weights;
   std::string stageName = "all";

@@ -11,6 +11,7 @@
 #include "cli/ProfileLoading.h"
 #include "mapfiles/MapFeatures.h"
 #include "mapfiles/MapPicture.h"
+#include "mapfiles/Palette.h"
 #include "model/FileSystem.h"
 #include "placement/GroupChance.h"
 
@@ -52,6 +53,56 @@ std::optional<std::vector<float>> GroupChanceOrReport(const Profile& profile, st
   }
 }
 
+/// The map picture's palette: the one given, else the first found; nothing
+/// with the reason told, and the exit status in `status`.
+std::optional<PaletteColours> PaletteOrReport(const RenderOptions& options, CliHost& host,
+                                              int& status) {
+  status = ExitFailed;
+  std::string path = options.PalettePath;
+  if (path.empty()) {
+    const PaletteSearch search = FindPalette(host.Files(), ProgramFolder(), options.MapPicturePath);
+    if (search.Found.empty()) {
+      std::string looked;
+      for (std::size_t i = 0; i < search.Looked.size(); ++i) {
+        looked += (i == 0 ? "" : i + 1 == search.Looked.size() ? " and " : ", ") + search.Looked[i];
+      }
+      host.Report("no palette for the map picture: looked for " + looked +
+                  "; give one with --palette FILE. Nothing was written");
+      status = ExitUsage;
+      return std::nullopt;
+    }
+    path = search.Found;
+  } else if (!host.RequireFile(path, "the palette")) {
+    return std::nullopt;
+  }
+  const PaletteResult read = ReadPaletteFile(host.Files(), path);
+  if (read.Status == PaletteStatus::NotPalette) {
+    host.Report(path + " is not a palette: " + read.Details);
+    return std::nullopt;
+  }
+  if (read.Status != PaletteStatus::Read) {
+    host.Report("cannot read the palette " + path + ": " + read.Details);
+    return std::nullopt;
+  }
+  return read.Colours;
+}
+
+/// A map read whole for its features and its picture, or nothing with the
+/// reason told.
+std::optional<MapFeaturesResult> ReadMapOrReport(const std::string& path, std::string_view use,
+                                                 CliHost& host) {
+  if (!host.RequireFile(path, "the map")) {
+    return std::nullopt;
+  }
+  MapFeaturesResult read = ReadMapFeaturesFile(host.Files(), path);
+  if (read.Status != MapFeaturesStatus::Read) {
+    host.Report("cannot take the " + std::string(use) + " from " + path +
+                (read.Details.empty() ? std::string() : ": " + read.Details));
+    return std::nullopt;
+  }
+  return read;
+}
+
 bool WriteOutput(CliHost& host, const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::string error;
   if (!WriteFileSafely(host.Files(), path, bytes, error)) {
@@ -77,27 +128,49 @@ int RunRender(const RenderOptions& options, CliHost& host) {
   // at once, whatever its restrictions.
   const MapExtent extent = MapExtentOf(profile);
   if (!IsDrawable(extent)) {
-    host.Report("a map of " + std::to_string(extent.Width) + " x " +
-                std::to_string(extent.Height) + " tiles cannot be drawn (at most " +
-                std::to_string(kMaxDrawableSide) + " tiles a side)");
+    host.Report("a map of " + std::to_string(extent.Width) + " x " + std::to_string(extent.Height) +
+                " tiles cannot be drawn (at most " + std::to_string(kMaxDrawableSide) +
+                " tiles a side)");
     return ExitFailed;
   }
 
   PictureLayers layers;
   layers.Features = options.Layer != RenderLayer::Mask;
   layers.OnlyGroup = options.Group;
+  // The palette first: without one nothing is read.
+  std::optional<PaletteColours> palette;
+  if (!options.MapPicturePath.empty()) {
+    int status = ExitFailed;
+    palette = PaletteOrReport(options, host, status);
+    if (!palette) {
+      return status;
+    }
+  }
+  std::optional<MapFeaturesResult> pictureMap;
+  if (!options.MapPicturePath.empty()) {
+    pictureMap = ReadMapOrReport(options.MapPicturePath, "map picture", host);
+    if (!pictureMap) {
+      return ExitFailed;
+    }
+    if (pictureMap->Picture.BadTileIndices > 0) {
+      host.Note(std::to_string(pictureMap->Picture.BadTileIndices) + " tile indices of " +
+                options.MapPicturePath +
+                " name no tile graphic; their tiles are drawn in magenta and black squares");
+    }
+    layers.MapPicture = &pictureMap->Picture;
+    layers.Palette = &*palette;
+  }
   std::vector<MapFeature> mapFeatures;
   if (!options.MapFeaturesPath.empty()) {
-    if (!host.RequireFile(options.MapFeaturesPath, "the map")) {
-      return ExitFailed;
+    if (pictureMap && options.MapFeaturesPath == options.MapPicturePath) {
+      mapFeatures = std::move(pictureMap->Features);  // one read gives both
+    } else {
+      auto read = ReadMapOrReport(options.MapFeaturesPath, "map features", host);
+      if (!read) {
+        return ExitFailed;
+      }
+      mapFeatures = std::move(read->Features);
     }
-    MapFeaturesResult read = ReadMapFeaturesFile(host.Files(), options.MapFeaturesPath);
-    if (read.Status != MapFeaturesStatus::Read) {
-      host.Report("cannot take the map features from " + options.MapFeaturesPath +
-                  (read.Details.empty() ? std::string() : ": " + read.Details));
-      return ExitFailed;
-    }
-    mapFeatures = std::move(read.Features);
     layers.MapFeatures = &mapFeatures;
   }
   std::optional<std::vector<float>> mask;

@@ -20,6 +20,10 @@ struct RenderOptions {
   std::optional<std::int32_t> Group;
   RenderLayer Layer = RenderLayer::Features;
   std::string MapFeaturesPath;  ///< a TNT map whose features are drawn; empty: none
+  /// A TNT map whose own picture is the base in place of the heights; empty: none.
+  std::string MapPicturePath;
+  /// The palette of the map picture; empty: looked for (FindPalette).
+  std::string PalettePath;
 };
 
 /// Why a group index given on the command line names no group.

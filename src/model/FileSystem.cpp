@@ -303,6 +303,25 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return {argv, argv + argc};
 }
 
+std::string ProgramFolder() {
+#ifdef _WIN32
+  std::wstring path(32768, L'\0');
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) {
+    return {};
+  }
+  path.resize(length);
+  const std::filesystem::path program(path);
+#else
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    return {};
+  }
+#endif
+  return TextFromPath(program.parent_path());
+}
+
 void UseBinaryStandardStreams() {
 #ifdef _WIN32
   std::fflush(stdout);

@@ -56,6 +56,10 @@ std::string FileNameOf(const std::string& path);
 /// command line instead.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+/// The folder that holds the running program, UTF-8; empty when the system
+/// does not say.
+std::string ProgramFolder();
+
 /// Makes stdout and stderr pass bytes unchanged. Windows would otherwise turn
 /// every LF into CR LF, and CR LF into CR CR LF.
 void UseBinaryStandardStreams();

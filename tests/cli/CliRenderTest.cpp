@@ -8,8 +8,10 @@
 #include "CliProcess.h"
 #include "TestProfiles.h"
 #include "mapfiles/MapPicture.h"
+#include "mapfiles/TntPicture.h"
 #include "model/ProfileFile.h"
 #include "placement/GroupChance.h"
+#include "support/PaletteFiles.h"
 #include "support/ProfileBytes.h"
 #include "support/TntBuilder.h"
 
@@ -85,7 +87,7 @@ TEST_F(CliRenderTest, FeatureTilesTakeTheirGroupColourAndOtherTilesShowTheMap) {
   WriteBytes(Path("map.tnt"), map);
   struct Case {
     std::vector<std::string> Extra;
-    std::vector<std::int32_t> Groups;  // groups whose features are drawn
+    std::vector<std::int32_t> Groups;                         // groups whose features are drawn
     std::vector<std::pair<std::int32_t, std::int32_t>> Grey;  // map features drawn
   };
   const std::vector<Case> cases = {
@@ -169,6 +171,104 @@ TEST_F(CliRenderTest, FailuresWriteNothing) {
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
     EXPECT_EQ(Listing(), (std::vector<std::string>{"bad.stmk", "huge.stmk", "p.stmk"})) << r.Err;
   }
+}
+
+TEST_F(CliRenderTest, MapPictureIsTheBaseWithThePaletteGivenOrFoundBesideTheMap) {
+  // The map covers the heightmap's 12 x 10 tiles; the area reaches three
+  // columns past it. Its graphics show a pattern of palette indices.
+  TntMap tnt = MakeMap(12, 10);
+  tnt.TileGraphics.resize(3);
+  for (std::size_t g = 0; g < 3; ++g) {
+    for (std::size_t i = 0; i < 1024; ++i) {
+      tnt.TileGraphics[g][i] = static_cast<std::uint8_t>(g * 80 + i % 32 + i / 96);
+    }
+  }
+  for (std::size_t i = 0; i < tnt.MapData.size(); ++i) {
+    tnt.MapData[i] = static_cast<std::uint16_t>(i % 3);
+  }
+  tnt.MapData[7] = 500;  // names no graphic
+  SetValue(tnt, 4, 4, TileAttribute::FeatureVoid);
+  WriteBytes(Path("map.tnt"), LayOut(tnt));
+  const PaletteColours palette = DistinctColours();
+  WriteText(Path("given.pal"), JascText(palette));
+
+  constexpr std::int32_t kScale = 5;
+  const auto render = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"render",        Path("p.stmk"), "-o",
+                                     Path("out.png"), "--scale",      std::to_string(kScale),
+                                     "--map-picture", Path("map.tnt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  };
+  CliResult r = render({"--palette", Path("given.pal")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("1 tile indices of " + Path("map.tnt") + " name no tile graphic"),
+            std::string::npos)
+      << r.Err;
+  const DecodedPng png = ReadPng(Path("out.png"));
+  ASSERT_EQ(png.Width, 15 * kScale);
+  ASSERT_EQ(png.Height, 10 * kScale);
+  TntMap copy = tnt;
+  const TntPicture picture = TakePicture(copy);
+  std::vector<std::uint32_t> base(static_cast<std::size_t>(12 * kScale * 10 * kScale));
+  DrawTntPicture(picture, palette, kScale, 0, 0, 10, 12, 0, base.data(), 12 * kScale);
+  for (std::int32_t y = 0; y < png.Height; ++y) {
+    for (std::int32_t x = 0; x < png.Width; ++x) {
+      const std::int32_t row = y / kScale;
+      const std::int32_t col = x / kScale;
+      Rgb expected =
+          col < 12 ? base[static_cast<std::size_t>(y * 12 * kScale + x)] : kNoHeightColour;
+      for (const PlacedFeature& f : profile_.PlacedFeatures) {
+        if (f.TileY == row && f.TileX == col) expected = GroupColour(f.GroupIndex);
+      }
+      ASSERT_EQ(png.At(y, x), expected) << y << ", " << x;
+    }
+  }
+  const std::vector<std::uint8_t> given = ReadBytes(Path("out.png"));
+
+  // Found beside the map: the same picture.
+  WriteBytes(Path("palette.pal"), RawPalette(palette, true));
+  r = render({});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadBytes(Path("out.png")), given);
+}
+
+TEST_F(CliRenderTest, MapPictureWithoutAPaletteSaysWhereItLookedAndWritesNothing) {
+  WriteBytes(Path("map.tnt"), LayOut(MakeMap(12, 10)));
+  WriteBytes(Path("three.pal"), {1, 2, 3});
+  const std::vector<std::string> render = {"render",        Path("p.stmk"),  "-o",
+                                           Path("out.png"), "--map-picture", Path("map.tnt")};
+  const std::string beside = Path("palette.pal");
+  struct Case {
+    std::vector<std::string> Extra;
+    int Status;
+    std::vector<std::string> Said;
+  };
+  const std::vector<Case> cases = {
+      {{},
+       2,
+       {"no palette for the map picture: looked for ", "palette.pal and " + beside,
+        "; give one with --palette FILE. Nothing was written"}},
+      {{"--palette", Path("three.pal")},
+       1,
+       {Path("three.pal") +
+        " is not a palette: 3 bytes, not 768 or 1024, and no JASC-PAL, RIFF or GIMP header"}},
+      {{"--palette", Path("none.pal")}, 1, {"cannot open the palette " + Path("none.pal")}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = render;
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    const CliResult r = Run(args);
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    for (const std::string& said : c.Said) {
+      EXPECT_NE(r.Err.find(said), std::string::npos) << r.Err;
+    }
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"map.tnt", "p.stmk", "three.pal"}));
+  }
+  // A palette with no map picture is wrong usage.
+  const CliResult r =
+      Run({"render", Path("p.stmk"), "-o", Path("out.png"), "--palette", Path("three.pal")});
+  EXPECT_EQ(r.Status, 2) << r.Err;
 }
 
 /// Rocks kept near a location and off the trees' tiles, on a sloping map with
