@@ -11,6 +11,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliHost.h"
+#include "cli/LibraryCommands.h"
 #include "cli/RenderCommand.h"
 #include "model/RestrictionKinds.h"
 #include "placement/GroupChance.h"
@@ -28,7 +29,7 @@ struct CommandHelp {
 constexpr std::string_view kHelpHead =
     "strewmark-cli: places map features by a Strewmark profile, without a window.\n\nUsage:\n";
 
-constexpr std::array<CommandHelp, 7> kCommandHelp{{
+constexpr std::array<CommandHelp, 9> kCommandHelp{{
     {"info", R"(  strewmark-cli info PROFILE [--cells]
       The profile as JSON on stdout (older versions shown converted).
       --cells              also list the heightmap's cells
@@ -105,14 +106,35 @@ constexpr std::array<CommandHelp, 7> kCommandHelp{{
       top-left tile first; the groups before G are measured by the placed features.
       --stage KIND         all stages (default) or one of them
 )"},
+    {"features", R"(  strewmark-cli features DIR [--json]
+      Lists the feature library: every .tdf file under DIR, sub-folders included, a
+      line a feature: name, world, category, footprint (XxZ, - for none) and file,
+      separated by tabs. Damaged files are skipped and named on stderr with their
+      line, and so is every name defined twice (the first file's is used).
+      --json               an array of {Name, World, Category, FootprintX, FootprintZ,
+                           File} on stdout (a footprint the file leaves out is null)
+)"},
+    {"check", R"(  strewmark-cli check PROFILE [--features DIR] [--map MAP.tnt] [--json]
+      Lists each group's feature names that neither the library under DIR nor the
+      map's names hold, and the placed features whose footprints (from the library;
+      one tile without it) overlap another placed feature's or a feature on MAP.tnt.
+      Exit status 0 when there are none, 1 when there are.
+      --features DIR       the feature library (without it the names are not checked)
+      --map MAP.tnt        the map whose names count as known and whose features
+                           are checked against; MAP.tnt is only read
+      --json               {UnknownNames: [{Group, GroupName, Name}], FootprintOverlaps:
+                           [{Group, GroupName, Name, TileY, TileX, WithPlaced,
+                           WithMapFeature}]} on stdout
+)"},
 }};
 
 constexpr std::string_view kHelpTail = R"(  strewmark-cli --help | --version
   strewmark-cli COMMAND --help     the usage of one command
 
 The progress log and all messages go to stderr.
-Exit status: 0 done; 1 the operation failed or a start check ended the run;
-2 wrong usage or a JSON document from-json refuses; 130 (SIGINT) or 143 (SIGTERM) when a signal stopped the placement.
+Exit status: 0 done; 1 the operation failed or a start check ended the run
+(check: or found unknown names or overlaps); 2 wrong usage or a JSON document
+from-json refuses; 130 (SIGINT) or 143 (SIGTERM) when a signal stopped the placement.
 )";
 
 }  // namespace
@@ -269,6 +291,18 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       ->check(CLI::IsMember(StageNames()));
   weightsCommand->add_option("-o", weights.OutputPath, "PGM file to write")->required();
 
+  FeaturesOptions features;
+  CLI::App* featuresCommand = app.add_subcommand("features", "List a feature library");
+  featuresCommand->add_option("DIR", features.Folder, "Folder of .tdf files")->required();
+  featuresCommand->add_flag("--json", features.Json, "The features as JSON on stdout");
+
+  CheckOptions check;
+  CLI::App* checkCommand = app.add_subcommand("check", "Check names and footprints");
+  checkCommand->add_option("PROFILE", check.ProfilePath, "Profile file (.stmk)")->required();
+  checkCommand->add_option("--features", check.FeaturesFolder, "Folder of .tdf files");
+  checkCommand->add_option("--map", check.MapPath, "TNT map whose names and features count");
+  checkCommand->add_flag("--json", check.Json, "The findings as JSON on stdout");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -321,6 +355,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   }
   if (implantCommand->parsed()) {
     return RunImplant(implant, host, out);
+  }
+  if (featuresCommand->parsed()) {
+    return RunFeatures(features, host, out);
+  }
+  if (checkCommand->parsed()) {
+    return RunCheck(check, host, out);
   }
   return RunExportOta(exportOta, host);
 }

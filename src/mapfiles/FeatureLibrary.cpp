@@ -16,8 +16,9 @@
 namespace stmk {
 namespace {
 
-// A footprint past this many cells is no footprint a map could hold.
-constexpr std::int32_t kMaxFootprint = 256;
+// Footprints wider or longer than this are taken as no footprint: they are no
+// feature's, and the overlap check covers every footprint cell by cell.
+constexpr std::int32_t kMaxFootprint = 64;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -288,8 +289,7 @@ FeatureLibrary ReadFeatureLibrary(FileSystem& files, const std::string& folder, 
   const fs::path root = PathFromText(folder);
   std::error_code ec;
   if (!fs::is_directory(root, ec)) {
-    error = DescribeFileProblem(folder, false);
-    if (error.empty()) error = "no folder " + folder;
+    error = fs::exists(root, ec) ? folder + " is no folder" : "no folder " + folder;
     return library;
   }
   std::vector<std::pair<std::string, fs::path>> found;  // relative text, full path

@@ -24,7 +24,7 @@ struct FeatureDefinition {
   std::string Description;
   std::string Category;
   /// Cells the feature covers across (x, columns) and down (z, rows) from its
-  /// own cell; 0 when the file gives none.
+  /// own cell; 0 when the file gives none, or a number outside 1 to 64.
   std::int32_t FootprintX = 0;
   std::int32_t FootprintZ = 0;
   bool Blocking = false;
