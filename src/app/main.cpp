@@ -18,5 +18,10 @@ int main(int argc, char* argv[]) {
   stmk::Random random = stmk::Random::FromClock();
   stmk::frmMain window(random);
   window.show();
+  // The one argument: a profile to open (a desktop opens one this way on a
+  // double-click). Qt's own options are taken out of the list already.
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  window.OpenProgramArguments(arguments);
   return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -57,6 +58,12 @@ class frmMain : public QMainWindow {
   // File and map actions (MainWindowActions.cpp): the dialogs, questions
   // and messages around the core's typed operations.
   void mnuFileOpen_Click();
+  /// The program's arguments (without its own name): one profile, opened as
+  /// File > Open opens it once chosen and confirmed, with the same messages;
+  /// anything else (more than one argument, an option, a folder) is refused
+  /// with a message that says why. The window stays as it is after any
+  /// message.
+  void OpenProgramArguments(const QStringList& arguments);
   /// File > Save (inPlace) / Save As... / the close prompt (endAfter), with
   /// the dialog, the overwrite question and the failure message.
   bool SaveProfileFile(bool inPlace, bool endAfter);
@@ -127,6 +134,8 @@ class frmMain : public QMainWindow {
   void UpdateEditActions();
 
   void mnuFileNew_Click();
+  /// Reads the chosen profile into the document, or shows why not.
+  void OpenProfileFile(const ChosenFile& chosen);
   static void mnuHelpDocument_Click();
   static void ShowModeless(QWidget* window);
 

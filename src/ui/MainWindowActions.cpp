@@ -1,6 +1,8 @@
 // The main window's file and map actions: each asks its questions and shows
 // its messages here, around one typed operation of the core.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -65,8 +67,35 @@ void frmMain::mnuFileOpen_Click() {
   if (!prompts_->AskYes(this, messages::ReplaceAllEntries())) {
     return;
   }
+  OpenProfileFile(*chosen);
+}
+
+void frmMain::OpenProgramArguments(const QStringList& arguments) {
+  if (arguments.isEmpty()) {
+    return;
+  }
+  if (arguments.size() > 1) {
+    prompts_->Show(this, messages::ArgumentsTooMany(static_cast<int>(arguments.size())));
+    return;
+  }
+  const QString& argument = arguments.front();
+  if (argument.startsWith('-')) {
+    prompts_->Show(this, messages::ArgumentUnknownOption(argument.toStdString()));
+    return;
+  }
+  const QFileInfo file(argument);
+  if (file.isDir()) {
+    prompts_->Show(this, messages::ArgumentIsFolder(argument.toStdString()));
+    return;
+  }
+  // A path as the file dialog gives it: whole, in the system's separators.
+  OpenProfileFile(ChosenFile{QDir::toNativeSeparators(file.absoluteFilePath()).toStdString(),
+                             file.fileName().toStdString()});
+}
+
+void frmMain::OpenProfileFile(const ChosenFile& chosen) {
   // Whatever goes wrong, the profile shown stays as it was.
-  ProfileReadResult result = ReadProfileFile(host().Files(), chosen->Path);
+  ProfileReadResult result = ReadProfileFile(host().Files(), chosen.Path);
   switch (result.Status) {
     case ProfileReadStatus::Unreadable:
       prompts_->Show(this, messages::ProfileLoadError(result.Error));
@@ -90,8 +119,8 @@ void frmMain::mnuFileOpen_Click() {
     return;
   }
   Profile opened = std::move(result.Content);
-  opened.ProfilePath = chosen->Path;
-  opened.ProfileTitle = chosen->Title;
+  opened.ProfilePath = chosen.Path;
+  opened.ProfileTitle = chosen.Title;
   // A fresh history; the windows show the profile through the document.
   document_->ReplaceProfile(std::move(opened));
   ProfileWasReset();

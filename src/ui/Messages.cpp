@@ -40,6 +40,24 @@ Message ProfileLoadError(const std::string& details) {
   return box;
 }
 
+Message ArgumentsTooMany(int count) {
+  return Box("Strewmark opens one profile at a time, given as its only argument; it was given " +
+                 std::to_string(count) + " arguments, so it starts with an empty profile.",
+             MessageIcon::Warning);
+}
+
+Message ArgumentUnknownOption(const std::string& option) {
+  return Box("Strewmark has no option \"" + option +
+                 "\"; its only argument is a profile to open. It starts with an empty profile.",
+             MessageIcon::Warning);
+}
+
+Message ArgumentIsFolder(const std::string& path) {
+  return Box(
+      "Strewmark opens a profile file, not a folder; it starts with an empty profile.\n" + path,
+      MessageIcon::Warning);
+}
+
 Message ProfileLaterVersion() {
   return Box(
       "The selected file cannot be loaded. It was either created by a later version of STMK or "

@@ -22,6 +22,10 @@ Message ProfileLaterVersion();
 Message ProfileUnsupportedVersion(std::int32_t version);
 Message ProfileVersion4();
 Message ProfileSaveFailed(const std::string& error);
+// The program's arguments refused at start-up.
+Message ArgumentsTooMany(int count);
+Message ArgumentUnknownOption(const std::string& option);
+Message ArgumentIsFolder(const std::string& path);
 
 // The placement run.
 /// The message of a failed start check (none for HeightmapOverlap, which
