@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ class MemoryFiles : public FileSystem {
     }
     data = found->second;
     return true;
+  }
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override {
+    const auto found = Content.find(path);
+    if (found == Content.end()) {
+      error = "no such file: " + path;
+      return nullptr;
+    }
+    return std::make_unique<MemoryReader>(found->second);
   }
   bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& data,
                 std::string& /*error*/) override {

@@ -1,7 +1,7 @@
 // "Load..." and "Unload" of the heightmap.
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "mapfiles/MapFileOperations.h"
 #include "mapfiles/TntMap.h"
@@ -11,9 +11,9 @@ namespace stmk {
 
 bool LoadHeightmapFromFile(Profile& profile, FileSystem& files, const std::string& path,
                            std::string& error) {
-  std::vector<std::uint8_t> bytes;
   TntHeights heights;
-  if (!files.ReadAll(path, bytes, error) || !ReadTntHeights(bytes, heights, error)) {
+  const std::unique_ptr<FileReader> file = files.OpenForReading(path, error);
+  if (file == nullptr || !ReadTntHeights(*file, heights, error)) {
     return false;
   }
   profile.Heightmap.Height = heights.Height;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/FileSystem.h"
 #include "model/NumberText.h"
 
 namespace stmk {
@@ -230,12 +231,16 @@ std::vector<std::uint8_t> WriteTntMap(const TntMap& map) {
   return out;
 }
 
-bool ReadTntHeights(std::span<const std::uint8_t> file, TntHeights& heights, std::string& error) {
-  const auto fileSize = static_cast<std::int64_t>(file.size());
+bool ReadTntHeights(FileReader& file, TntHeights& heights, std::string& error) {
+  const auto fileSize = static_cast<std::int64_t>(file.Size());
   if (fileSize < TntHeaderSize) {
     return Fail(error, ShortFileText(fileSize));
   }
-  const TntHeader h = ParseTntHeader(file);
+  std::array<std::uint8_t, TntHeaderSize> head{};
+  if (!file.ReadAt(0, head, error)) {
+    return false;
+  }
+  const TntHeader h = ParseTntHeader(head);
   if (h.Width <= 0 || h.Height <= 0) {
     return Fail(error, "the map size " + std::to_string(h.Width) + " x " +
                            std::to_string(h.Height) + " is not positive");
@@ -254,12 +259,31 @@ bool ReadTntHeights(std::span<const std::uint8_t> file, TntHeights& heights, std
   out.Width = h.Width;
   out.Height = h.Height;
   out.Cells.resize(static_cast<std::size_t>(cells));
-  const std::uint8_t* p = file.data() + h.AttributeOffset;
-  for (std::size_t i = 0; i < out.Cells.size(); ++i) {
-    out.Cells[i] = p[4 * i];
+  // The attributes are read a piece at a time into a buffer that stays in
+  // the cache, and the height byte of each cell taken from it: the file is
+  // never held whole, and nothing but the attribute block is read.
+  constexpr std::size_t kPieceCells = std::size_t{1} << 18;
+  std::vector<std::uint8_t> piece(4 * std::min(kPieceCells, out.Cells.size()));
+  for (std::size_t done = 0; done < out.Cells.size();) {
+    const std::size_t n = std::min(kPieceCells, out.Cells.size() - done);
+    if (!file.ReadAt(static_cast<std::uint64_t>(h.AttributeOffset) + 4 * done,
+                     std::span<std::uint8_t>(piece.data(), 4 * n), error)) {
+      return false;
+    }
+    const std::uint8_t* __restrict from = piece.data();
+    std::uint8_t* __restrict to = out.Cells.data() + done;
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[4 * i];
+    }
+    done += n;
   }
   heights = std::move(out);
   return true;
+}
+
+bool ReadTntHeights(std::span<const std::uint8_t> file, TntHeights& heights, std::string& error) {
+  MemoryReader reader(file);
+  return ReadTntHeights(reader, heights, error);
 }
 
 std::string FeatureNameText(const FeatureNameRecord& record) {

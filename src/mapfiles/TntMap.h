@@ -9,6 +9,8 @@
 
 namespace stmk {
 
+class FileReader;
+
 /// The 64-byte header at the start of a TNT map file (little-endian).
 struct TntHeader {
   std::array<std::uint8_t, 4> Unknown0{};  ///< not interpreted, kept as read
@@ -97,6 +99,9 @@ struct TntHeights {
 /// False with `error` set when the sizes are not positive or the block does
 /// not lie in the file.
 bool ReadTntHeights(std::span<const std::uint8_t> file, TntHeights& heights, std::string& error);
+/// The same from a file read in pieces: only the header and the attribute
+/// block are read, and the file is never held whole.
+bool ReadTntHeights(FileReader& file, TntHeights& heights, std::string& error);
 
 /// The name of a record: its bytes up to the first zero byte (all 128 when
 /// there is none), Windows-1252.

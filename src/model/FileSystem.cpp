@@ -23,6 +23,7 @@
 #include <cstring>
 #include <cwchar>
 #include <fstream>
+#include <utility>
 
 #include "model/Host.h"
 
@@ -109,6 +110,78 @@ bool FileSystem::ReadAll(const std::string& path, std::vector<std::uint8_t>& dat
     return false;
   }
   return true;
+}
+
+bool MemoryReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::string& error) {
+  if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
+    error = "cannot read " + std::to_string(out.size()) + " bytes at byte " +
+            std::to_string(offset) + " of " + std::to_string(bytes_.size());
+    return false;
+  }
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+  return true;
+}
+
+namespace {
+
+/// A file on disk, read where asked.
+class DiskReader final : public FileReader {
+ public:
+  explicit DiskReader(std::string path) : path_(std::move(path)) {
+    // Reads go straight into the caller's buffer.
+    in_.rdbuf()->pubsetbuf(nullptr, 0);
+    in_.open(PathFromText(path_), std::ios::binary);
+  }
+  [[nodiscard]] bool IsOpen() const { return in_.is_open(); }
+  /// Finds the file's size; false when it cannot be told.
+  bool Measure() {
+    in_.seekg(0, std::ios::end);
+    const std::streamoff size = in_.tellg();
+    if (size < 0) {
+      return false;
+    }
+    size_ = static_cast<std::uint64_t>(size);
+    return true;
+  }
+  [[nodiscard]] std::uint64_t Size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::string& error) override {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
+    if (!out.empty() &&
+        !in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
+      error = "cannot read " + path_;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string path_;
+  std::uint64_t size_ = 0;
+  std::ifstream in_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileReader> FileSystem::OpenForReading(const std::string& path,
+                                                       std::string& error) {
+  const std::filesystem::path file = PathFromText(path);
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+    // A folder or a device has no size to read by; only plain files are read.
+    error = "not a file: " + path;
+    return nullptr;
+  }
+  auto reader = std::make_unique<DiskReader>(path);
+  if (!reader->IsOpen()) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (!reader->Measure()) {
+    error = "cannot read " + path;
+    return nullptr;
+  }
+  return reader;
 }
 
 #ifdef _WIN32

@@ -3,10 +3,41 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace stmk {
+
+/// A file open for reading at any offset, so that a reader can take the
+/// parts it needs in pieces without holding the whole file.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  FileReader(FileReader&&) = delete;
+  FileReader& operator=(FileReader&&) = delete;
+  virtual ~FileReader() = default;
+
+  /// The file's size in bytes.
+  [[nodiscard]] virtual std::uint64_t Size() const = 0;
+  /// Fills `out` with the bytes from `offset`; false with `error` set when
+  /// they cannot all be read.
+  virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::string& error) = 0;
+};
+
+/// Bytes in memory as a file.
+class MemoryReader final : public FileReader {
+ public:
+  explicit MemoryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  [[nodiscard]] std::uint64_t Size() const override { return bytes_.size(); }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::string& error) override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
 
 /// The file operations of the core. The real one works on disk; tests derive
 /// from it to make the Nth call fail. Paths are UTF-8 text on every system.
@@ -18,6 +49,9 @@ class FileSystem {
   /// Reads a whole file; on failure returns false and says why in `error`.
   virtual bool ReadAll(const std::string& path, std::vector<std::uint8_t>& data,
                        std::string& error);
+  /// Opens a file for reading in parts; null with `error` set (as ReadAll
+  /// says it) on failure.
+  virtual std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error);
   /// Writes a new file (replacing one of the same name), flushed to disk.
   virtual bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& data,
                         std::string& error);

@@ -26,8 +26,8 @@ void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g,
     }
     if (p.SlopeRangeCount() >= 1) {
       run.host.AppendProgress(runlog::SlopeStage(p.SlopeRangeCount()));
-      engine.ApplyRangeStage(run, {SlopeWeights(weights), p.SlopeRangeCount(), group.RestSlope},
-                             grids);
+      engine.ApplyRangeStage(
+          run, {SlopeWeights(weights), p.SlopeRangeCount(), group.RestSlope, true}, grids);
     }
   }
   if (p.PlacedFeatureCount() >= 1) {

@@ -18,14 +18,16 @@ struct MaskGrids {
   Grid<float> Weight;            ///< combined weight of the current stage
   Grid<float> Reach;             ///< best weight a source of a maximum gives
   Grid<std::uint32_t> Distance;  ///< fast engine: squared distance to the nearest source
-  Grid<std::uint8_t> Members;    ///< fast engine: range membership bits
 };
 
-/// The ranges of one kind as a group's range stage sees them.
+/// The ranges of one kind as a group's range stage sees them. Without
+/// `Weights.Bytes` (TileWeights::MeasuredPerGroup) the fast engine measures
+/// the tiles' height or slope bytes, as `Slopes` says, itself.
 struct RangeStageInput {
   RangeWeights Weights;
   std::int32_t RangeCount = 0;
   const std::vector<DistanceRestriction>& Restrictions;
+  bool Slopes = false;
 };
 
 /// Decides for every tile whether group g may use it: the edge, height-range,

@@ -33,7 +33,9 @@ void PlaceAllGroups(RunContext& run) {
   Profile& p = run.profile;
   TileWeights weights;
   if (p.Area.UseHeightmap == 1) {
-    ComputeTileWeights(run, weights);
+    // The fast engine measures each group's height and slope bytes into
+    // the mask's working storage, so that the run keeps no grid of them.
+    ComputeTileWeights(run, weights, true);
   }
   run.host.AppendProgress(runlog::CyclingGroups());
   MaskGrids mask;

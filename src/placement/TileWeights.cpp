@@ -47,10 +47,11 @@ RangeWeights SlopeWeights(const TileWeights& w) {
              : RangeWeights{w.Slopes.data(), w.SlopeTables.data(), nullptr, w.Tiles};
 }
 
-void ComputeTileWeights(RunContext& run, TileWeights& weights) {
+void ComputeTileWeights(RunContext& run, TileWeights& weights, bool perGroup) {
   const Profile& p = run.profile;
   weights = TileWeights{};
   weights.Tiles = run.TileCount();
+  weights.MeasuredPerGroup = perGroup;
   if (p.HeightRangeCount() >= 1) {
     run.host.AppendProgress(runlog::CyclingHeightWeights(p.HeightRangeCount()));
     run.engine.FillHeightWeights(run, weights);

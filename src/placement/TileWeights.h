@@ -20,6 +20,10 @@ struct TileWeights {
   using Table = std::array<float, 256>;
 
   std::int64_t Tiles = 0;
+  /// Fast form in a run: the bytes are not kept here for the whole run;
+  /// each group's range stages measure the kind they need into the mask's
+  /// own working storage (Heights and Slopes stay empty).
+  bool MeasuredPerGroup = false;
   Grid<std::uint8_t> Heights;  ///< fast form, per tile
   Grid<std::uint8_t> Slopes;
   std::vector<Table> HeightTables;  ///< fast form, per range
@@ -48,8 +52,9 @@ double HeightRangeWeight(const HeightRange& range, std::uint8_t height);
 double SlopeRangeWeight(const SlopeRange& range, std::uint8_t slope);
 
 /// Fills the weights of every height and slope range for the run's area, by
-/// the run's engine, and logs its two entries. Throws RunStopped when a poll
-/// answers stop.
-void ComputeTileWeights(RunContext& run, TileWeights& weights);
+/// the run's engine, and logs its two entries; with `perGroup` the fast
+/// engine leaves the bytes to each group's mask (TileWeights::MeasuredPerGroup).
+/// Throws RunStopped when a poll answers stop.
+void ComputeTileWeights(RunContext& run, TileWeights& weights, bool perGroup = false);
 
 }  // namespace stmk

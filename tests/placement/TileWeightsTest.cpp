@@ -2,8 +2,11 @@
 
 #include <random>
 
+#include "placement/RunContext.h"
 #include "placement/TileMeasures.h"
 #include "placement/TileWeights.h"
+#include "placement/fast/FastStages.h"
+#include "support/ScriptedHost.h"
 
 namespace stmk {
 namespace {
@@ -95,6 +98,52 @@ TEST(TileMeasures, WholeBlockShortcutAgreesWithTheGeneralMeasure) {
   for (int k = 0; k < 100000; ++k) {
     check(static_cast<std::uint8_t>(byte(gen)), static_cast<std::uint8_t>(byte(gen)),
           static_cast<std::uint8_t>(byte(gen)), static_cast<std::uint8_t>(byte(gen)));
+  }
+}
+
+TEST(TileMeasures, RowsMeasuredTogetherAgreeWithEachTile) {
+  // Blocks whose diagonal step decides the slope, one for every step, then
+  // random cells; areas that end at the map's last column and row, and one
+  // inside it, on one thread and on two.
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> byte(0, 255);
+  Profile p;
+  p.Heightmap = Map(9, 2 * 256 + 40, {});
+  p.Heightmap.Cells.resize(static_cast<std::size_t>(p.Heightmap.Height) * p.Heightmap.Width);
+  for (auto& cell : p.Heightmap.Cells) {
+    cell = static_cast<std::uint8_t>(byte(gen));
+  }
+  const int w = p.Heightmap.Width;
+  for (int x = 0; x < 256; ++x) {  // a = 0, b = x / 2, e = (x + 1) / 2, f = x
+    p.Heightmap.Cells[static_cast<std::size_t>(2 * x)] = 0;
+    p.Heightmap.Cells[static_cast<std::size_t>(2 * x + 1)] = static_cast<std::uint8_t>(x / 2);
+    p.Heightmap.Cells[static_cast<std::size_t>(w + 2 * x)] = static_cast<std::uint8_t>((x + 1) / 2);
+    p.Heightmap.Cells[static_cast<std::size_t>(w + 2 * x + 1)] = static_cast<std::uint8_t>(x);
+  }
+  struct Area {
+    std::int32_t height, width;
+    std::int16_t top, left;
+  };
+  for (const Area a : {Area{9, w, 0, 0}, Area{6, w - 7, 3, 7}, Area{5, 100, 1, 3}}) {
+    for (const int threads : {1, 2}) {
+      p.Area = {a.height, a.width, a.top, a.left, 1};
+      const auto tiles = static_cast<std::size_t>(a.height) * static_cast<std::size_t>(a.width);
+      std::vector<std::uint8_t> heights(tiles);
+      std::vector<std::uint8_t> slopes(tiles);
+      test::ScriptedHost host;
+      Random random(1);
+      RunState state = RunState::Running;
+      RunControl control(host, state);
+      RunContext run{p, host, random, control, FastEngine(), threads};
+      fast::MeasureTiles(run, heights.data(), slopes.data());
+      for (int i = 0; i < a.height; ++i) {
+        for (int j = 0; j < a.width; ++j) {
+          const std::size_t t = static_cast<std::size_t>(i) * a.width + j;
+          ASSERT_EQ(heights[t], TileHeight(p.Heightmap, i + a.top, j + a.left)) << i << ", " << j;
+          ASSERT_EQ(slopes[t], TileSlope(p.Heightmap, i + a.top, j + a.left)) << i << ", " << j;
+        }
+      }
+    }
   }
 }
 

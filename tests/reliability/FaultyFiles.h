@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,19 @@ class FaultyFiles : public FileSystem {
       return false;
     }
     return FileSystem::ReadAll(path, data, error);
+  }
+
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override {
+    ++Reads;
+    if (!VanishBeforeRead.empty() && path == VanishBeforeRead) {
+      std::filesystem::remove(path);
+      VanishBeforeRead.clear();
+    }
+    if (Fails(FileCall::Read, Reads)) {
+      error = "injected read failure";
+      return nullptr;
+    }
+    return FileSystem::OpenForReading(path, error);
   }
 
   bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& data,

@@ -5,6 +5,7 @@
 // loop over the area is shared out among the run's threads.
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "model/Random.h"
@@ -19,6 +20,7 @@
 #include "placement/TileMeasures.h"
 #include "placement/TileWeights.h"
 #include "placement/fast/FastStages.h"
+#include "placement/fast/VectorClones.h"
 
 namespace stmk {
 
@@ -26,21 +28,50 @@ namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 15;
 
-/// The height and slope byte of every tile, measured once.
-void FillBytes(RunContext& run, TileWeights& weights) {
+/// ⌊step·(1/√2) + 0.5⌋ in integers, equal to DiagonalSteps for every step
+/// of 0 to 255 (a test compares them all).
+constexpr int kDiagonalScale = 46341;
+
+/// Height and slope of the tiles of one row whose 2×2 blocks lie whole on
+/// the heightmap: MeasureFullBlock in a form the compiler turns into vector
+/// code (the larger diagonal step gives the larger diagonal slope).
+STMK_VECTOR_CLONES void MeasureFullRow(const std::uint8_t* __restrict row,
+                                       const std::uint8_t* __restrict below, std::size_t n,
+                                       std::uint8_t* __restrict heights,
+                                       std::uint8_t* __restrict slopes) {
+  for (std::size_t j = 0; j < n; ++j) {
+    const int a = row[j];
+    const int b = row[j + 1];
+    const int e = below[j];
+    const int f = below[j + 1];
+    const int straight = std::max(std::max(std::abs(a - b), std::abs(a - e)),
+                                  std::max(std::abs(b - f), std::abs(e - f)));
+    const int diagonal = std::max(std::abs(a - f), std::abs(b - e));
+    const int sum = a + b + e + f;
+    if (heights != nullptr) {
+      heights[j] = static_cast<std::uint8_t>((sum + 1 + ((sum >> 2) & 1)) >> 2);
+    }
+    if (slopes != nullptr) {
+      slopes[j] = static_cast<std::uint8_t>(
+          std::max(straight, (diagonal * kDiagonalScale + (1 << 15)) >> 16));
+    }
+  }
+}
+
+}  // namespace
+
+namespace fast {
+
+void MeasureTiles(RunContext& run, std::uint8_t* heights, std::uint8_t* slopes) {
   const Profile& p = run.profile;
-  weights.Heights.resize(static_cast<std::size_t>(weights.Tiles));
-  weights.Slopes.resize(static_cast<std::size_t>(weights.Tiles));
   const Heightmap& map = p.Heightmap;
-  const DiagonalSteps diagonal = MakeDiagonalSteps();
-  std::uint8_t* __restrict heights = weights.Heights.data();
-  std::uint8_t* __restrict slopes = weights.Slopes.data();
   const std::int32_t areaWidth = p.Area.Width;
   const std::int32_t offsetLeft = p.Area.OffsetLeft;
   const std::int32_t mapWidth = map.Width;
   const std::int32_t offsetTop = p.Area.OffsetTop;
-  const std::size_t rowsPerBlock =
-      std::max<std::size_t>(1, (std::size_t{1} << 15) / std::max(areaWidth, 1));
+  // Tiles whose block has a cell to its right: the columns before the map's last.
+  const std::int32_t full = std::clamp(mapWidth - 1 - offsetLeft, 0, std::max(areaWidth, 0));
+  const std::size_t rowsPerBlock = std::max<std::size_t>(1, kBlock / std::max(areaWidth, 1));
   ForEachBlock(
       run.control, run.threads, static_cast<std::size_t>(p.Area.Height), rowsPerBlock,
       [&](std::size_t first, std::size_t last) {
@@ -49,19 +80,38 @@ void FillBytes(RunContext& run, TileWeights& weights) {
           const std::uint8_t* row = &map.Cells[static_cast<std::size_t>(r) * map.Width];
           const std::uint8_t* rowBelow = r + 1 < map.Height ? row + map.Width : nullptr;
           const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(areaWidth);
-          for (std::int32_t j = 0; j < areaWidth; ++j) {
+          std::int32_t j = 0;
+          if (rowBelow != nullptr) {
+            MeasureFullRow(row + offsetLeft, rowBelow + offsetLeft, static_cast<std::size_t>(full),
+                           heights == nullptr ? nullptr : heights + k,
+                           slopes == nullptr ? nullptr : slopes + k);
+            j = full;
+          }
+          for (; j < areaWidth; ++j) {
             const std::int32_t c = j + offsetLeft;
-            const BlockMeasure m =
-                rowBelow != nullptr && c + 1 < mapWidth
-                    ? MeasureFullBlock(row + c, rowBelow + c, diagonal)
-                    : MeasureBlock(row + c, rowBelow == nullptr ? nullptr : rowBelow + c,
-                                   c + 1 < mapWidth);
-            heights[k + static_cast<std::size_t>(j)] = m.Height;
-            slopes[k + static_cast<std::size_t>(j)] = m.Slope;
+            const BlockMeasure m = MeasureBlock(
+                row + c, rowBelow == nullptr ? nullptr : rowBelow + c, c + 1 < mapWidth);
+            if (heights != nullptr) {
+              heights[k + static_cast<std::size_t>(j)] = m.Height;
+            }
+            if (slopes != nullptr) {
+              slopes[k + static_cast<std::size_t>(j)] = m.Slope;
+            }
           }
         }
       },
       true);
+}
+
+}  // namespace fast
+
+namespace {
+
+/// The height and slope byte of every tile, measured once.
+void FillBytes(RunContext& run, TileWeights& weights) {
+  weights.Heights.resize(static_cast<std::size_t>(weights.Tiles));
+  weights.Slopes.resize(static_cast<std::size_t>(weights.Tiles));
+  fast::MeasureTiles(run, weights.Heights.data(), weights.Slopes.data());
 }
 
 template <typename Range, typename WeightOf>
@@ -110,15 +160,23 @@ class Fast final : public Engine {
   [[nodiscard]] int Threads(int requested) const override { return ThreadCount(requested); }
 
   void FillHeightWeights(RunContext& run, TileWeights& weights) const override {
-    FillBytes(run, weights);
+    if (!weights.MeasuredPerGroup) {
+      FillBytes(run, weights);
+    }
     weights.HeightTables = Tables(run.profile.HeightRanges, &HeightRangeWeight);
+    if (weights.MeasuredPerGroup) {
+      run.control.Poll();  // a Stop here still ends the run before any group
+    }
   }
 
   void FillSlopeWeights(RunContext& run, TileWeights& weights) const override {
-    if (weights.Heights.empty() && weights.Tiles > 0) {
+    if (!weights.MeasuredPerGroup && weights.Heights.empty() && weights.Tiles > 0) {
       FillBytes(run, weights);
     }
     weights.SlopeTables = Tables(run.profile.SlopeRanges, &SlopeRangeWeight);
+    if (weights.MeasuredPerGroup) {
+      run.control.Poll();
+    }
   }
 
   void ApplyEdgeStage(RunContext& run, const Group& group, MaskGrids& grids) const override {

@@ -86,14 +86,20 @@ void RollMembers(RunContext& run, const Random& random, const RangeWeights& w, s
 /// uses are kept as bits; for any further one the generator's position is
 /// kept and its rolls are looked up again when needed, so memory stays at one
 /// byte per tile whatever the number of ranges. Unused ranges only move the
-/// generator on.
+/// generator on. `bits` holds a byte for every tile.
 class MembershipRolls {
  public:
   MembershipRolls(RunContext& run, const RangeStageInput& input, const std::vector<bool>& used,
-                  Grid<std::uint8_t>& bits)
-      : input_(input), bits_(bits), bitOf_(used.size(), -1), replay_(used.size()) {
-    const auto tiles = static_cast<std::size_t>(run.TileCount());
-    FillGrid(run.control, run.threads, bits_, tiles, std::uint8_t{0});
+                  std::uint8_t* bits)
+      : input_(input),
+        bits_(bits),
+        tiles_(static_cast<std::size_t>(run.TileCount())),
+        bitOf_(used.size(), -1),
+        replay_(used.size()) {
+    const std::size_t tiles = tiles_;
+    ForEachBlock(run.control, run.threads, tiles, kBlock, [&](std::size_t first, std::size_t last) {
+      std::fill(bits_ + first, bits_ + last, std::uint8_t{0});
+    });
     int nextBit = 0;
     for (std::size_t m = 0; m < used.size(); ++m) {
       const auto range = static_cast<std::int64_t>(m);
@@ -105,7 +111,7 @@ class MembershipRolls {
         ForEachBlock(run.control, run.threads, tiles, kBlock,
                      [&](std::size_t first, std::size_t last) {
                        RollBytes(run.random, thresholds.data(), input.Weights.Bytes, first, last,
-                                 bits_.data(), mask);
+                                 bits_, mask);
                      });
       } else if (used[m]) {
         replay_[m] = run.random;
@@ -125,7 +131,7 @@ class MembershipRolls {
   void LoadRow(std::int32_t m, std::size_t rowStart, std::size_t first, std::size_t last,
                std::uint32_t* __restrict cells) const {
     const auto mask = static_cast<std::uint8_t>(1U << bitOf_[static_cast<std::size_t>(m)]);
-    const std::uint8_t* __restrict bits = bits_.data() + rowStart + first;
+    const std::uint8_t* __restrict bits = bits_ + rowStart + first;
     for (std::size_t c = 0; c < last - first; ++c) {
       cells[c] = (bits[c] & mask) != 0 ? 0 : kNoSource;
     }
@@ -133,12 +139,12 @@ class MembershipRolls {
 
   /// Sources of range m as a transform input: 0 for a member, kNoSource else.
   void Load(RunContext& run, std::int32_t m, Grid<std::uint32_t>& grid) const {
-    const auto tiles = bits_.size();
+    const std::size_t tiles = tiles_;
     grid.resize(tiles);
     const auto index = static_cast<std::size_t>(m);
     if (bitOf_[index] >= 0) {
       const auto mask = static_cast<std::uint8_t>(1U << bitOf_[index]);
-      const std::uint8_t* bits = bits_.data();
+      const std::uint8_t* bits = bits_;
       std::uint32_t* out = grid.data();
       ForEachBlock(run.control, run.threads, tiles, kBlock,
                    [&](std::size_t first, std::size_t last) {
@@ -155,7 +161,8 @@ class MembershipRolls {
 
  private:
   const RangeStageInput& input_;
-  Grid<std::uint8_t>& bits_;
+  std::uint8_t* bits_;
+  std::size_t tiles_;
   std::vector<int> bitOf_;
   std::vector<std::optional<Random>> replay_;
 };
@@ -411,13 +418,27 @@ void ApplyRangeStage(RunContext& run, const RangeStageInput& input, MaskGrids& g
   const auto tiles = static_cast<std::size_t>(run.TileCount());
   const auto width = static_cast<std::size_t>(run.AreaWidth());
   const std::vector<bool> used = UsedRanges(input);
-  const MembershipRolls rolls(run, input, used, grids.Members);
+  // `Reach` is idle until the group stage: its storage (four bytes a tile)
+  // holds the membership bits and, when the run keeps no height and slope
+  // bytes, this stage's kind of them, measured only if a range is used.
+  grids.Reach.resize(tiles);
+  auto* scratch = reinterpret_cast<std::uint8_t*>(grids.Reach.data());
+  RangeStageInput stage = input;
+  std::uint8_t* members = scratch;
+  if (stage.Weights.Bytes == nullptr) {
+    if (std::find(used.begin(), used.end(), true) != used.end()) {
+      MeasureTiles(run, stage.Slopes ? nullptr : scratch, stage.Slopes ? scratch : nullptr);
+    }
+    stage.Weights.Bytes = scratch;
+    members = scratch + tiles;
+  }
+  const MembershipRolls rolls(run, stage, used, members);
   FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
-  for (std::int32_t m = 0; m < input.RangeCount; ++m) {
+  for (std::int32_t m = 0; m < stage.RangeCount; ++m) {
     if (!used[static_cast<std::size_t>(m)]) {
       continue;
     }
-    const DistanceRestriction& e = RestrictionAt(input.Restrictions, m);
+    const DistanceRestriction& e = RestrictionAt(stage.Restrictions, m);
     const RangeOutcome outcome(e);
     // The members are read straight into the transform and every finished
     // row is applied at once, so the distances never make a round trip

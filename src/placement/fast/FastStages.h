@@ -38,6 +38,9 @@ void GroupStageWeights(RunContext& run, const Group& group,
 /// The location stage up to its final roll: clears `Valid` where a rule bars
 /// the tile and leaves the roll's weight in `Weight`.
 void LocationStageWeights(RunContext& run, const Group& group, MaskGrids& grids);
+/// The height byte (into `heights`) and the slope byte (into `slopes`) of
+/// every area tile, row after row; either may be null when not wanted.
+void MeasureTiles(RunContext& run, std::uint8_t* heights, std::uint8_t* slopes);
 /// Every valid tile stays valid only if RollKeep(weight).
 void RollValidTiles(RunContext& run, Grid<std::uint8_t>& valid, const Grid<float>& weight);
 
