@@ -29,7 +29,8 @@ std::int64_t DensityValue(const Group& group) {
   }
 }
 
-void PlaceAllGroups(RunContext& run) {
+/// The groups from `first` on; `keep`, when given, takes every group's start.
+void PlaceGroupsFrom(RunContext& run, std::int32_t first, RunMemory* keep) {
   Profile& p = run.profile;
   TileWeights weights;
   if (p.Area.UseHeightmap == 1) {
@@ -40,7 +41,10 @@ void PlaceAllGroups(RunContext& run) {
   run.host.AppendProgress(runlog::CyclingGroups());
   MaskGrids mask;
   PlacingGrids placing;
-  for (std::int32_t g = 0; g < p.GroupCount(); ++g) {
+  for (std::int32_t g = first; g < p.GroupCount(); ++g) {
+    if (keep != nullptr) {
+      keep->Starts.push_back({run.random, p.PlacedFeatureCount()});
+    }
     const Group& group = p.Groups[static_cast<std::size_t>(g)];
     if (DensityValue(group) == 0) {
       run.host.AppendProgress(runlog::GroupEmpty(g, group.Name));
@@ -56,19 +60,19 @@ void PlaceAllGroups(RunContext& run) {
     placing.Padding.swap(mask.Reach);
     placing.ListIndex.swap(mask.Distance);
   }
+  if (keep != nullptr) {
+    keep->Starts.push_back({run.random, p.PlacedFeatureCount()});  // the end, for added groups
+  }
 }
 
-}  // namespace
+void PlaceAllGroups(RunContext& run) { PlaceGroupsFrom(run, 0, nullptr); }
 
-void ClearPlacedFeatures(Profile& profile) {
-  profile.PlacedFeatures.clear();
-  profile.PlacedFeatures.shrink_to_fit();
-}
-
-RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState& state,
-                         EngineKind engine, int threads) {
+/// The run's frame around `body`: the log's start and end, the stop and the
+/// lack of memory.
+template <typename Body>
+RunOutcome FramedRun(Profile& profile, Host& host, Random& random, RunState& state,
+                     EngineKind engine, int threads, Body&& body) {
   RunOutcome outcome;
-  ClearPlacedFeatures(profile);
   const auto start = host.Now();
   host.AppendProgress(runlog::Started(runlog::FormatLogTime(start)));
   RunControl control(host, state);
@@ -76,7 +80,7 @@ RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState&
   const Engine& chosen = EngineFor(engine);
   RunContext run{profile, host, random, control, chosen, chosen.Threads(threads)};
   try {
-    PlaceAllGroups(run);
+    body(run);
     const auto end = host.Now();
     host.AppendProgress(runlog::Finished(runlog::FormatLogTime(end),
                                          runlog::WholeSecondsBetween(start, end),
@@ -90,6 +94,45 @@ RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState&
     outcome.End = RunEnd::OutOfMemory;
   }
   state = RunState::Idle;
+  return outcome;
+}
+
+}  // namespace
+
+void ClearPlacedFeatures(Profile& profile) {
+  profile.PlacedFeatures.clear();
+  profile.PlacedFeatures.shrink_to_fit();
+}
+
+RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState& state,
+                         EngineKind engine, int threads) {
+  ClearPlacedFeatures(profile);
+  return FramedRun(profile, host, random, state, engine, threads,
+                   [](RunContext& run) { PlaceAllGroups(run); });
+}
+
+RunOutcome ResumeFeatures(Profile& profile, Host& host, Random& random, RunState& state,
+                          const RunResume& resume, RunMemory* keep, int threads) {
+  const bool resumed = resume.From != nullptr && resume.Features != nullptr && resume.Group >= 0 &&
+                       static_cast<std::size_t>(resume.Group) < resume.From->Starts.size();
+  const std::int32_t first = resumed ? resume.Group : 0;
+  if (resumed) {
+    random = resume.From->Starts[static_cast<std::size_t>(first)].Generator;
+  }
+  ClearPlacedFeatures(profile);
+  RunMemory kept;
+  if (resumed) {
+    const auto before = static_cast<std::ptrdiff_t>(
+        resume.From->Starts[static_cast<std::size_t>(first)].FeaturesBefore);
+    profile.PlacedFeatures.assign(resume.Features->begin(), resume.Features->begin() + before);
+    kept.Starts.assign(resume.From->Starts.begin(), resume.From->Starts.begin() + first);
+  }
+  const RunOutcome outcome = FramedRun(
+      profile, host, random, state, EngineKind::Fast, threads,
+      [&](RunContext& run) { PlaceGroupsFrom(run, first, keep != nullptr ? &kept : nullptr); });
+  if (keep != nullptr && outcome.End == RunEnd::Finished) {
+    *keep = std::move(kept);
+  }
   return outcome;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "model/Profile.h"
 #include "model/Random.h"
 #include "placement/StartChecks.h"
@@ -38,6 +41,39 @@ RunOutcome PlaceFeatures(Profile& profile, Host& host, Random& random, RunState&
 /// run ends with `state` Idle either way.
 RunOutcome RunPlacement(Profile& profile, Host& host, StartCheckAnswers& answers, Random& random,
                         RunState& state, EngineKind engine = EngineKind::Fast, int threads = 0);
+
+/// Where group g of a run began: the generator's state and the number of
+/// features the groups before it placed. Nothing else carries over from one
+/// group to the next.
+struct GroupStart {
+  Random Generator{0};
+  std::int64_t FeaturesBefore = 0;
+};
+
+/// What a finished run keeps so that a run of an edited profile can begin at
+/// the first group the edit can change (FirstChangedGroup): the start of
+/// every group and the state after the last, 24 bytes a group.
+struct RunMemory {
+  std::vector<GroupStart> Starts;
+};
+
+/// Where a run begins when it does not begin at the first group: the kept
+/// memory of an earlier run of the same seed, the features that run placed,
+/// and the first group to run again.
+struct RunResume {
+  const RunMemory* From = nullptr;
+  const std::vector<PlacedFeature>* Features = nullptr;
+  std::int32_t Group = 0;
+};
+
+/// PlaceFeatures with the fast engine, begun at `resume.Group` with the
+/// earlier run's features of the groups before it and its generator state
+/// there (which `random` takes), as the whole run would have reached it;
+/// without `resume.From` a whole run with `random`. Fills `keep`, when
+/// given, for a later resumption once the run finished. The placed features
+/// equal the whole run's.
+RunOutcome ResumeFeatures(Profile& profile, Host& host, Random& random, RunState& state,
+                          const RunResume& resume, RunMemory* keep, int threads = 0);
 
 /// Lets the program handle input, then answers whether the run must stop;
 /// while Paused it logs "[Paused: …]" and waits, then "[Resumed: …]".
