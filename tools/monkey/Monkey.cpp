@@ -569,7 +569,8 @@ class Session {
       if (auto* button = qobject_cast<QPushButton*>(w)) {
         int weight = 3;
         if (button->objectName() == "cmdPlacementStart") weight = inRun ? 3 : 12;
-        if (button->objectName() == "cmdSaveImage" || button->objectName() == "cmdMapFeatures")
+        if (button->objectName() == "cmdSaveImage" || button->objectName() == "cmdMapFeatures" ||
+            button->objectName() == "cmdPalette")
           weight = 1;
         add("click", w, weight);
       } else if (qobject_cast<QCheckBox*>(w) != nullptr) {

@@ -138,8 +138,7 @@ void MapCanvas::SetMapFeatures(const std::vector<MapFeature>& features) {
       continue;
     }
     tiles.push_back({-1, static_cast<std::int32_t>(mapFeatureNames_.size()),
-                                static_cast<std::int16_t>(f.Row),
-                                static_cast<std::int16_t>(f.Column)});
+                     static_cast<std::int16_t>(f.Row), static_cast<std::int16_t>(f.Column)});
     mapFeatureNames_.push_back(f.Name);
   }
   mapFeatures_.Build(std::move(tiles), Drawable() ? extent_ : MapExtent{});
@@ -177,6 +176,11 @@ void MapCanvas::SetMask(std::shared_ptr<const GroupMasks> masks) {
 }
 
 const std::vector<float>* MapCanvas::Mask() const { return mask_ ? &mask_->Shown : nullptr; }
+
+void MapCanvas::SetMapPicture(std::shared_ptr<const MapPictureLayer> picture) {
+  mapPicture_ = std::move(picture);
+  update();
+}
 
 void MapCanvas::SetLayers(const MapLayers& layers) {
   layers_ = layers;
@@ -298,12 +302,18 @@ void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(QRectF(ToScreen(bare.top(), bare.left()), bare.size() * scale_),
                      QColor::fromRgb(kNoHeightColour));
   }
-  terrain_.Draw(painter, QPointF(0, 0), origin_, scale_, visible);
+  if (layers_.MapPicture && mapPicture_) {
+    mapPicture_->Draw(painter, origin_, scale_, visible);
+  } else {
+    terrain_.Draw(painter, QPointF(0, 0), origin_, scale_, visible);
+  }
   const PlacementArea& area = profile().Area;
   if (layers_.Mask && mask_ && mask_->ShownPicture && mask_->Area.Height == area.Height &&
       mask_->Area.Width == area.Width) {
+    painter.setOpacity(std::clamp(layers_.MaskOpacity, 0.0, 1.0));
     mask_->ShownPicture->Draw(painter, QPointF(area.OffsetLeft, area.OffsetTop), origin_, scale_,
                               visible);
+    painter.setOpacity(1.0);
   }
   if (layers_.MapFeatures) {
     DrawFeatures(painter, visible, mapFeatures_, Marker::Map);
@@ -424,8 +434,8 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
     if (x < 0 || y < 0 || x >= w || y >= h) {
       return;
     }
-    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                           static_cast<std::size_t>(x);
+    const std::size_t at =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
     ShareSum& sum = shareSums_[at];
     if (sum.Count == 0) {
       shareTouched_.push_back(static_cast<std::uint32_t>(at));

@@ -20,11 +20,17 @@
 #include "ui/ProfileDocument.h"
 #include "ui/mapview/ImagePyramid.h"
 #include "ui/mapview/LatestJob.h"
+#include "ui/mapview/MapPictureLayer.h"
 
 namespace stmk {
 
-/// Which layers the canvas draws above the shaded heights.
+/// Which layers the canvas draws above its base.
 struct MapLayers {
+  /// The base: the map's own picture (when one is set) in place of the
+  /// shaded heights.
+  bool MapPicture = false;
+  /// Share of the mask colour over the base.
+  double MaskOpacity = kMaskOpacity;
   bool Area = true;
   bool Features = true;
   bool Locations = true;
@@ -100,6 +106,13 @@ class MapCanvas : public QWidget {
   void SetMask(std::shared_ptr<const GroupMasks> masks);
   /// The shown chance per area tile, null when none.
   [[nodiscard]] const std::vector<float>* Mask() const;
+
+  /// The map's own picture drawn as the base with MapLayers::MapPicture
+  /// (null: none, the heights are drawn).
+  void SetMapPicture(std::shared_ptr<const MapPictureLayer> picture);
+  [[nodiscard]] const std::shared_ptr<const MapPictureLayer>& MapPicture() const {
+    return mapPicture_;
+  }
 
   void SetLayers(const MapLayers& layers);
   [[nodiscard]] const MapLayers& Layers() const { return layers_; }
@@ -199,6 +212,7 @@ class MapCanvas : public QWidget {
   LatestJob terrainJob_;
   std::uint64_t terrainRequest_ = 0;
   std::shared_ptr<const GroupMasks> mask_;
+  std::shared_ptr<const MapPictureLayer> mapPicture_;
   MapLayers layers_;
   std::vector<bool> shownGroups_;
   std::int32_t selectedGroup_ = -1;

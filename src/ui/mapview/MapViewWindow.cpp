@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSlider>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,9 +25,9 @@
 #include <cmath>
 
 #include "mapfiles/MapPicture.h"
+#include "model/FileSystem.h"
 #include "model/Random.h"
 #include "model/RestrictionKinds.h"
-#include "model/FileSystem.h"
 #include "placement/GroupChance.h"
 #include "placement/MapGeometry.h"
 #include "placement/TileMeasures.h"
@@ -120,8 +122,18 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   chkLayerPreview = MakeCheck(central, "chkLayerPreview", "Preview", false);
   chkLayerMapFeatures = MakeCheck(central, "chkLayerMapFeatures", "Map features", false);
   chkLayerMapFeatures->setEnabled(false);  // until a map's features are read
-  cmdMapFeatures = MakeButton(central, "cmdMapFeatures", "Show Map Features...");
-  cmdMapFeatures->setToolTip("Shows the features a TNT map already holds (the map is only read)");
+  cmdMapFeatures = MakeButton(central, "cmdMapFeatures", "Show Map...");
+  cmdMapFeatures->setToolTip(
+      "Reads a TNT map for its own picture and the features it already holds (the map is only "
+      "read)");
+  cmdPalette = MakeButton(central, "cmdPalette", "Palette...");
+  cmdPalette->setToolTip(
+      "Chooses the palette of the map picture (1024 or 768 bytes raw, "
+      "JASC-PAL, RIFF PAL or GIMP)");
+  cmbBaseLayer = new QComboBox(central);
+  cmbBaseLayer->setObjectName("cmbBaseLayer");
+  cmbBaseLayer->addItem("Heights");
+  cmbBaseLayer->addItem("Map picture");
   cmbMaskStage = new QComboBox(central);
   cmbMaskStage->setObjectName("cmbMaskStage");
   cmbMaskStage->addItem("All stages");
@@ -136,8 +148,8 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   auto* viewBar = addToolBar("View");
   viewBar->setObjectName("tbrView");
   for (QWidget* w : std::initializer_list<QWidget*>{
-           cmdFit, cmdOneToOne, cmbGroup, chkLayerArea, chkLayerFeatures, chkLayerLocations,
-           chkLayerCircles, chkLayerMask, cmbMaskStage, chkLayerPreview}) {
+           cmdFit, cmdOneToOne, cmbBaseLayer, cmbGroup, chkLayerArea, chkLayerFeatures,
+           chkLayerLocations, chkLayerCircles, chkLayerMask, cmbMaskStage, chkLayerPreview}) {
     viewBar->addWidget(w);
   }
   addToolBarBreak();
@@ -145,6 +157,7 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   fileBar->setObjectName("tbrFiles");
   fileBar->addWidget(cmdMapFeatures);
   fileBar->addWidget(chkLayerMapFeatures);
+  fileBar->addWidget(cmdPalette);
   auto* spacer = new QWidget(fileBar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   fileBar->addWidget(spacer);
@@ -192,6 +205,23 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   sideLayout->addWidget(lblLegendNote);
   sideLayout->addWidget(lblMaskCaption);
   sideLayout->addWidget(picMaskScale);
+  auto* opacityRow = new QHBoxLayout();
+  lblMaskOpacity = new QLabel(side);
+  lblMaskOpacity->setObjectName("lblMaskOpacity");
+  sldMaskOpacity = new QSlider(Qt::Horizontal, side);
+  sldMaskOpacity->setObjectName("sldMaskOpacity");
+  sldMaskOpacity->setRange(0, 100);
+  sldMaskOpacity->setValue(static_cast<int>(std::lround(kMaskOpacity * 100)));
+  sldMaskOpacity->setToolTip("How much of the mask's colour lies over the base layer");
+  lblMaskOpacity->setBuddy(sldMaskOpacity);
+  opacityRow->addWidget(lblMaskOpacity);
+  opacityRow->addWidget(sldMaskOpacity, 1);
+  sideLayout->addLayout(opacityRow);
+  lblPalette = new QLabel(side);
+  lblPalette->setObjectName("lblPalette");
+  lblPalette->setWordWrap(true);
+  lblPalette->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  sideLayout->addWidget(lblPalette);
   sideLayout->addWidget(readoutTitle);
   sideLayout->addWidget(scrReadout, 3);
   splitter->addWidget(picMapView);
@@ -205,8 +235,8 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
 
   connect(cmdFit, &QPushButton::clicked, picMapView, &MapCanvas::FitToWindow);
   connect(cmdOneToOne, &QPushButton::clicked, picMapView, &MapCanvas::ShowOneToOne);
-  for (QCheckBox* box : {chkLayerArea, chkLayerFeatures, chkLayerLocations, chkLayerCircles,
-                         chkLayerMapFeatures}) {
+  for (QCheckBox* box :
+       {chkLayerArea, chkLayerFeatures, chkLayerLocations, chkLayerCircles, chkLayerMapFeatures}) {
     connect(box, &QCheckBox::toggled, this, &MapViewWindow::ApplyLayers);
   }
   connect(chkLayerMask, &QCheckBox::toggled, this, [this] {
@@ -238,12 +268,16 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   connect(lstLegend, &QListWidget::itemChanged, this, &MapViewWindow::LegendChanged);
   connect(cmdSaveImage, &QPushButton::clicked, this, &MapViewWindow::SaveImageClicked);
   connect(cmdMapFeatures, &QPushButton::clicked, this, &MapViewWindow::MapFeaturesClicked);
+  connect(cmdPalette, &QPushButton::clicked, this, &MapViewWindow::PaletteClicked);
+  connect(cmbBaseLayer, &QComboBox::currentIndexChanged, this, &MapViewWindow::ApplyLayers);
+  connect(sldMaskOpacity, &QSlider::valueChanged, this, &MapViewWindow::ApplyLayers);
   connect(picMapView, &MapCanvas::HoveredTile, this, [this](int row, int col) {
     hovered_ = {row, col};
     ShowReadout();
   });
   AddLayerKeys();
   ConnectDocument();
+  PictureChanged();
   ApplyLayers();
   UpdateMaskCaption();
 }
@@ -288,10 +322,24 @@ void MapViewWindow::AddLayerKeys() {
       {chkLayerLocations, Qt::Key_L, "Show the locations"},
       {chkLayerCircles, Qt::Key_C, "Show the shown group's distance circles"},
       {chkLayerMask, Qt::Key_M, "Show the shown group's mask"},
-      {chkLayerPreview,
-       Qt::Key_P, "Show what a run with the Seed box's seed would place, recomputed at every edit"},
+      {chkLayerPreview, Qt::Key_P,
+       "Show what a run with the Seed box's seed would place, recomputed at every edit"},
       {chkLayerMapFeatures, Qt::Key_T, "Show the features the TNT map already holds"},
   };
+  // G switches the base layer between the heights and the map picture.
+  const QKeySequence baseKey(Qt::Key_G);
+  cmbBaseLayer->setToolTip(
+      QString("The base layer: the shaded heights or the map's own picture (%1)")
+          .arg(baseKey.toString(QKeySequence::NativeText)));
+  auto* baseShortcut = new QShortcut(baseKey, this);
+  baseShortcut->setContext(Qt::WindowShortcut);
+  connect(baseShortcut, &QShortcut::activated, this, [this] {
+    const int other = 1 - cmbBaseLayer->currentIndex();
+    const auto* model = qobject_cast<const QStandardItemModel*>(cmbBaseLayer->model());
+    if (model == nullptr || model->item(other)->isEnabled()) {
+      cmbBaseLayer->setCurrentIndex(other);
+    }
+  });
   for (const auto& [box, key, tip] : keys) {
     const QKeySequence sequence(key);
     box->setToolTip(QString("%1 (%2)").arg(tip, sequence.toString(QKeySequence::NativeText)));
@@ -315,6 +363,9 @@ void MapViewWindow::ApplyLayers() {
   layers.Mask = chkLayerMask->isChecked();
   layers.Preview = chkLayerPreview->isChecked();
   layers.MapFeatures = chkLayerMapFeatures->isChecked();
+  layers.MapPicture = cmbBaseLayer->currentIndex() == 1;
+  layers.MaskOpacity = sldMaskOpacity->value() / 100.0;
+  lblMaskOpacity->setText(QString("Mask opacity %1 %").arg(sldMaskOpacity->value()));
   picMapView->SetLayers(layers);
   chkLayerMask->setEnabled(masks_->Available());
   cmbMaskStage->setEnabled(masks_->Available());
@@ -408,8 +459,9 @@ void MapViewWindow::RebuildGroupChooser() {
   cmbGroup->clear();
   for (std::size_t g = 0; g < profile().Groups.size(); ++g) {
     const std::uint32_t key = document_.GroupKeys()[g];
-    cmbGroup->addItem(Swatch(GroupColour(static_cast<std::int32_t>(key))),
-                      QString("%1 '%2'").arg(g).arg(QString::fromStdString(profile().Groups[g].Name)));
+    cmbGroup->addItem(
+        Swatch(GroupColour(static_cast<std::int32_t>(key))),
+        QString("%1 '%2'").arg(g).arg(QString::fromStdString(profile().Groups[g].Name)));
   }
   cmbGroup->setCurrentIndex(ShownGroup());
 }
@@ -486,18 +538,18 @@ void MapViewWindow::StartPreview() {
   const std::uint64_t version = profileVersion_;
   auto snapshot = std::make_shared<const Profile>(profile());
   UpdateLegendNote();
-  previewJob_.Start(this, [this, snapshot, seed, request, version](
-                              const std::atomic<bool>& cancelled,
-                              const LatestJob::Deliver& deliver) {
-    auto result = RunPreview(*snapshot, seed, cancelled);
-    if (result && !cancelled) {
-      auto shared = std::make_shared<const PreviewResult>(std::move(*result));
-      deliver([this, request, version, shared] {
-        previewVersion_ = version;
-        PreviewReady(request, shared);
-      });
-    }
-  });
+  previewJob_.Start(this,
+                    [this, snapshot, seed, request, version](const std::atomic<bool>& cancelled,
+                                                             const LatestJob::Deliver& deliver) {
+                      auto result = RunPreview(*snapshot, seed, cancelled);
+                      if (result && !cancelled) {
+                        auto shared = std::make_shared<const PreviewResult>(std::move(*result));
+                        deliver([this, request, version, shared] {
+                          previewVersion_ = version;
+                          PreviewReady(request, shared);
+                        });
+                      }
+                    });
 }
 
 void MapViewWindow::PreviewReady(std::uint64_t request,
@@ -572,7 +624,10 @@ std::vector<bool> MapViewWindow::ShownGroups() const {
   const int entries = std::min(lstLegend->count(), profile().GroupCount());
   shown.reserve(static_cast<std::size_t>(entries));
   for (int i = 0; i < entries; ++i) {
-    shown.push_back(lstLegend->item(i)->checkState() == Qt::Checked);
+    // A group added since the legend was built finds the map's own entry
+    // (no check box) at its place: it is shown.
+    const QListWidgetItem* item = lstLegend->item(i);
+    shown.push_back(!item->data(Qt::CheckStateRole).isValid() || item->checkState() == Qt::Checked);
   }
   return shown;
 }
@@ -606,8 +661,8 @@ void MapViewWindow::RebuildLegend() {
     item->setCheckState(g < shown.size() && !shown[g] ? Qt::Unchecked : Qt::Checked);
   }
   if (!mapFeaturesPath_.isEmpty()) {
-    auto* item = new QListWidgetItem(Swatch(kMapFeatureColour),
-                                     QString("on the map (%1)").arg(mapFeatures_.size()), lstLegend);
+    auto* item = new QListWidgetItem(
+        Swatch(kMapFeatureColour), QString("on the map (%1)").arg(mapFeatures_.size()), lstLegend);
     item->setToolTip(QDir::toNativeSeparators(mapFeaturesPath_));
   }
   rebuildingLegend_ = false;
@@ -672,15 +727,17 @@ void MapViewWindow::UpdateLegendNote() {
       notes << "Preview: computing.";
     } else {
       QString note = preview_->End == RunEnd::Finished
-                         ? QString("Preview: what Start with \"Keep seed\" and seed %1 places "
-                                   "(hollow markers).")
+                         ? QString(
+                               "Preview: what Start with \"Keep seed\" and seed %1 places "
+                               "(hollow markers).")
                                .arg(preview_->Seed)
                          : QString("Preview: a run with seed %1 places nothing: %2.")
                                .arg(preview_->Seed)
                                .arg(WhyNothing(*preview_));
       if (preview_->OverlapIgnored) {
-        note += " The area overlaps the heightmap: shown as a run that goes on with the "
-                "heightmap ignored.";
+        note +=
+            " The area overlaps the heightmap: shown as a run that goes on with the "
+            "heightmap ignored.";
       }
       if (!PreviewCurrent()) {
         note += " It is older than the profile: the new one is being computed.";
@@ -812,6 +869,12 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
     }
     // Every layer that is switched on, as the view stacks them.
     PictureLayers layers;
+    const auto& base = picMapView->MapPicture();
+    if (picMapView->Layers().MapPicture && base) {
+      layers.MapPicture = &base->Picture();
+      layers.Palette = &base->Palette();
+    }
+    layers.MaskOpacity = picMapView->Layers().MaskOpacity;
     layers.Features = chkLayerFeatures->isChecked();
     layers.ShownGroups = &shown;
     layers.GroupColours = &colours;
@@ -852,6 +915,12 @@ bool MapViewWindow::ShowMapFeaturesFrom(const QString& path, std::string& error)
   }
   mapFeaturesPath_ = path;
   mapFeatures_ = std::move(read.Features);
+  pictureSource_.SetMap(path.toStdString(), std::move(read.Picture), FileSystem::Disk(),
+                        QtHost::ProgramFolder());
+  PictureChanged();
+  if (pictureSource_.Layer()) {
+    cmbBaseLayer->setCurrentIndex(1);  // the map just read, as its maker knows it
+  }
   picMapView->SetMapFeatures(mapFeatures_);
   chkLayerMapFeatures->setEnabled(true);
   chkLayerMapFeatures->setChecked(true);
@@ -867,18 +936,73 @@ void MapViewWindow::MapFeaturesClicked() {
     start = mapFeaturesPath_.isEmpty() ? QString::fromStdString(QtHost::DialogFolder())
                                        : mapFeaturesPath_;
   }
-  const QString path = QFileDialog::getOpenFileName(this, "Show Map Features", start,
-                                                    "TNT Maps (*.tnt);;All Files (*)");
+  const QString path =
+      QFileDialog::getOpenFileName(this, "Show Map", start, "TNT Maps (*.tnt);;All Files (*)");
   if (path.isEmpty()) {
     return;
   }
   std::string error;
   if (!ShowMapFeaturesFrom(path, error)) {
-    QMessageBox box(QMessageBox::Warning, "STMK",
-                    "The features of " + path + " could not be read.", QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, "STMK", "The map " + path + " could not be read.",
+                    QMessageBox::Ok, this);
     box.setDetailedText(QString::fromStdString(error));
     box.exec();
   }
+}
+
+bool MapViewWindow::PickPalette(const QString& path, QString& error) {
+  const PaletteResult read = pictureSource_.PickPalette(FileSystem::Disk(), path.toStdString());
+  if (read.Status == PaletteStatus::NotPalette) {
+    error = path + " is not a palette: " + QString::fromStdString(read.Details);
+    return false;
+  }
+  if (read.Status != PaletteStatus::Read) {
+    error = "The palette " + path + " could not be read: " + QString::fromStdString(read.Details);
+    return false;
+  }
+  PictureChanged();
+  if (pictureSource_.Layer()) {
+    cmbBaseLayer->setCurrentIndex(1);
+  }
+  return true;
+}
+
+void MapViewWindow::PaletteClicked() {
+  QString start = QString::fromStdString(pictureSource_.PalettePath());
+  if (start.isEmpty()) {
+    start = pictureSource_.HasMap()
+                ? QFileInfo(QString::fromStdString(pictureSource_.MapPath())).absolutePath()
+                : QString::fromStdString(QtHost::DialogFolder());
+  }
+  const QString path = QFileDialog::getOpenFileName(this, "Palette", start,
+                                                    "Palettes (*.pal *.gpl *.act);;All Files (*)");
+  if (path.isEmpty()) {
+    return;
+  }
+  QString error;
+  if (!PickPalette(path, error)) {
+    QMessageBox::warning(this, "STMK", error);
+  }
+}
+
+void MapViewWindow::PictureChanged() {
+  const auto& layer = pictureSource_.Layer();
+  picMapView->SetMapPicture(layer);
+  auto* model = qobject_cast<QStandardItemModel*>(cmbBaseLayer->model());
+  if (model != nullptr) {
+    model->item(1)->setEnabled(layer != nullptr);
+  }
+  if (!layer && cmbBaseLayer->currentIndex() == 1) {
+    cmbBaseLayer->setCurrentIndex(0);
+  }
+  QString text = pictureSource_.PaletteText();
+  if (pictureSource_.BadTileIndices() > 0) {
+    text += QString(
+                "\n%1 tile indices of the map name no tile graphic: drawn in magenta and "
+                "black squares.")
+                .arg(pictureSource_.BadTileIndices());
+  }
+  lblPalette->setText(text);
 }
 
 void MapViewWindow::SaveImageClicked() {

@@ -13,6 +13,7 @@
 #include "mapfiles/MapFeatures.h"
 #include "model/Profile.h"
 #include "ui/mapview/LatestJob.h"
+#include "ui/mapview/MapPictureSource.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QSlider;
 
 namespace stmk {
 
@@ -61,10 +63,15 @@ class MapViewWindow : public QMainWindow {
   [[nodiscard]] bool PreviewCurrent() const;
   /// Waits for the preview being computed and shows it (tests).
   void WaitForPreview();
-  /// Reads the features a TNT map already holds and shows them as the
-  /// "Map features" layer. The map is only read. False, with the reason in
+  /// Reads a TNT map: the features it already holds, shown as the "Map
+  /// features" layer, and its own picture, shown as the base layer when a
+  /// palette is at hand. The map is only read. False, with the reason in
   /// `error`, when it cannot be read.
   bool ShowMapFeaturesFrom(const QString& path, std::string& error);
+  /// Takes the palette at `path` for the map picture ("Palette..."). False,
+  /// with the message in `error`, when it is no palette.
+  bool PickPalette(const QString& path, QString& error);
+  [[nodiscard]] const MapPictureSource& PictureSource() const { return pictureSource_; }
   /// Largest area whose mask the view computes, in tiles: a group's masks
   /// take six floats a tile.
   static constexpr std::int64_t kMaxMaskTiles = std::int64_t{1} << 24;
@@ -84,6 +91,14 @@ class MapViewWindow : public QMainWindow {
   QCheckBox* chkLayerPreview = nullptr;
   QCheckBox* chkLayerMapFeatures = nullptr;
   QPushButton* cmdMapFeatures = nullptr;
+  /// The base layer: "Heights" or "Map picture".
+  QComboBox* cmbBaseLayer = nullptr;
+  QPushButton* cmdPalette = nullptr;
+  /// Which palette the map picture uses, or where one was looked for.
+  QLabel* lblPalette = nullptr;
+  /// The mask's opacity over the base layer, in percent.
+  QSlider* sldMaskOpacity = nullptr;
+  QLabel* lblMaskOpacity = nullptr;
   QComboBox* cmbMaskStage = nullptr;
   /// The group whose mask and circles are shown.
   QComboBox* cmbGroup = nullptr;
@@ -154,6 +169,10 @@ class MapViewWindow : public QMainWindow {
   void UpdateLegendNote();
   void SaveImageClicked();
   void MapFeaturesClicked();
+  void PaletteClicked();
+  /// The map picture or its palette changed: the canvas, the base layer
+  /// choice and the palette's line follow.
+  void PictureChanged();
   [[nodiscard]] MaskStage SelectedStage() const;
   /// Whether the area is small enough for the view to compute its mask.
   [[nodiscard]] bool MaskFits() const;
@@ -188,6 +207,7 @@ class MapViewWindow : public QMainWindow {
   /// The map whose own features are shown, and how many.
   QString mapFeaturesPath_;
   std::vector<MapFeature> mapFeatures_;
+  MapPictureSource pictureSource_;
   /// The map tile (row, column) the mouse was last over.
   std::optional<std::pair<int, int>> hovered_;
 };

@@ -1,10 +1,9 @@
 #include "ui/mapview/MaskCalculator.h"
 
-#include "ui/mapview/StageCache.h"
-
 #include <cmath>
 
 #include "mapfiles/MapPicture.h"
+#include "ui/mapview/StageCache.h"
 
 namespace stmk {
 
@@ -18,7 +17,6 @@ ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height,
   if (picture.isNull()) {
     return {};
   }
-  const int alpha = static_cast<int>(std::lround(255.0 * kMaskOpacity));
   // Masks are mostly plateaus of one chance: a colour is worked out once a run.
   float last = -1.0F;
   QRgb colour = 0;
@@ -29,7 +27,7 @@ ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height,
       if (p[j] != last) {
         last = p[j];
         const Rgb c = ChanceColour(last);
-        colour = qRgba(qRed(c), qGreen(c), qBlue(c), alpha);
+        colour = static_cast<QRgb>(c);  // opaque: the canvas lays it at the chosen opacity
       }
       line[j] = colour;
     }
@@ -57,9 +55,8 @@ std::uint64_t MaskCalculator::Start(const Profile& profile, std::int32_t group,
   }
   auto snapshot = std::make_shared<Profile>(profile);
   snapshot->ProfilePath.clear();
-  job_.Start(this, [this, snapshot, group, shownStages, request, chance = chance_,
-                    cache = cache_](const std::atomic<bool>& cancelled,
-                                    const LatestJob::Deliver& deliver) {
+  job_.Start(this, [this, snapshot, group, shownStages, request, chance = chance_, cache = cache_](
+                       const std::atomic<bool>& cancelled, const LatestJob::Deliver& deliver) {
     auto masks = std::make_shared<GroupMasks>();
     masks->Group = group;
     masks->ShownStages = shownStages;
