@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -169,9 +170,13 @@ TEST(FileFaults, FailedSaveNamesTheCauseAndKeepsTheOldProfileReadable) {
 }
 
 TEST(FileFaults, MapVanishingBetweenDialogAndOpen) {
-  for (const Operation& op : Operations()) {
-    const std::string name = op.Name;
-    if (name != "implant" && name != "heightmap import") continue;
+  // The operations that read the map, looked up by name: a renamed one
+  // fails here rather than dropping out of the test.
+  for (const std::string name : {"implant", "heightmap import"}) {
+    const auto found = std::find_if(Operations().begin(), Operations().end(),
+                                    [&name](const Operation& op) { return op.Name == name; });
+    ASSERT_TRUE(found != Operations().end()) << "no operation named " << name;
+    const Operation& op = *found;
     TempFolder folder;
     LayFiles(folder);
     Profile p = WorkProfile(folder.File("work.stmk"));
