@@ -3,6 +3,7 @@
 // About, close) leaves nothing in a fresh home folder. The session runs in a
 // child process of this test program, whose HOME is an empty folder.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,7 +63,12 @@ class DialogAnswerer : public QObject {
       }
       // The name is typed in full, as a user may type it.
       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      ASSERT_NE(name, nullptr);
+      if (name == nullptr) {
+        // A dialog left open would hold the session for ever.
+        ADD_FAILURE() << "the file dialog has no name box";
+        dialog->reject();
+        return;
+      }
       name->setText(path_);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -162,8 +168,21 @@ TEST(FreshHome, AWholeSessionLeavesNothingInTheHomeFolder) {
   std::vector<char*> argv = {self.data(), filter.data(), disabled.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  // The session takes a few seconds; one that has not ended in two minutes
+  // hangs (a dialog nobody answers) and is ended.
   int status = 0;
-  waitpid(pid, &status, 0);
+  pid_t ended = 0;
+  for (int waited = 0; waited < 120 * 50 && ended == 0; ++waited) {
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended == 0) usleep(20 * 1000);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    fs::remove_all(root);
+    FAIL() << "the session did not end within two minutes";
+  }
+  ASSERT_EQ(ended, pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session failed";
 
   EXPECT_EQ(Contents(home), std::vector<std::string>{});
