@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QWheelEvent>
 #include <filesystem>
@@ -309,10 +310,19 @@ TEST_F(MapViewTest, MaskLayerShowsTheEnginesChanceLiveAndTheReadoutNamesWhatDeci
   ASSERT_TRUE(masks);
   EXPECT_EQ(masks->Shown, before);
 
-  // A density cannot change a mask: nothing is computed again. The group's
-  // map-edge restriction can.
+  // A density cannot change a mask: nothing is computed again. The view
+  // takes up an edit on its next turn of the event loop; a mask job started
+  // there has ended once the calculator has, and what it delivered is shown
+  // by the next turn, however slow the machine. The group's map-edge
+  // restriction can change the mask.
+  auto* calculator = view()->findChild<MaskCalculator*>();
+  ASSERT_NE(calculator, nullptr);
+  QSignalSpy shown(view(), &MapViewWindow::MaskShown);
   window->document().SetGroupField(1, GroupField::DensityRatio, 777);
-  QTest::qWait(50);
+  QApplication::processEvents();
+  calculator->Wait();
+  QApplication::processEvents();
+  EXPECT_EQ(shown.count(), 0);
   EXPECT_EQ(view()->ShownMasks(), masks);
   window->document().SetGroupField(1, GroupField::RestEdgeDistMin, 8);
   masks = WaitForMasks(masks);
