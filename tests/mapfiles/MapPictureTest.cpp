@@ -28,6 +28,70 @@ void SetPixel(RgbPicture& picture, std::int64_t y, std::int64_t x, Rgb colour) {
   picture.Bytes[i + 2] = static_cast<std::uint8_t>(colour);
 }
 
+// The colours the picture tests build their expected pixels from, worked
+// out by hand from the shading, ramp and blending rules, so that a change to
+// one of these functions cannot pass by changing the expectation with it.
+TEST(MapPicture, ColoursWorkedOutByHand) {
+  struct ShadeCase {
+    const char* What;
+    Heightmap Map;
+    std::int32_t Row, Col;
+    Rgb Expected;
+  };
+  // gray = (48·256 + 200·h) · light >> 16, light = 256 + clamp(8 · facing,
+  // ±115), facing = (left − right) + (up − down), edges repeated.
+  const std::vector<ShadeCase> shades = {
+      {"flat, height 0", {1, 1, 1, {0}}, 0, 0, 0xFF303030},      // 12288 / 256 = 48
+      {"flat, height 100", {1, 1, 1, {100}}, 0, 0, 0xFF7E7E7E},  // 32288 / 256 = 126.1
+      {"flat, height 255", {1, 1, 1, {255}}, 0, 0, 0xFFF7F7F7},  // 63288 / 256 = 247.2
+      {"gentle slope to the light", {1, 1, 3, {104, 100, 99}}, 0, 1, 0xFF919191},  // 296: 145.8
+      {"steep slope to the light, capped",
+       {1, 3, 3, {0, 110, 0, 110, 100, 90, 0, 90, 0}},
+       1,
+       1,
+       0xFFB6B6B6},                                                                  // 371: 182.8
+      {"away from the light, capped", {1, 1, 3, {90, 100, 110}}, 0, 1, 0xFF454545},  // 141: 69.5
+      {"edge tile repeats itself", {1, 1, 3, {90, 100, 110}}, 0, 0, 0xFF515151},     // 176: 81.3
+      {"outside the heightmap", {1, 1, 3, {90, 100, 110}}, 0, 3, 0xFF3C3F46},
+      {"no heightmap loaded", {0, 1, 1, {100}}, 0, 0, 0xFF3C3F46},
+  };
+  for (const ShadeCase& c : shades) {
+    EXPECT_EQ(ShadeTile(c.Map, c.Row, c.Col), c.Expected) << c.What;
+  }
+
+  // The ramp's stops at 0, 0.25, 0.5, 0.75 and 1 are (68, 1, 84), (59, 82,
+  // 139), (33, 145, 140), (94, 201, 98) and (253, 231, 37); between them
+  // each channel is rounded half away from zero.
+  const std::vector<std::pair<float, Rgb>> chances = {
+      {0.0F, 0xFF440154},   {1.0F, 0xFFFDE725},
+      {0.5F, 0xFF21918C},   {0.125F, 0xFF402A70},  // (63.5, 41.5, 111.5)
+      {0.3F, 0xFF365F8B},    // a fifth of the way from 0.25: (53.8, 94.6, 139.2)
+      {0.875F, 0xFFAED844},  // (173.5, 216, 67.5)
+      {-0.5F, 0xFF440154},  {2.0F, 0xFFFDE725},  // clamped to the ends
+  };
+  for (const auto& [p, expected] : chances) EXPECT_EQ(ChanceColour(p), expected) << p;
+
+  struct BlendCase {
+    Rgb Under, Over;
+    double Share;
+    Rgb Expected;
+  };
+  const std::vector<BlendCase> blends = {
+      {0xFF000000, 0xFFFFFFFF, 0.5, 0xFF808080},  // 127.5 rounds up
+      {0xFF123456, 0xFFABCDEF, 0.0, 0xFF123456},
+      {0xFF123456, 0xFFABCDEF, 1.0, 0xFFABCDEF},
+      // The mask's lowest chance over the lowest flat land: (61, 17.45, 71.4).
+      {0xFF303030, 0xFF440154, kMaskOpacity, 0xFF3D1147},
+      // A preview of the first group's colour over height 100: (178, 75.5, 100.5).
+      {0xFF7E7E7E, 0xFFE6194B, kPreviewOpacity, 0xFFB24C65},
+      {0x00102030, 0x00102030, 0.3, 0xFF102030},  // the result is opaque
+  };
+  for (const BlendCase& c : blends) {
+    EXPECT_EQ(BlendColour(c.Under, c.Over, c.Share), c.Expected)
+        << std::hex << c.Under << " " << c.Over << " " << c.Share;
+  }
+}
+
 TEST(MapPicture, MapFeaturesAreGreyTilesUnderThePlacedFeatures) {
   const Profile p = PictureProfile();
   constexpr std::int32_t kScale = 2;
