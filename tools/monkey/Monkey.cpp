@@ -47,6 +47,9 @@
 #include "ui/Prompts.h"
 #include "ui/QtHost.h"
 #include "ui/ShowStored.h"
+#include "ui/mapview/MapCanvas.h"
+#include "ui/mapview/MapViewWindow.h"
+#include "ui/mapview/MaskCalculator.h"
 #include "ui/tabs/AreaTab.h"
 #include "ui/tabs/FeaturesTab.h"
 #include "ui/tabs/PlacementTab.h"
@@ -132,11 +135,46 @@ std::string FormatAction(const Action& action) {
   return line;
 }
 
-std::optional<Action> ParseAction(std::string_view line) {
+namespace {
+
+/// The verbs an action line can have, and whether each needs an argument.
+constexpr std::array<std::pair<std::string_view, bool>, 18> kVerbs = {{
+    {"click", false},
+    {"row", true},
+    {"key", true},
+    {"tab", true},
+    {"combo", true},
+    {"type", true},
+    {"append", true},
+    {"paste", true},
+    {"pastemany", true},
+    {"wheel", true},
+    {"drag", true},
+    {"hover", true},
+    {"close", false},
+    {"shortcut", true},
+    {"menu", false},
+    {"wait", true},
+    {"check", false},
+    {"roundtrip", false},
+}};
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 10 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::optional<Action> ParseAction(std::string_view line, std::string* error) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.empty() || line.front() == '#') {
     return std::nullopt;
   }
+  const auto refuse = [error](std::string why) -> std::optional<Action> {
+    if (error != nullptr) *error = std::move(why);
+    return std::nullopt;
+  };
   Action action;
   if (line.starts_with("> ")) {
     action.InRun = true;
@@ -152,19 +190,37 @@ std::optional<Action> ParseAction(std::string_view line) {
   action.Target = word();
   const std::string answers = word();
   if (action.Verb.empty() || action.Target.empty() || answers.empty()) {
-    return std::nullopt;
+    return refuse("not \"verb target answers [argument]\"");
   }
-  action.Answers = static_cast<std::uint32_t>(std::stoul(answers));
+  const auto verb = std::find_if(kVerbs.begin(), kVerbs.end(),
+                                 [&action](const auto& v) { return v.first == action.Verb; });
+  if (verb == kVerbs.end()) return refuse("no verb \"" + action.Verb + "\"");
+  if (!AllDigits(answers) || std::stoull(answers) > 0xFFFFFFFFULL) {
+    return refuse("the answers \"" + answers + "\" are not a number of 32 bits");
+  }
+  action.Answers = static_cast<std::uint32_t>(std::stoull(answers));
   action.Arg = Unescape(line);
+  if (verb->second && action.Arg.empty()) return refuse(action.Verb + " needs an argument");
+  if (action.Verb == "wait" && !AllDigits(action.Arg)) {
+    return refuse("wait needs a number of milliseconds");
+  }
   return action;
 }
 
-std::vector<Action> ParseActions(const std::vector<std::string>& lines) {
-  std::vector<Action> actions;
-  for (const std::string& line : lines) {
-    if (auto action = ParseAction(line)) actions.push_back(std::move(*action));
+ParsedActions ParseActions(const std::vector<std::string>& lines) {
+  ParsedActions parsed;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string error;
+    if (auto action = ParseAction(lines[i], &error)) {
+      action->Line = static_cast<int>(i + 1);
+      parsed.Actions.push_back(std::move(*action));
+    } else if (!error.empty()) {
+      parsed.Actions.clear();
+      parsed.Error = "line " + std::to_string(i + 1) + ": " + error + ": " + lines[i];
+      return parsed;
+    }
   }
-  return actions;
+  return parsed;
 }
 
 namespace {
@@ -386,6 +442,7 @@ class Session {
     auto prompts = std::make_unique<MonkeyPrompts>(*this);
     prompts_ = prompts.get();
     window_ = std::make_unique<frmMain>(random_, std::move(prompts));
+    if (options.Files != nullptr) window_->host().UseFiles(options.Files);
     window_->show();
     Activate(window_.get());
     QObject::connect(&window_->document(), &ProfileDocument::profileReplaced, window_.get(),
@@ -431,6 +488,7 @@ class Session {
     rng_.seed(options_.Seed);
     int sinceCheck = 0;
     int sinceRoundTrip = 0;
+    Settle();
     while (count_ < options_.Actions && !fault_) {
       Action action;
       if (++sinceRoundTrip >= options_.RoundTripEvery) {
@@ -444,7 +502,7 @@ class Session {
       }
       Take(action);
     }
-    if (!fault_) Take({false, "check", "-", 0, {}});
+    if (!fault_) Check();
     return fault_;
   }
 
@@ -452,11 +510,17 @@ class Session {
     figures_ = &figures;
     replay_ = &actions;
     cursor_ = 0;
+    Settle();
     while (cursor_ < actions.size() && !fault_) {
       const Action& action = actions[cursor_++];
-      if (!action.InRun) Take(action);
+      if (action.InRun) {
+        // Taken from a run's polls; here no run is under way to take it.
+        Fail("replay", Where(action) + ": an action inside a run, but no run is under way");
+        break;
+      }
+      Take(action);
     }
-    if (!fault_) Take({false, "check", "-", 0, {}});
+    if (!fault_) Check();
     replay_ = nullptr;
     return fault_;
   }
@@ -482,6 +546,35 @@ class Session {
     if (!fault_) fault_ = Fault{count_, std::move(kind), std::move(detail)};
   }
 
+  static std::string Where(const Action& action) {
+    return "line " + std::to_string(action.Line) + " (" + FormatAction(action) + ")";
+  }
+
+  /// Waits for the map view's background work (its terrain, mask and
+  /// preview) and shows what it delivered, until none is left: what the
+  /// windows hold when the next action is drawn or taken then depends on the
+  /// actions alone, not on how fast the machine was. The time waited is no
+  /// stall of the window thread.
+  void Settle() {
+    for (int round = 0; round < 4; ++round) {
+      // Twice: what the first turn delivers may post more (the view's
+      // refresh runs on the next turn).
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      Beat();
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* view = qobject_cast<MapViewWindow*>(top);
+        if (view == nullptr) continue;
+        view->picMapView->WaitForTerrain();
+        view->WaitForPreview();
+        if (auto* masks = view->findChild<MaskCalculator*>()) masks->Wait();
+      }
+      beat_.restart();
+    }
+    QCoreApplication::processEvents();
+    Beat();
+  }
+
   static void Activate(QWidget* window) {
     window->activateWindow();
     QT_WARNING_PUSH
@@ -492,11 +585,15 @@ class Session {
 
   // ---- Finding controls by name ----
 
+  /// The window of that name, a shown one first.
   static QWidget* Window(const std::string& name) {
+    QWidget* hidden = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName().toStdString() == name) return w;
+      if (w->objectName().toStdString() != name) continue;
+      if (w->isVisible()) return w;
+      hidden = hidden != nullptr ? hidden : w;
     }
-    return nullptr;
+    return hidden;
   }
   static std::pair<std::string, std::string> Split(const std::string& target) {
     const std::size_t slash = target.find('/');
@@ -568,7 +665,10 @@ class Session {
       if (w->window() != window || !Usable(w) || w->objectName().isEmpty()) continue;
       if (auto* button = qobject_cast<QPushButton*>(w)) {
         int weight = 3;
-        if (button->objectName() == "cmdPlacementStart") weight = inRun ? 3 : 12;
+        // A run starts only from a kept seed: one the program draws from the
+        // clock would differ from pass to pass, and no engine run could
+        // repeat it.
+        if (button->objectName() == "cmdPlacementStart") weight = inRun ? 3 : GivenSeed() ? 20 : 0;
         if (button->objectName() == "cmdSaveImage" || button->objectName() == "cmdMapFeatures" ||
             button->objectName() == "cmdPalette")
           weight = 1;
@@ -616,14 +716,25 @@ class Session {
                    4});
   }
 
-  Action Generate(bool inRun) {
-    std::vector<Candidate> candidates;
+  /// The windows shown, by name: QApplication keeps its widgets in a hash,
+  /// whose order differs from one pass to the next.
+  static std::vector<QWidget*> ShownWindows() {
+    std::vector<QWidget*> windows;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->isVisible() && !w->objectName().isEmpty() &&
           w->objectName() != "qt_scrollarea_viewport") {
-        Collect(w, candidates, inRun);
+        windows.push_back(w);
       }
     }
+    std::stable_sort(windows.begin(), windows.end(), [](const QWidget* a, const QWidget* b) {
+      return a->objectName() < b->objectName();
+    });
+    return windows;
+  }
+
+  Action Generate(bool inRun) {
+    std::vector<Candidate> candidates;
+    for (QWidget* w : ShownWindows()) Collect(w, candidates, inRun);
     const std::array<std::pair<const char*, int>, 9> menus = {{{"mnuEditUndo", 8},
                                                                {"mnuEditRedo", 5},
                                                                {"mnuFileNew", 1},
@@ -634,19 +745,21 @@ class Session {
                                                                {"mnuHelpAbout", 1},
                                                                {"mnuFileNew", 0}}};
     for (const auto& [name, weight] : menus) {
-      if (weight > 0)
-        candidates.push_back(
-            {{inRun, "menu", std::string("frmMain/") + name, Draw32(), {}}, weight});
+      const std::string target = std::string("frmMain/") + name;
+      if (weight > 0 && MenuItem(target) != nullptr)
+        candidates.push_back({{inRun, "menu", target, Draw32(), {}}, weight});
     }
     candidates.push_back({{inRun, "wait", "-", Draw32(), std::to_string(10 + Below(200))}, 1});
-    // A run starts from a kept seed, so that it can be replayed.
-    if (!inRun && window_->runState() == RunState::Idle && Chance(20) &&
-        (!window_->tabPlacement->chkKeepSeed->isChecked() ||
-         window_->tabPlacement->txtSeed->text().isEmpty())) {
-      window_->tabMain->currentIndex() == 2
-          ? candidates.push_back(
-                {{false, "type", "frmMain/txtSeed", Draw32(), std::to_string(Draw32())}, 30})
-          : candidates.push_back({{false, "tab", "frmMain/tabMain", Draw32(), "2"}, 10});
+    // A run starts from a kept seed, so that it can be replayed: on the
+    // Placement tab without one, typing a seed is likely.
+    if (!inRun && window_->runState() == RunState::Idle && !GivenSeed()) {
+      QWidget* seed = window_->tabPlacement->txtSeed;
+      if (window_->tabMain->currentIndex() == 2 && Usable(seed)) {
+        candidates.push_back(
+            {{false, "type", "frmMain/txtSeed", Draw32(), std::to_string(Draw32())}, 60});
+      } else if (window_->tabMain->currentIndex() != 2 && Usable(window_->tabMain) && Chance(40)) {
+        candidates.push_back({{false, "tab", "frmMain/tabMain", Draw32(), "2"}, 10});
+      }
     }
     int total = 0;
     for (const Candidate& c : candidates) total += c.Weight;
@@ -661,13 +774,13 @@ class Session {
 
   void Take(const Action& action) {
     ++count_;
-    if (figures_ != nullptr) ++figures_->Actions;
     if (options_.OnAction) options_.OnAction(action);
     prompts_->Rng.seed(action.Answers);
     if (action.InRun) {
       // Inside a run's poll: what the run's own action asked and read stays.
-      Do(action);
+      Performed(action, Do(action));
       Beat();
+      Settle();
       DrainWarnings(count_);
       return;
     }
@@ -677,10 +790,12 @@ class Session {
     const bool idle = window_->runState() == RunState::Idle && !window_->run().Executing();
 
     if (action.Verb == "check") {
+      Performed(action, {});
       Check();
       return;
     }
     if (action.Verb == "roundtrip") {
+      Performed(action, {});
       RoundTrip();
       return;
     }
@@ -692,37 +807,80 @@ class Session {
       beforeRun = window_->profile();
       runPolls_ = 0;
       inRunTaken_ = 0;
-      runSeed_.reset();
+      // The seed the run is given, as the program takes it from the box.
+      runSeed_ = GivenSeed();
     }
     beat_.restart();
-    Do(action);
+    const std::string refused = Do(action);
     // Qt lays out a pasted text of 64K characters for a good while in a
     // sanitized build; that is no stall of the program's.
     if (action.Verb == "pastemany") beat_.restart();
     QCoreApplication::processEvents();
     Beat();
+    Settle();
     DrainWarnings(count_);
+    Performed(action, refused);
     if (startsRun && runPolls_ > 0) {
       if (figures_ != nullptr) ++figures_->Runs;
       CompareRun(*beforeRun);
     }
     if (!idle || action.InRun) return;
-    // An Open that read nothing leaves everything as it was.
-    if (!prompts_->OpenedPath.empty()) {
-      const Bytes file = ReadAll(prompts_->OpenedPath);
-      if (replaced_) {
-        if (Current() != file && fs::path(prompts_->OpenedPath).extension() == ".stmk" &&
-            ReadProfileBytes(file).Version == ProfileVersion) {
-          Fail("open-bytes", "the profile opened from " + prompts_->OpenedPath +
-                                 " does not write back as the file");
-        }
-      } else if (Current() != atOpen_.Profile ||
-                 window_->document().undoStack()->count() != atOpen_.Count ||
-                 window_->document().undoStack()->index() != atOpen_.Index ||
-                 window_->profile().ProfilePath != atOpen_.Path) {
-        Fail("failed-open-changed", "an Open of " + prompts_->OpenedPath +
-                                        " that read nothing changed the profile or its history");
+    if (!prompts_->OpenedPath.empty()) CheckOpen(prompts_->OpenedPath);
+  }
+
+  /// Counts an action taken; one that could not be taken as written is a
+  /// fault: in a replay it did not do what the sequence says, and a drawn
+  /// one would not replay.
+  void Performed(const Action& action, const std::string& refused) {
+    if (refused.empty()) {
+      if (figures_ != nullptr) ++figures_->Actions;
+      return;
+    }
+    Fail("replay", (action.Line > 0 ? Where(action) : "drawn action " + FormatAction(action)) +
+                       ": " + refused);
+  }
+
+  /// The seed Start gives a run: the box's number while Keep seed is ticked
+  /// (otherwise the program draws one from the clock).
+  [[nodiscard]] std::optional<std::uint64_t> GivenSeed() const {
+    const PlacementTab& tab = *window_->tabPlacement;
+    if (!tab.chkKeepSeed->isChecked()) return std::nullopt;
+    bool ok = false;
+    const qulonglong seed = tab.txtSeed->text().trimmed().toULongLong(&ok, 10);
+    return ok ? std::optional<std::uint64_t>(seed) : std::nullopt;
+  }
+
+  /// After File > Open of `path`: a file read leaves the profile it holds;
+  /// a file refused (damaged, empty, a folder, missing, of a version the
+  /// program cannot read) leaves everything as it was.
+  void CheckOpen(const std::string& path) {
+    std::error_code ec;
+    const bool regular = fs::is_regular_file(path, ec);
+    const Bytes file = ReadAll(path);
+    const ProfileReadResult read = ReadProfileBytes(file);
+    if (replaced_) {
+      std::string why;
+      if (!regular) {
+        why = fs::exists(path, ec) ? "not a file" : "missing";
+      } else if (file.empty()) {
+        why = "empty";
+      } else if (read.Status != ProfileReadStatus::Ok) {
+        why = read.Status == ProfileReadStatus::LaterVersion ||
+                      read.Status == ProfileReadStatus::UnsupportedVersion
+                  ? "of version " + std::to_string(read.Version)
+                  : "damaged";
       }
+      if (!why.empty()) {
+        Fail("open-accepted", "Open accepted " + path + ", which is " + why);
+      } else if (read.Version == ProfileVersion && Current() != file) {
+        Fail("open-bytes", "the profile opened from " + path + " does not write back as the file");
+      }
+    } else if (Current() != atOpen_.Profile ||
+               window_->document().undoStack()->count() != atOpen_.Count ||
+               window_->document().undoStack()->index() != atOpen_.Index ||
+               window_->profile().ProfilePath != atOpen_.Path) {
+      Fail("failed-open-changed",
+           "an Open of " + path + " that read nothing changed the profile or its history");
     }
   }
 
@@ -778,7 +936,20 @@ class Session {
     w->setFocus(Qt::MouseFocusReason);
   }
 
-  void Do(const Action& a) {
+  /// Whether the menu item `target` ("window/name") can be triggered.
+  static QAction* MenuItem(const std::string& target) {
+    const auto [windowName, name] = Split(target);
+    QWidget* window = Window(windowName);
+    auto* item =
+        window != nullptr ? window->findChild<QAction*>(QString::fromStdString(name)) : nullptr;
+    if (item == nullptr || !item->isEnabled()) return nullptr;
+    if (auto* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr && !menu->isEnabled())
+      return nullptr;
+    return item;
+  }
+
+  /// Takes the action; empty when it was taken, else why it could not be.
+  std::string Do(const Action& a) {
     const QString arg = QString::fromStdString(a.Arg);
     if (a.Verb == "wait") {
       QElapsedTimer timer;
@@ -787,69 +958,75 @@ class Session {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         Beat();
       }
-      return;
+      return {};
     }
     if (a.Verb == "menu") {
-      const auto [windowName, name] = Split(a.Target);
-      QWidget* window = Window(windowName);
-      auto* item =
-          window != nullptr ? window->findChild<QAction*>(QString::fromStdString(name)) : nullptr;
-      if (item == nullptr || !item->isEnabled()) return;
-      if (auto* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr && !menu->isEnabled())
-        return;
+      QAction* item = MenuItem(a.Target);
+      if (item == nullptr) return "no such menu item, or it is disabled";
       item->trigger();
-      return;
+      return {};
     }
     QWidget* w = Control(a.Target);
     if (a.Verb == "close") {
-      if (w != nullptr && w != window_.get()) w->close();
-      return;
+      if (w == nullptr || w != w->window() || w == window_.get()) return "no such window shown";
+      w->close();
+      return {};
     }
     if (a.Verb == "shortcut") {
-      if (w == nullptr) return;
+      if (w == nullptr || w != w->window()) return "no such window shown";
+      const QKeySequence sequence(arg);
+      if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown) return "no such key";
       Activate(w);
       QWidget* target = QApplication::focusWidget();
       if (target == nullptr || target->window() != w) target = w;
-      const QKeyCombination key = QKeySequence(arg)[0];
+      const QKeyCombination key = sequence[0];
       QTest::keyClick(target, key.key(), key.keyboardModifiers());
-      return;
+      return {};
     }
-    if (!Usable(w)) return;
+    if (w == nullptr) return "no such control shown";
+    if (!Usable(w)) return "the control is disabled";
     if (a.Verb == "click") {
-      if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        Focus(w);
-        QTest::mouseClick(button, Qt::LeftButton);
-      }
+      auto* button = qobject_cast<QAbstractButton*>(w);
+      if (button == nullptr) return "not a button";
+      Focus(w);
+      QTest::mouseClick(button, Qt::LeftButton);
     } else if (a.Verb == "row") {
       auto* list = qobject_cast<QListWidget*>(w);
+      if (list == nullptr) return "not a list";
       const int row = arg.toInt();
-      if (list == nullptr || row < 0 || row >= list->count()) return;
+      if (row < 0 || row >= list->count()) return "the list has no such row";
       Focus(list);
       list->scrollToItem(list->item(row));
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                         list->visualItemRect(list->item(row)).center());
     } else if (a.Verb == "tab") {
       auto* tabs = qobject_cast<QTabWidget*>(w);
+      if (tabs == nullptr) return "not a tab control";
       const int tab = arg.toInt();
-      if (tabs == nullptr || tab < 0 || tab >= tabs->count()) return;
+      if (tab < 0 || tab >= tabs->count()) return "no such tab";
       QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
                         tabs->tabBar()->tabRect(tab).center());
     } else if (a.Verb == "combo") {
       auto* combo = qobject_cast<QComboBox*>(w);
+      if (combo == nullptr) return "not a list box";
       const int entry = arg.toInt();
-      if (combo == nullptr || entry < 0 || entry >= combo->count()) return;
+      if (entry < 0 || entry >= combo->count()) return "the list box has no such entry";
       Focus(combo);
       combo->setCurrentIndex(entry);
       emit combo->activated(entry);
     } else if (a.Verb == "key") {
       const Qt::Key key = KeyNamed(a.Arg);
-      if (key == Qt::Key_unknown) return;
+      if (key == Qt::Key_unknown) return "no such key";
       Focus(w);
       QTest::keyClick(w, key);
     } else if (a.Verb == "type" || a.Verb == "append" || a.Verb == "paste" ||
                a.Verb == "pastemany") {
       auto* box = qobject_cast<QLineEdit*>(w);
-      if (box == nullptr || box->isReadOnly()) return;
+      if (box == nullptr || box->isReadOnly()) return "not a text box that takes typing";
+      const std::vector<int> count = Numbers(a.Arg);
+      const qsizetype space = arg.indexOf(' ');
+      if (a.Verb == "pastemany" && (count.empty() || space < 0 || space + 1 >= arg.size()))
+        return "pastemany needs \"count character\"";
       Focus(box);
       if (a.Verb == "append") {
         QTest::keyClick(box, Qt::Key_End);
@@ -857,9 +1034,6 @@ class Session {
         box->selectAll();
       }
       if (a.Verb == "pastemany") {
-        const std::vector<int> count = Numbers(a.Arg);
-        const qsizetype space = arg.indexOf(' ');
-        if (count.empty() || space < 0 || space + 1 >= arg.size()) return;
         QApplication::clipboard()->setText(QString(std::min(count[0], 100000), arg[space + 1]));
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
       } else if (a.Verb == "paste") {
@@ -870,21 +1044,25 @@ class Session {
       }
     } else if (a.Verb == "wheel" || a.Verb == "hover" || a.Verb == "drag") {
       const std::vector<int> n = Numbers(a.Arg);
-      if (n.size() < 2) return;
+      const std::size_t needed = a.Verb == "hover" ? 2 : a.Verb == "wheel" ? 3 : 4;
+      if (n.size() < needed) return a.Verb + " needs " + std::to_string(needed) + " numbers";
       const QPoint at(n[0], n[1]);
       if (a.Verb == "hover") {
         QTest::mouseMove(w, at);
-      } else if (a.Verb == "wheel" && n.size() >= 3) {
+      } else if (a.Verb == "wheel") {
         QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, n[2]),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &wheel);
-      } else if (a.Verb == "drag" && n.size() >= 4) {
+      } else {
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseMove(w, QPoint((n[0] + n[2]) / 2, (n[1] + n[3]) / 2));
         QTest::mouseMove(w, QPoint(n[2], n[3]));
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(n[2], n[3]));
       }
+    } else {
+      return "no verb " + a.Verb + " for a control";
     }
+    return {};
   }
 
   void Beat() {
@@ -913,11 +1091,6 @@ class Session {
     inHook_ = true;
     Beat();
     ++runPolls_;
-    if (runPolls_ == 1) {
-      bool ok = false;
-      const qulonglong seed = window_->tabPlacement->txtSeed->text().toULongLong(&ok);
-      if (ok) runSeed_ = seed;
-    }
     const bool paused = window_->runState() == RunState::Paused;
     if (fault_) {
       if (window_->runState() != RunState::Idle) window_->tabPlacement->cmdPlacementStop->click();
@@ -935,9 +1108,12 @@ class Session {
       std::optional<Action> action;
       const int r = Below(100);
       if (runPolls_ == 1) {
-        if (r < 50)
+        // The first poll comes before any feature is placed (at the latest
+        // where the first group's mask is done), so a run paused or stopped
+        // here holds the same on every pass.
+        if (r < 50 && Usable(window_->tabPlacement->cmdPlacementStart))
           action = Action{true, "click", "frmMain/cmdPlacementStart", Draw32(), {}};  // Pause
-        else if (r < 60)
+        else if (r >= 50 && r < 60 && Usable(window_->tabPlacement->cmdPlacementStop))
           action = Action{true, "click", "frmMain/cmdPlacementStop", Draw32(), {}};
       } else if (inRunTaken_ >= 40) {
         // Not a user's step: a run paused too long ends here.
@@ -963,11 +1139,27 @@ class Session {
     inHook_ = false;
   }
 
+  /// A run that reached a poll either finished, and then equals the engine
+  /// run directly with the seed it was given, or was stopped: nothing else
+  /// lets it go unchecked.
   void CompareRun(const Profile& before) {
     const std::string& log = window_->ProgressText();
     const std::size_t started = log.rfind("[Started: ");
-    if (started == std::string::npos || log.find("[Finished: ", started) == std::string::npos ||
-        !runSeed_) {
+    if (started == std::string::npos) {
+      Fail("run-unlogged", "a run that reached a poll wrote no \"[Started: \" line");
+      return;
+    }
+    if (log.find("[Finished: ", started) == std::string::npos) {
+      if (log.find("[Aborted:", started) == std::string::npos) {
+        Fail("run-unlogged",
+             "a run ended with neither \"[Finished: \" nor \"[Aborted:\" in the log");
+      }
+      return;  // stopped: no whole run to compare
+    }
+    if (!runSeed_) {
+      Fail("run-uncompared",
+           "a run finished with a seed the program drew itself (Keep seed was not ticked with a "
+           "number in the box at Start): no engine run can repeat it");
       return;
     }
     Profile direct = before;
@@ -1044,17 +1236,30 @@ class Session {
     return !fault_;
   }
 
+  /// Save As, then Open of the file written. It counts only when the file
+  /// was written and read back; a profile the file cannot hold is refused
+  /// with a message, and a Save As that writes nothing without one is a
+  /// fault.
   void RoundTrip() {
-    if (figures_ != nullptr) ++figures_->RoundTrips;
     if (!window_->mnuFile->isEnabled() || !window_->mnuFileSaveAs->isEnabled()) return;
     const fs::path file = files_.Out / "roundtrip.stmk";
     std::error_code ec;
     fs::remove(file, ec);
     prompts_->ScriptedFiles = {file.string()};
     prompts_->ScriptedAnswers.clear();
+    const int messages = prompts_->Messages;
     window_->mnuFileSaveAs->trigger();
+    const bool asked = prompts_->ScriptedFiles.empty();
     prompts_->ScriptedFiles.clear();
-    if (!fs::exists(file)) return;  // a profile the file cannot hold is refused
+    if (!asked) {
+      Fail("save-nothing", "Save As asked for no file name");
+      return;
+    }
+    if (!fs::is_regular_file(file, ec)) {
+      if (prompts_->Messages == messages)
+        Fail("save-nothing", "Save As wrote no file and showed no message");
+      return;
+    }
     const Bytes saved = ReadAll(file);
     if (saved != Current()) {
       Fail("save-bytes", "Save As wrote other bytes than the profile's");
@@ -1070,6 +1275,8 @@ class Session {
       Fail("open-refused", "Open refused the file Save As had just written");
     } else if (Current() != saved) {
       Fail("open-bytes", "the profile opened again does not write back as the saved file");
+    } else if (figures_ != nullptr) {
+      ++figures_->RoundTrips;
     }
     QCoreApplication::processEvents();
     DrainWarnings(count_);

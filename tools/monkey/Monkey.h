@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace stmk {
+class FileSystem;
+}
+
 namespace stmk::monkey {
 
 /// One step of the monkey, written as
@@ -27,14 +31,23 @@ struct Action {
   std::string Target = "-";
   std::uint32_t Answers = 0;
   std::string Arg;
+  /// The line of the replayed sequence it came from (1-based; 0: drawn).
+  int Line = 0;
 
   bool operator==(const Action&) const = default;
 };
 
 std::string FormatAction(const Action& action);
-/// Empty lines and lines starting with '#' give nothing.
-std::optional<Action> ParseAction(std::string_view line);
-std::vector<Action> ParseActions(const std::vector<std::string>& lines);
+/// Empty lines and lines starting with '#' give nothing; so does a line
+/// that is no action, with the reason in `error`.
+std::optional<Action> ParseAction(std::string_view line, std::string* error = nullptr);
+/// The actions of a sequence, each with its line number; `Error` names the
+/// first line that is no action, and then `Actions` is empty.
+struct ParsedActions {
+  std::vector<Action> Actions;
+  std::string Error;
+};
+ParsedActions ParseActions(const std::vector<std::string>& lines);
 
 /// An invariant that did not hold. `Kind` is short and stable (the same
 /// fault in a shorter sequence has the same kind); `Detail` says more.
@@ -58,20 +71,31 @@ struct Options {
   std::string Scratch;
   /// Called with every action before it is taken (the log of a run).
   std::function<void(const Action&)> OnAction;
+  /// The files the program reads and writes through (null: the disk); tests
+  /// give one that misbehaves to see the checks fail.
+  FileSystem* Files = nullptr;
 };
 
 struct Figures {
-  int Actions = 0;
-  int Checks = 0;
-  int RoundTrips = 0;
-  int Runs = 0;
+  int Actions = 0;       ///< actions taken (the final check is none)
+  int Checks = 0;        ///< invariant checks, the final one included
+  int RoundTrips = 0;    ///< profiles saved and read back
+  int Runs = 0;          ///< runs started that reached a poll
   int RunsCompared = 0;  ///< finished runs checked against the engine
+
+  bool operator==(const Figures&) const = default;
 };
 
 /// Takes Options.Actions random actions from Options.Seed, then the final
-/// check. Stops at the first fault. A QApplication must exist.
+/// check. Stops at the first fault. A QApplication must exist. The same seed
+/// draws the same actions on every pass: after each action the monkey waits
+/// for the map view's background work, and a run starts only from a kept
+/// seed.
 std::optional<Fault> RunRandom(const Options& options, Figures& figures);
-/// Takes the given actions, then the final check.
+/// Takes the given actions, then the final check. A step that cannot be
+/// taken as written (its window or control missing or disabled, a row or
+/// entry that is not there, an action inside a run where no run is under
+/// way) is a fault of kind "replay" that names its line.
 std::optional<Fault> Replay(const std::vector<Action>& actions, const Options& options,
                             Figures& figures);
 

@@ -2,7 +2,12 @@
 // invariants checked along the way.
 //
 //   strewmark-monkey [--seed N] [--seeds K] [--actions N] [--minutes M]
+//                    [--min-compared N]
 //   strewmark-monkey --replay FILE
+//
+// The actions of seed N are logged in SCRATCH/actions-N.txt; a seed draws the
+// same actions on every pass. A pass fails when fewer than --min-compared
+// finished runs (1 by default) were compared with the engine over its seeds.
 //
 // Each seed runs in a process of its own (a worker), so that a crash or a
 // sanitizer report is caught like a broken invariant. A failing sequence is
@@ -39,6 +44,7 @@ struct Args {
   double Minutes = 0;
   int StallMs = 1000;
   int ShrinkSeconds = 300;
+  int MinCompared = 1;
   std::string Replay;
   std::string Log;
   std::string Scratch;
@@ -47,6 +53,7 @@ struct Args {
 [[noreturn]] void Usage() {
   std::cerr << "usage: strewmark-monkey [--seed N] [--seeds K] [--actions N] [--minutes M]\n"
                "                        [--stall-ms MS] [--shrink-seconds S] [--scratch DIR]\n"
+               "                        [--min-compared N]\n"
                "       strewmark-monkey --replay FILE\n";
   std::exit(2);
 }
@@ -79,6 +86,8 @@ Args Parse(int argc, char** argv) {
       args.Log = value();
     else if (a == "--scratch")
       args.Scratch = value();
+    else if (a == "--min-compared")
+      args.MinCompared = std::stoi(value());
     else
       Usage();
   }
@@ -110,8 +119,12 @@ int RunWorker(int argc, char** argv, const Args& args) {
   stmk::monkey::Figures figures;
   std::optional<stmk::monkey::Fault> fault;
   if (!args.Replay.empty()) {
-    fault =
-        stmk::monkey::Replay(stmk::monkey::ParseActions(ReadLines(args.Replay)), options, figures);
+    const stmk::monkey::ParsedActions parsed = stmk::monkey::ParseActions(ReadLines(args.Replay));
+    if (!parsed.Error.empty()) {
+      fault = stmk::monkey::Fault{0, "replay", parsed.Error};
+    } else {
+      fault = stmk::monkey::Replay(parsed.Actions, options, figures);
+    }
   } else {
     fault = stmk::monkey::RunRandom(options, figures);
   }
@@ -340,6 +353,15 @@ int RunSupervisor(int argc, char** argv, const Args& args) {
       "%d faults, %.1f minutes\n",
       seedsRun, static_cast<unsigned long long>(args.Seed), actions, checks, runs, compared, faults,
       elapsedMinutes());
+  // The comparison with the engine is the monkey's check of the runs: a pass
+  // in which it never happened has not checked what it claims.
+  if (compared < args.MinCompared) {
+    std::printf(
+        "monkey: %lld finished runs compared with the engine, fewer than the %d asked for "
+        "(--min-compared)\n",
+        compared, args.MinCompared);
+    return 1;
+  }
   return faults > 0 ? 1 : 0;
 }
 
