@@ -180,15 +180,17 @@ INSTANTIATE_TEST_SUITE_P(Sequences, MonkeyReplay, ::testing::ValuesIn(kCases),
 // A seed draws the same actions on every pass, although the map view's
 // background work and a run's polls come at other moments each time, and
 // the log of a pass replays to the same figures. The first 120 actions of
-// seed 1 take runs (paused, resumed and stopped from their polls) and work
-// the map view.
+// seed 5 take runs (some paused and resumed or stopped from their polls) and
+// work the map view; when a change to the windows makes the seed draw
+// otherwise, the last three checks say so, and another seed that does is
+// picked.
 TEST(MonkeyRandom, TwoPassesOfOneSeedTakeTheSameActionsAndTheirLogReplays) {
   TestApp();
   const auto pass = [](monkey::Figures& figures) {
     QTemporaryDir scratch;
     EXPECT_TRUE(scratch.isValid());
     monkey::Options options;
-    options.Seed = 1;
+    options.Seed = 5;
     options.Actions = 120;
     options.Scratch = scratch.path().toStdString() + "/monkey";
     options.StallMs = 60000;
@@ -203,12 +205,13 @@ TEST(MonkeyRandom, TwoPassesOfOneSeedTakeTheSameActionsAndTheirLogReplays) {
   const std::vector<std::string> log = pass(first);
   EXPECT_EQ(pass(second), log);
   EXPECT_EQ(second, first);
-  EXPECT_GT(first.RunsCompared, 0);
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                          [](const std::string& line) { return line.starts_with("> "); }));
+  EXPECT_GT(first.RunsCompared, 0) << "the seed takes no run that finishes";
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("> ");
+  })) << "the seed takes no action inside a run";
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
     return line.find(" frmMapView/") != std::string::npos;
-  }));
+  })) << "the seed does not work the map view";
 
   monkey::Figures replayed;
   const auto fault = ReplayLines(log, replayed);
