@@ -20,7 +20,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,8 @@
 #include "mapfiles/TntMap.h"
 #include "model/ProfileOperations.h"
 #include "model/Random.h"
+#include "support/GeneratedMap.h"
+#include "support/PaletteFiles.h"
 #include "ui/AboutBox.h"
 #include "ui/FrmRestGroup.h"
 #include "ui/FrmRestLocation.h"
@@ -125,14 +129,22 @@ std::vector<std::uint8_t> ExampleMapWithFeatures(const stmk::Heightmap& terrain)
   map.Header.Height = terrain.Height;
   const auto cells =
       static_cast<std::size_t>(terrain.Width) * static_cast<std::size_t>(terrain.Height);
-  map.MapData.assign(cells / 4, 0);
   map.Attributes.resize(cells * 4);
   for (std::size_t i = 0; i < cells; ++i) {
     map.Attributes[4 * i] = terrain.Cells[i];
     map.Attributes[4 * i + 1] = 0xFF;  // no feature
     map.Attributes[4 * i + 2] = 0xFF;
   }
-  map.TileGraphics.resize(1);
+  // The ground painted from the heights with a palette the project makes:
+  // the lake in water, the meadows in grass, the ridge in earth and rock.
+  stmk::test::PaintFromHeights(map, terrain.Cells, {21, 78, 130, 255});
+  for (std::int32_t row = 0; row < 6; ++row) {
+    for (std::int32_t col = 0; col < 10; ++col) {  // a void corner, hatched
+      const std::size_t i = static_cast<std::size_t>(row) * terrain.Width + col;
+      map.Attributes[4 * i + 1] = 0xFC;
+      map.Attributes[4 * i + 2] = 0xFF;
+    }
+  }
   map.FeatureNames = {stmk::MakeFeatureNameRecord("Ruin"), stmk::MakeFeatureNameRecord("Bush")};
   map.MinimapWidth = 252;
   map.MinimapHeight = 252;
@@ -290,21 +302,46 @@ int main(int argc, char* argv[]) {
   }
   ok &= Save(view, folder, "map-view-preview.png");
 
-  // The features the map already holds, read from it, beside the placed ones.
+  // The features the map already holds, read from it, beside the placed ones;
+  // no palette is at hand yet, so the heights stay the base.
   view->chkLayerPreview->setChecked(false);
-  const QString mapPath = QDir(QDir::tempPath()).filePath("strewmark-example-map.tnt");
-  {
-    const std::vector<std::uint8_t> bytes = ExampleMapWithFeatures(window.profile().Heightmap);
-    QFile file(mapPath);
+  QTemporaryDir mapFolder;
+  const QString mapPath = QDir(mapFolder.path()).filePath("example.tnt");
+  const auto write = [&](const QString& path, const std::vector<std::uint8_t>& bytes) {
+    QFile file(path);
     ok &= file.open(QIODevice::WriteOnly) &&
           file.write(reinterpret_cast<const char*>(bytes.data()),
                      static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-  }
+  };
+  write(mapPath, ExampleMapWithFeatures(window.profile().Heightmap));
   std::string error;
   ok &= view->ShowMapFeaturesFrom(mapPath, error);
-  QFile::remove(mapPath);
   view->picMapView->FitToWindow();
   hover(21, 101);  // a ruin
   ok &= Save(view, folder, "map-view-map-features.png");
+
+  // The map's own picture through a generated palette (the game's is never
+  // used), under the placed features, the forest's mask and the preview.
+  const QString palettePath = QDir(mapFolder.path()).filePath("generated.pal");
+  write(palettePath, stmk::test::RawPalette(stmk::test::GeneratedPalette(), true));
+  QString refused;
+  ok &= view->PickPalette(palettePath, refused);
+  view->SetSelectedGroup(0);
+  view->chkLayerMask->setChecked(true);
+  view->chkLayerFeatures->setChecked(true);
+  view->chkLayerPreview->setChecked(true);
+  window.document().SetGroupField(1, stmk::GroupField::DensityAmount, 60);  // a new preview
+  view->sldMaskOpacity->setValue(40);
+  view->picMapView->FitToWindow();
+  view->picMapView->ZoomAbout(
+      1.6, QPointF(view->picMapView->width() * 0.25, view->picMapView->height() * 0.75));
+  waited.restart();
+  while ((!view->PreviewCurrent() || !view->ShownMasks() || !view->ShownMasks()->StagesDone) &&
+         waited.elapsed() < 20000) {
+    view->WaitForPreview();
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  hover(58, 40);
+  ok &= Save(view, folder, "map-view-map-picture.png");
   return ok ? 0 : 1;
 }

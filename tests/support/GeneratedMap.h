@@ -45,25 +45,74 @@ inline double GeneratedHeight(double y, double x) {
   return std::clamp(h, 0.0, 255.0);
 }
 
-/// The palette index of map pixel (y, x): the ground by height with a
-/// little grain, and a road winding across.
-inline std::uint8_t GeneratedPixel(std::int64_t y, std::int64_t x) {
+/// Heights where the water, the grass and the earth end and the highest.
+struct GroundBands {
+  double Water = 80;
+  double Grass = 150;
+  double Earth = 200;
+  double Top = 255;
+};
+
+/// The palette index of map pixel (y, x) on ground of height `h`: the band
+/// of its height with a little grain, and a road winding across.
+inline std::uint8_t GroundIndex(double h, std::int64_t y, std::int64_t x,
+                                const GroundBands& bands = {}) {
   const auto fy = static_cast<double>(y);
   const auto fx = static_cast<double>(x);
   const double road = 400 + 260 * std::sin(fx / 310.0) - fy;
-  if (std::abs(road) < 9) {
+  if (std::abs(road) < 9 && h >= bands.Water) {
     return static_cast<std::uint8_t>(240 + std::min(15.0, std::abs(road) * 1.6));
   }
-  const double h = GeneratedHeight(fy, fx);
   const auto grain = static_cast<int>(((x * 7919 + y * 104729) >> 3) % 5) - 2;
   const auto band = [&](int first, int count, double low, double high) {
     const int i = static_cast<int>((h - low) / (high - low) * (count - 1)) + grain;
     return static_cast<std::uint8_t>(first + std::clamp(i, 0, count - 1));
   };
-  if (h < 80) return band(0, 64, 0, 80);
-  if (h < 150) return band(64, 64, 80, 150);
-  if (h < 200) return band(128, 64, 150, 200);
-  return band(192, 48, 200, 255);
+  if (h < bands.Water) return band(0, 64, 0, bands.Water);
+  if (h < bands.Grass) return band(64, 64, bands.Water, bands.Grass);
+  if (h < bands.Earth) return band(128, 64, bands.Grass, bands.Earth);
+  return band(192, 48, bands.Earth, bands.Top);
+}
+
+/// The palette index of map pixel (y, x) of the generated map.
+inline std::uint8_t GeneratedPixel(std::int64_t y, std::int64_t x) {
+  return GroundIndex(GeneratedHeight(static_cast<double>(y), static_cast<double>(x)), y, x);
+}
+
+/// Paints a graphic for each 2 × 2 cells of `map` from the heights of its
+/// cells (row after row, Width × Height of them), each map pixel the height
+/// between the cells' centres: MapData names graphic i for block i.
+inline void PaintFromHeights(TntMap& map, const std::vector<std::uint8_t>& heights,
+                             const GroundBands& bands) {
+  const std::int32_t width = map.Header.Width;
+  const std::int32_t height = map.Header.Height;
+  const auto at = [&](std::int64_t r, std::int64_t c) {
+    r = std::clamp<std::int64_t>(r, 0, height - 1);
+    c = std::clamp<std::int64_t>(c, 0, width - 1);
+    return static_cast<double>(heights[static_cast<std::size_t>(r * width + c)]);
+  };
+  const std::int64_t blocks = std::int64_t{width / 2} * (height / 2);
+  map.TileGraphics.assign(static_cast<std::size_t>(blocks), TileGraphic{});
+  map.MapData.resize(static_cast<std::size_t>(blocks));
+  for (std::int64_t b = 0; b < blocks; ++b) {
+    map.MapData[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(b);
+    const std::int64_t top = (b / (width / 2)) * 32;
+    const std::int64_t left = (b % (width / 2)) * 32;
+    for (std::int64_t y = 0; y < 32; ++y) {
+      for (std::int64_t x = 0; x < 32; ++x) {
+        const double fy = (static_cast<double>(top + y) - 7.5) / 16.0;
+        const double fx = (static_cast<double>(left + x) - 7.5) / 16.0;
+        const auto r = static_cast<std::int64_t>(std::floor(fy));
+        const auto c = static_cast<std::int64_t>(std::floor(fx));
+        const double ty = fy - static_cast<double>(r);
+        const double tx = fx - static_cast<double>(c);
+        const double h = (at(r, c) * (1 - tx) + at(r, c + 1) * tx) * (1 - ty) +
+                         (at(r + 1, c) * (1 - tx) + at(r + 1, c + 1) * tx) * ty;
+        map.TileGraphics[static_cast<std::size_t>(b)][static_cast<std::size_t>(y * 32 + x)] =
+            GroundIndex(h, top + y, left + x, bands);
+      }
+    }
+  }
 }
 
 /// A map of `width` × `height` cells (even) painted from GeneratedPixel. Each

@@ -115,7 +115,8 @@ TEST_F(MapPictureViewTest, ShowMapReadsThePictureAndSaysWhichPaletteItUsesOrWher
   ASSERT_TRUE(view()->ShowMapFeaturesFrom(QString::fromStdString(folder.File("map.tnt")), error));
   EXPECT_TRUE(PictureChoosable());
   EXPECT_EQ(view()->cmbBaseLayer->currentIndex(), 1);
-  EXPECT_EQ(view()->lblPalette->text(), "Palette (found): " + beside);
+  EXPECT_EQ(view()->lblPalette->text(), "Palette (found): palette.pal");
+  EXPECT_EQ(view()->lblPalette->toolTip(), beside);
 
   // A palette picked wins from then on.
   WriteText(folder.Path() / "grey.gpl", GimpText(DistinctColours()));

@@ -61,7 +61,7 @@ std::int64_t MapPictureSource::BadTileIndices() const { return map_ ? map_->BadT
 QString MapPictureSource::PaletteText() const {
   if (!palettePath_.empty()) {
     const QString how = picked_ ? QString("chosen") : QString("found");
-    return QString("Palette (%1): %2").arg(how, Native(palettePath_));
+    return QString("Palette (%1): %2").arg(how, QString::fromStdString(FileNameOf(palettePath_)));
   }
   if (!map_) {
     return "Palette: read a map with \"Show Map...\"; palette.pal is looked for in the "

@@ -221,6 +221,12 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   lblPalette->setObjectName("lblPalette");
   lblPalette->setWordWrap(true);
   lblPalette->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The side panel's notes keep their wrapped height; the lists give way.
+  for (QLabel* note : {lblLegendNote, lblMaskCaption, lblPalette}) {
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  }
+  lstLegend->setMinimumHeight(48);
+  scrReadout->setMinimumHeight(64);
   sideLayout->addWidget(lblPalette);
   sideLayout->addWidget(readoutTitle);
   sideLayout->addWidget(scrReadout, 3);
@@ -1003,6 +1009,8 @@ void MapViewWindow::PictureChanged() {
                 .arg(pictureSource_.BadTileIndices());
   }
   lblPalette->setText(text);
+  lblPalette->setToolTip(
+      QDir::toNativeSeparators(QString::fromStdString(pictureSource_.PalettePath())));
 }
 
 void MapViewWindow::SaveImageClicked() {
