@@ -2,7 +2,8 @@
 // the same input, the large-map run, radius and area
 // scaling, one and two threads, the peak memory a run allocates per area
 // tile, the longest time between two run-control polls per map size, and
-// one group's mask as a chance per tile. One and two threads run in turns,
+// one group's mask as a chance per tile, and an edit's preview begun at the
+// edited group against a whole run. One and two threads run in turns,
 // five times on 1024 and 2048 tiles, and the medians are kept.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTMK_BUILD_GUI=OFF
@@ -34,6 +35,7 @@
 #include "model/Random.h"
 #include "placement/GroupChance.h"
 #include "placement/RunPlacement.h"
+#include "placement/RunResume.h"
 
 // Allocation tracking for the peak-memory figure: the bytes a run holds at
 // its peak, beyond what was allocated before it began.
@@ -298,6 +300,87 @@ void RegisterThreadPair(Results& results, const std::string& prefix, std::int32_
       ->Unit(benchmark::kMillisecond);
 }
 
+/// The benchmark profile with ten groups: the four of BenchProfile, then
+/// six more made like them in turn (each with the padding of its model).
+Profile TenGroups(std::int32_t size) {
+  Profile p = BenchProfile(size, 0);
+  for (std::size_t k = 4; k < 10; ++k) {
+    Group g = p.Groups[k % 4];
+    g.Name += std::to_string(k);
+    p.Groups.push_back(g);
+  }
+  for (std::size_t k = 0; k < p.Groups.size(); ++k) {
+    Group& g = p.Groups[k];
+    const DistanceRestriction padding = g.RestGroup[k % 4];
+    g.RestGroup.resize(p.Groups.size());
+    g.RestGroup[k] = padding;
+  }
+  return p;
+}
+
+/// An edit's preview: the whole run of the edited profile against the run
+/// begun at the edited group from the kept memory of the run before it, on
+/// two threads, in turns, five times; the medians. The edit moves one
+/// group's edge distance on by a pixel each time, so that no run sees a
+/// profile it saw before.
+void RegisterResume(Results& results, const std::string& prefix, std::int32_t size) {
+  benchmark::RegisterBenchmark(
+      (prefix + "/whole-first-last").c_str(),
+      [&results, prefix, size](benchmark::State& state) {
+        Profile before = TenGroups(size);
+        const auto run = [](Profile p, const RunResume& resume, RunMemory* keep,
+                            std::vector<PlacedFeature>* features) {
+          QuietHost host;
+          Random random(20261212);
+          RunState control = RunState::Running;
+          const auto start = std::chrono::steady_clock::now();
+          ResumeFeatures(p, host, random, control, resume, keep, 2);
+          const double seconds =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          if (features != nullptr) {
+            *features = std::move(p.PlacedFeatures);
+          }
+          return seconds;
+        };
+        RunMemory memory;
+        std::vector<PlacedFeature> features;
+        run(before, {}, &memory, &features);
+        std::map<std::string, std::vector<double>> times;
+        for (auto _ : state) {
+          for (int turn = 0; turn < 5; ++turn) {
+            for (const std::int32_t g : {9, 0}) {
+              Profile after = before;
+              after.Groups[static_cast<std::size_t>(g)].RestEdgeDistMin += 1;
+              const std::int32_t from = FirstChangedGroup(before, after);
+              std::vector<PlacedFeature> whole;
+              times["whole"].push_back(run(after, {}, nullptr, &whole));
+              RunMemory next;
+              std::vector<PlacedFeature> placed;
+              times[g == 0 ? "first" : "last"].push_back(
+                  run(after, {&memory, &features, from}, &next, &placed));
+              if (placed != whole) {
+                state.SkipWithError("the resumed run placed other features than the whole run");
+                return;
+              }
+              before = std::move(after);
+              memory = std::move(next);
+              features = std::move(placed);
+            }
+          }
+          state.SetIterationTime(Median(times["last"]));
+        }
+        for (const char* kind : {"whole", "first", "last"}) {
+          Measured m;
+          m.seconds = Median(times[kind]);
+          results[prefix + "/" + kind] = m;
+          state.counters[std::string(kind) + "_ms"] = m.seconds * 1000;
+        }
+      })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
 /// What a second thread can gain on this machine at best, for comparison
 /// with the engine's figures: the same work split between `threads` threads,
 /// all in cache, as a vector loop (16-bit minimum, as in the distance rows)
@@ -389,6 +472,7 @@ int main(int argc, char** argv) {
                             vector, threads);
     }
   }
+  stmk::RegisterResume(results, "resume/1024/ten-groups", 1024);
   stmk::RegisterChance(results, "chance/1024/threads1", 1024, 1);
   stmk::RegisterChance(results, "chance/1024/threads2", 1024, 2);
   if (std::getenv("STMK_BENCH_8192") != nullptr) {
@@ -495,6 +579,14 @@ int main(int argc, char** argv) {
           "after \"%s\"\n",
           name.c_str(), m.longestPollGap * 1000, m.longestCpuGap * 1000, m.gapAfter.c_str());
     }
+  }
+  if (has("resume/1024/ten-groups/whole")) {
+    std::printf(
+        "  an edit's preview at 1024 x 1024, ten groups, two threads: whole run %.1f ms, begun at "
+        "the first group %.1f ms, at the last %.1f ms\n",
+        results["resume/1024/ten-groups/whole"].seconds * 1000,
+        results["resume/1024/ten-groups/first"].seconds * 1000,
+        results["resume/1024/ten-groups/last"].seconds * 1000);
   }
   for (const char* threads : {"1", "2"}) {
     const std::string name = std::string("chance/1024/threads") + threads;

@@ -164,6 +164,54 @@ TEST_F(MapViewLoopTest, ThePreviewIsWhatStartWithTheSameSeedPlaces) {
   }
 }
 
+TEST_F(MapViewLoopTest, APreviewAfterEachEditIsWhatStartPlaces) {
+  // Three groups, each kept away from the ones before it, so that a later
+  // group's features depend on the earlier ones'. After an edit of the last
+  // group the preview begins at that group, after one of the first at the
+  // start; after an undo at the first group the undo touched.
+  ClearProfile(profile());
+  profile().Area = {48, 64, 0, 0, 0};
+  for (const char* name : {"Trees", "Rocks", "Bushes"}) {
+    const std::int32_t g = profile().GroupCount();
+    AddGroup(profile(), name, g);
+    AddFeature(profile(), g, std::string(name) + "1");
+    profile().Groups[static_cast<std::size_t>(g)].DensityType = DensityType::Amount;
+    profile().Groups[static_cast<std::size_t>(g)].DensityAmount = 40;
+  }
+  for (std::size_t g = 0; g < 3; ++g) {
+    for (std::size_t h = 0; h <= g; ++h) {
+      DistanceRestriction& r = profile().Groups[g].RestGroup[h];
+      r = DistanceRestriction{};
+      r.UseDistMin = 1;
+      r.DistMin = 48;
+      r.DistMinFadeInset = 32;
+    }
+  }
+  document().ProfileWasReplaced();
+  window->RefreshMainWindow();
+  window->tabPlacement->txtSeed->setText("4242");
+  window->tabPlacement->chkKeepSeed->setChecked(true);
+  OpenView();
+  view()->chkLayerPreview->setChecked(true);
+  ASSERT_TRUE(WaitForPreview());
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"the last group", [&] { document().SetGroupField(2, GroupField::DensityAmount, 25); }},
+      {"the first group", [&] { document().SetGroupField(0, GroupField::DensityAmount, 30); }},
+      {"the middle group", [&] { document().SetGroupField(1, GroupField::DensityAmount, 55); }},
+      {"an undo", [&] { document().Undo(); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    edit();
+    const auto preview = WaitForPreview();
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->End, RunEnd::Finished);
+    QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton);
+    EXPECT_EQ(profile().PlacedFeatures, preview->Features);
+    document().Undo();  // the run
+  }
+}
+
 TEST_F(MapViewLoopTest, AnEditRestartsThePreviewAndTheLegendSaysWhenItIsOlder) {
   kPreviewCases[0].Build(profile());
   window->RefreshMainWindow();

@@ -544,18 +544,27 @@ void MapViewWindow::StartPreview() {
   const std::uint64_t version = profileVersion_;
   auto snapshot = std::make_shared<const Profile>(profile());
   UpdateLegendNote();
-  previewJob_.Start(this,
-                    [this, snapshot, seed, request, version](const std::atomic<bool>& cancelled,
-                                                             const LatestJob::Deliver& deliver) {
-                      auto result = RunPreview(*snapshot, seed, cancelled);
-                      if (result && !cancelled) {
-                        auto shared = std::make_shared<const PreviewResult>(std::move(*result));
-                        deliver([this, request, version, shared] {
-                          previewVersion_ = version;
-                          PreviewReady(request, shared);
-                        });
-                      }
-                    });
+  // The last finished preview's memory lets this one begin at the first
+  // group the edits since then can change.
+  std::shared_ptr<const PreviewMemory> from = previewMemory_;
+  previewJob_.Start(
+      this, [this, snapshot, seed, request, version, from](const std::atomic<bool>& cancelled,
+                                                           const LatestJob::Deliver& deliver) {
+        auto memory = std::make_shared<PreviewMemory>();
+        auto result = RunPreview(*snapshot, seed, cancelled, 0, from.get(), memory.get());
+        if (result && !cancelled) {
+          auto shared = std::make_shared<const PreviewResult>(std::move(*result));
+          std::shared_ptr<const PreviewMemory> kept =
+              memory->Run.Starts.empty() ? nullptr : std::move(memory);
+          deliver([this, request, version, shared, kept] {
+            previewVersion_ = version;
+            if (kept != nullptr) {
+              previewMemory_ = kept;
+            }
+            PreviewReady(request, shared);
+          });
+        }
+      });
 }
 
 void MapViewWindow::PreviewReady(std::uint64_t request,

@@ -29,6 +29,7 @@ class MapCanvas;
 class MaskCalculator;
 class ProfileDocument;
 struct GroupMasks;
+struct PreviewMemory;
 struct PreviewResult;
 
 /// The "Map View" window: the map as far as the profile knows it, with the
@@ -203,6 +204,8 @@ class MapViewWindow : public QMainWindow {
   std::uint64_t previewVersion_ = 0;  ///< the profile version of the preview shown
   LatestJob previewJob_;
   std::shared_ptr<const PreviewResult> preview_;
+  /// What the last finished preview keeps for the next (null: none yet).
+  std::shared_ptr<const PreviewMemory> previewMemory_;
   QString imageFolder_;  ///< where "Save Image..." starts
   /// The map whose own features are shown, and how many.
   QString mapFeaturesPath_;

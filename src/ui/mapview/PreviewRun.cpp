@@ -2,6 +2,7 @@
 
 #include "model/Host.h"
 #include "model/Random.h"
+#include "placement/RunResume.h"
 #include "placement/StartChecks.h"
 
 namespace stmk {
@@ -41,13 +42,36 @@ class PreviewAnswers : public StartCheckAnswers {
 }  // namespace
 
 std::optional<PreviewResult> RunPreview(Profile profile, std::uint64_t seed,
-                                        const std::atomic<bool>& cancelled, int threads) {
+                                        const std::atomic<bool>& cancelled, int threads,
+                                        const PreviewMemory* from, PreviewMemory* keep) {
   RunState state = RunState::Running;
   PreviewHost host(cancelled, state);
   PreviewAnswers answers;
   Random random(seed);
-  const RunOutcome outcome =
-      RunPlacement(profile, host, answers, random, state, EngineKind::Fast, threads);
+  RunOutcome outcome;
+  outcome.Check = PassStartChecks(profile, answers);
+  if (outcome.Check != StartCheck::Passed) {
+    outcome.End = RunEnd::FailedCheck;
+  } else {
+    RunResume resume;
+    if (from != nullptr && from->Seed == seed) {
+      resume = {&from->Run, &from->Features, FirstChangedGroup(from->Input, profile)};
+    }
+    RunMemory memory;
+    Profile input;
+    if (keep != nullptr) {
+      input = profile;
+      input.PlacedFeatures.clear();
+    }
+    outcome = ResumeFeatures(profile, host, random, state, resume,
+                             keep != nullptr ? &memory : nullptr, threads);
+    if (keep != nullptr && outcome.End == RunEnd::Finished && !cancelled.load()) {
+      keep->Input = std::move(input);
+      keep->Seed = seed;
+      keep->Features = profile.PlacedFeatures;
+      keep->Run = std::move(memory);
+    }
+  }
   if (cancelled.load()) {
     return std::nullopt;
   }

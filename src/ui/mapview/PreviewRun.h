@@ -22,10 +22,28 @@ struct PreviewResult {
   std::vector<PlacedFeature> Features;
 };
 
+/// What a finished preview keeps so that the next one can begin at the first
+/// group the edit since changed (FirstChangedGroup): the profile it ran on
+/// (placed features left out), its seed, its features and the start of every
+/// group. About one byte a tile of the heightmap, 12 bytes a placed feature
+/// and 24 bytes a group.
+struct PreviewMemory {
+  Profile Input;
+  std::uint64_t Seed = 0;
+  std::vector<PlacedFeature> Features;
+  RunMemory Run;
+};
+
 /// Runs the start checks and the placement on `profile` (a copy) with
 /// `seed`, as Start with "Keep seed" does; an overlap of area and heightmap
 /// is answered as going on. Nothing when `cancelled` was set before the end.
+/// With `from`, a preview of the same seed, the run begins at the first
+/// group the profile's changes since then can touch; `keep`, when given,
+/// takes this preview's memory once it finished. The features are the same
+/// either way.
 std::optional<PreviewResult> RunPreview(Profile profile, std::uint64_t seed,
-                                        const std::atomic<bool>& cancelled, int threads = 0);
+                                        const std::atomic<bool>& cancelled, int threads = 0,
+                                        const PreviewMemory* from = nullptr,
+                                        PreviewMemory* keep = nullptr);
 
 }  // namespace stmk
