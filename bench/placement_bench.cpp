@@ -472,7 +472,10 @@ int main(int argc, char** argv) {
                             vector, threads);
     }
   }
-  stmk::RegisterResume(results, "resume/1024/ten-groups", 1024);
+  // STMK_BENCH_RESUME_SIZE=N times the edit's preview on N x N tiles (a smoke run).
+  const char* resumeSize = std::getenv("STMK_BENCH_RESUME_SIZE");
+  const int resume = resumeSize != nullptr ? std::atoi(resumeSize) : 1024;
+  stmk::RegisterResume(results, "resume/" + std::to_string(resume) + "/ten-groups", resume);
   stmk::RegisterChance(results, "chance/1024/threads1", 1024, 1);
   stmk::RegisterChance(results, "chance/1024/threads2", 1024, 2);
   if (std::getenv("STMK_BENCH_8192") != nullptr) {
@@ -580,13 +583,17 @@ int main(int argc, char** argv) {
           name.c_str(), m.longestPollGap * 1000, m.longestCpuGap * 1000, m.gapAfter.c_str());
     }
   }
-  if (has("resume/1024/ten-groups/whole")) {
-    std::printf(
-        "  an edit's preview at 1024 x 1024, ten groups, two threads: whole run %.1f ms, begun at "
-        "the first group %.1f ms, at the last %.1f ms\n",
-        results["resume/1024/ten-groups/whole"].seconds * 1000,
-        results["resume/1024/ten-groups/first"].seconds * 1000,
-        results["resume/1024/ten-groups/last"].seconds * 1000);
+  for (const auto& [name, m] : results) {
+    const std::size_t end = name.find("/ten-groups/whole");
+    if (name.rfind("resume/", 0) == 0 && end != std::string::npos) {
+      const std::string prefix = name.substr(0, end) + "/ten-groups/";
+      const std::string size = name.substr(7, end - 7);
+      std::printf(
+          "  an edit's preview at %s x %s, ten groups, two threads: whole run %.1f ms, begun at "
+          "the first group %.1f ms, at the last %.1f ms\n",
+          size.c_str(), size.c_str(), m.seconds * 1000, results[prefix + "first"].seconds * 1000,
+          results[prefix + "last"].seconds * 1000);
+    }
   }
   for (const char* threads : {"1", "2"}) {
     const std::string name = std::string("chance/1024/threads") + threads;
