@@ -141,11 +141,12 @@ BENCHMARK(BM_PreviewShownAfterEdit1024)
     ->UseRealTime();
 
 struct BigMap {
-  Profile P;
+  ProfileDocument Document;
   std::unique_ptr<MapCanvas> Canvas;
   QImage Target{1000, 700, QImage::Format_ARGB32_Premultiplied};
 
   BigMap() {
+    Profile P;
     P.Heightmap.Loaded = 1;
     P.Heightmap.Height = 8192;
     P.Heightmap.Width = 8192;
@@ -163,7 +164,8 @@ struct BigMap {
       const auto x = static_cast<std::int16_t>((noise >> 4) % 8192U);
       P.PlacedFeatures.push_back({k % 2, 0, y, x});
     }
-    Canvas = std::make_unique<MapCanvas>(P);
+    Document.ReplaceProfile(std::move(P));
+    Canvas = std::make_unique<MapCanvas>(Document);
     Canvas->resize(Target.size());
     Canvas->RebuildTerrain();
     Canvas->WaitForTerrain();
