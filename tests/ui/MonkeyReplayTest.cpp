@@ -257,7 +257,10 @@ TEST(MonkeyChecks, ALineThatIsNoActionIsRefusedWithItsNumber) {
       {{"click frmMain/cmdPlacementStart 1x"},
        "line 1: the answers \"1x\" are not a number of 32 bits: click frmMain/cmdPlacementStart "
        "1x"},
-      {{"wait - 0 soon"}, "line 1: wait needs a number of milliseconds: wait - 0 soon"},
+      {{"wait - 0 soon"},
+       "line 1: wait needs a number of milliseconds below a million: wait - 0 soon"},
+      {{"wait - 0 9999999999"},
+       "line 1: wait needs a number of milliseconds below a million: wait - 0 9999999999"},
       {{"", "row frmMain/lstGroup 0"}, "line 2: row needs an argument: row frmMain/lstGroup 0"},
   };
   for (const auto& [lines, error] : cases) {

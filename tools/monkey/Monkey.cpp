@@ -201,8 +201,8 @@ std::optional<Action> ParseAction(std::string_view line, std::string* error) {
   action.Answers = static_cast<std::uint32_t>(std::stoull(answers));
   action.Arg = Unescape(line);
   if (verb->second && action.Arg.empty()) return refuse(action.Verb + " needs an argument");
-  if (action.Verb == "wait" && !AllDigits(action.Arg)) {
-    return refuse("wait needs a number of milliseconds");
+  if (action.Verb == "wait" && (!AllDigits(action.Arg) || action.Arg.size() > 6)) {
+    return refuse("wait needs a number of milliseconds below a million");
   }
   return action;
 }
