@@ -258,24 +258,29 @@ bool ReadTntHeights(FileReader& file, TntHeights& heights, std::string& error) {
   TntHeights out;
   out.Width = h.Width;
   out.Height = h.Height;
-  out.Cells.resize(static_cast<std::size_t>(cells));
   // The attributes are read a piece at a time into a buffer that stays in
   // the cache, and the height byte of each cell taken from it: the file is
-  // never held whole, and nothing but the attribute block is read.
+  // never held whole, nothing but the attribute block is read, and every
+  // page of the heights is touched once, by its heights.
+  const auto total = static_cast<std::size_t>(cells);
+  ReserveLargeBytes(out.Cells, total);
   constexpr std::size_t kPieceCells = std::size_t{1} << 18;
-  std::vector<std::uint8_t> piece(4 * std::min(kPieceCells, out.Cells.size()));
-  for (std::size_t done = 0; done < out.Cells.size();) {
-    const std::size_t n = std::min(kPieceCells, out.Cells.size() - done);
+  std::vector<std::uint8_t> piece(4 * std::min(kPieceCells, total));
+  std::vector<std::uint8_t> taken(std::min(kPieceCells, total));
+  while (out.Cells.size() < total) {
+    const std::size_t done = out.Cells.size();
+    const std::size_t n = std::min(kPieceCells, total - done);
     if (!file.ReadAt(static_cast<std::uint64_t>(h.AttributeOffset) + 4 * done,
                      std::span<std::uint8_t>(piece.data(), 4 * n), error)) {
       return false;
     }
     const std::uint8_t* __restrict from = piece.data();
-    std::uint8_t* __restrict to = out.Cells.data() + done;
+    std::uint8_t* __restrict to = taken.data();
     for (std::size_t i = 0; i < n; ++i) {
       to[i] = from[4 * i];
     }
-    done += n;
+    out.Cells.insert(out.Cells.end(), taken.begin(),
+                     taken.begin() + static_cast<std::ptrdiff_t>(n));
   }
   heights = std::move(out);
   return true;

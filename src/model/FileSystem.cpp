@@ -14,6 +14,7 @@
 #include <shellapi.h>
 #else
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -83,6 +84,24 @@ bool FileSystem::Exists(const std::string& path) {
   return std::filesystem::is_regular_file(PathFromText(path), ec);
 }
 
+void ReserveLargeBytes(std::vector<std::uint8_t>& bytes, std::size_t count) {
+  bytes.clear();
+  bytes.reserve(count);
+#if !defined(_WIN32) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+  if (count >= 2 * kHuge) {
+    // The whole 2 MiB pages inside the block, found by pointer steps.
+    std::uint8_t* block = bytes.data();
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::size_t lead = (kHuge - begin % kHuge) % kHuge;
+    const std::size_t whole = (count - lead) / kHuge * kHuge;
+    if (whole > 0) {
+      madvise(block + lead, whole, MADV_HUGEPAGE);
+    }
+  }
+#endif
+}
+
 bool FileSystem::ReadAll(const std::string& path, std::vector<std::uint8_t>& data,
                          std::string& error) {
   const std::filesystem::path file = PathFromText(path);
@@ -104,10 +123,18 @@ bool FileSystem::ReadAll(const std::string& path, std::vector<std::uint8_t>& dat
     return false;
   }
   in.seekg(0, std::ios::beg);
-  data.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
-    error = "cannot read " + path;
-    return false;
+  // Appended a piece at a time, so that every page is touched once, by the data.
+  const auto total = static_cast<std::size_t>(size);
+  ReserveLargeBytes(data, total);
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::vector<char> piece(std::min(total, kPiece));
+  while (data.size() < total) {
+    const std::size_t n = std::min(kPiece, total - data.size());
+    if (!in.read(piece.data(), static_cast<std::streamsize>(n))) {
+      error = "cannot read " + path;
+      return false;
+    }
+    data.insert(data.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
   }
   return true;
 }

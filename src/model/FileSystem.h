@@ -63,6 +63,12 @@ class FileSystem {
   static FileSystem& Disk();
 };
 
+/// Empties `bytes` and makes room for `count` of them without touching that
+/// memory, asking the system to back a large block with huge pages (Linux),
+/// so that filling it costs one page fault per 2 MiB rather than per 4 KiB;
+/// the caller then appends. Only advice: where it is not taken nothing changes.
+void ReserveLargeBytes(std::vector<std::uint8_t>& bytes, std::size_t count);
+
 /// Writes `data` to a temporary file beside `path`, then renames it over
 /// `path`. On failure `path` is left as it was, the temporary file removed,
 /// and `error` says why.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/BinaryReader.h"
+#include "model/FileSystem.h"
 #include "model/NumberText.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileFileConversion.h"
@@ -85,7 +86,10 @@ std::vector<std::string> ReadStringArray(BinaryReader& in) {
 
 std::vector<std::uint8_t> ReadByteArray(BinaryReader& in) {
   const auto bytes = in.Bytes(in.ArrayHeader(1));
-  return {bytes.begin(), bytes.end()};
+  std::vector<std::uint8_t> out;
+  ReserveLargeBytes(out, bytes.size());
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
 }
 
 void ReadFeatureCount(BinaryReader& in, const std::vector<std::string>& features) {
@@ -141,7 +145,6 @@ auto ReadList(BinaryReader& in, std::string_view name, std::size_t minElementByt
   return v;
 }
 
-
 Heightmap ReadHeightmap(BinaryReader& in) {
   Heightmap map;
   map.Loaded = in.Byte();
@@ -175,8 +178,7 @@ Stored ReadItems(BinaryReader& in, std::size_t groupMinBytes, ReadGroup readGrou
   p.Locations = ReadList(in, "location", kLocationBytes, ReadRecord<Location>);
   p.Area = Inside("the placement area", [&] { return readArea(in); });
   p.Heightmap = Inside("the heightmap", [&] { return ReadHeightmap(in); });
-  p.PlacedFeatures =
-      ReadList(in, "placed feature", kPlacedFeatureBytes, ReadRecord<PlacedFeature>);
+  p.PlacedFeatures = ReadList(in, "placed feature", kPlacedFeatureBytes, ReadRecord<PlacedFeature>);
   return p;
 }
 
