@@ -1,7 +1,9 @@
 // Map view timings: how long after an edit one group's mask is on the
 // screen (1024 x 1024 tiles, the heavy profile), the engine's chance
-// computation alone, and a full redraw of an 8192 x 8192-tile map at fit
-// zoom, at 1:1 and after a pan. Offscreen, no display needed:
+// computation alone, a full redraw of an 8192 x 8192-tile map at fit
+// zoom, at 1:1 and after a pan, and the window thread's longest step during
+// a run of 6.2 million features with the preview shown. Offscreen, no
+// display needed:
 //
 //   cmake --build build/dev --target mapview_bench && build/dev/bench/mapview_bench
 
@@ -14,9 +16,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
+#include <string>
 
 #include "BenchProfile.h"
 #include "model/Random.h"
@@ -29,6 +33,7 @@
 #include "ui/mapview/PreviewRun.h"
 #include "ui/tabs/AreaTab.h"
 #include "ui/tabs/FeaturesTab.h"
+#include "ui/tabs/PlacementTab.h"
 
 namespace stmk {
 namespace {
@@ -266,6 +271,73 @@ BENCHMARK(BM_TypeAreaWithViewOpen)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+/// A run of a 4096 x 4096-tile profile that places about 6.2 million
+/// features, started from the real window with the map view open at fit
+/// zoom, its preview of the same run shown and "Keep seed" ticked: the
+/// window thread's longest step between two of the run's polls and the
+/// handling of the run's end (counter longest_stall_ms), and the run's time.
+void BM_RunWithPreviewShown4096(benchmark::State& state) {
+  Random random(1);
+  frmMain window(random);
+  window.show();
+  Profile p;
+  p.Area = {4096, 4096, 0, 0, 0};
+  const auto group = [&](const char* name, std::int32_t ratio) {
+    Group g;
+    g.Name = name;
+    g.Features = {std::string(name) + "1", std::string(name) + "2"};
+    g.DensityType = DensityType::Ratio;
+    g.DensityRatio = ratio;
+    g.RestEdgeUseDistMin = 0;
+    p.Groups.push_back(g);
+  };
+  group("forest", 30000);
+  group("bush", 7000);
+  for (Group& g : p.Groups) {
+    g.RestGroup.resize(p.Groups.size());
+  }
+  window.document().ReplaceProfile(std::move(p));
+  window.tabPlacement->txtSeed->setText("4096");
+  window.tabPlacement->chkKeepSeed->setChecked(true);
+  window.mnuViewMapView->trigger();
+  MapViewWindow& view = *window.frmMapView;
+  view.resize(1000, 700);
+  view.chkLayerPreview->setChecked(true);
+  QApplication::processEvents();
+  while (view.ShownPreview() == nullptr || !view.PreviewCurrent()) {
+    view.WaitForPreview();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  view.picMapView->repaint();
+  double longest = 0.0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    QElapsedTimer step;
+    QElapsedTimer run;
+    step.start();
+    run.start();
+    window.host().PollHook = [&](int /*poll*/) {
+      longest = std::max(longest, static_cast<double>(step.nsecsElapsed()) / 1e6);
+      step.restart();
+    };
+    QTest::mouseClick(window.tabPlacement->cmdPlacementStart, Qt::LeftButton);
+    window.host().PollHook = nullptr;
+    // What the windows do once the run has ended, a step at a time.
+    for (int round = 0; round < 20; ++round) {
+      QApplication::processEvents();
+      longest = std::max(longest, static_cast<double>(step.nsecsElapsed()) / 1e6);
+      step.restart();
+    }
+    seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
+  }
+  state.counters["longest_stall_ms"] = longest;
+  state.counters["run_s"] = seconds;
+  state.counters["placed"] = static_cast<double>(window.profile().PlacedFeatures.size());
+  state.counters["previewed"] = static_cast<double>(view.ShownPreview()->Features.size());
+  window.EndProgram();
+}
+BENCHMARK(BM_RunWithPreviewShown4096)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace stmk

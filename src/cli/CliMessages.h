@@ -1,7 +1,8 @@
 #pragma once
 
 // The texts the command-line tool prints where the window would show a
-// message box, word for word as the window shows them.
+// message box, word for word as the window shows them, and those of its own
+// usage errors.
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,11 @@ inline std::string UnsupportedVersion(std::int32_t version) {
 inline std::string NoHeightData(std::int32_t location) {
   return "There is no height data for location #" + std::to_string(location) +
          ". Adjust height has been turned off.";
+}
+
+/// A usage error: the first word names no command.
+inline std::string UnknownCommand(const std::string& word) {
+  return "unknown command '" + word + "'";
 }
 
 inline std::string OtaWriteFailed(const std::string& error) {

@@ -12,6 +12,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliHost.h"
 #include "cli/LibraryCommands.h"
+#include "cli/CliMessages.h"
 #include "cli/RenderCommand.h"
 #include "model/RestrictionKinds.h"
 #include "placement/GroupChance.h"
@@ -88,8 +89,8 @@ constexpr std::array<CommandHelp, 9> kCommandHelp{{
       --layer KIND         features (default), mask (group G's chance of each area tile)
                            or both
       --map-features MAP.tnt
-                           also draw the features already on MAP.tnt, each tile grey
-                           (128, 128, 128) under the placed features; MAP.tnt is only read
+                           also draw the features already on MAP.tnt, each tile green
+                           (0, 255, 0) under the placed features; MAP.tnt is only read
       --map-picture MAP.tnt
                            draw MAP.tnt's own picture (its tile graphics through the palette)
                            in place of the heights; MAP.tnt is only read
@@ -302,6 +303,19 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   checkCommand->add_option("--features", check.FeaturesFolder, "Folder of .tdf files");
   checkCommand->add_option("--map", check.MapPath, "TNT map whose names and features count");
   checkCommand->add_flag("--json", check.Json, "The findings as JSON on stdout");
+
+  // A first word that names no command is said to be one, rather than
+  // leaving the parser to ask for a command.
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string first = argv[1];
+    const auto named = app.get_subcommands(
+        [&first](const CLI::App* command) { return command->get_name() == first; });
+    if (named.empty()) {
+      err << "strewmark-cli: " << messages::UnknownCommand(first)
+          << " (see strewmark-cli --help)\n";
+      return ExitUsage;
+    }
+  }
 
   try {
     app.parse(argc, argv);

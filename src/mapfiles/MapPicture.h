@@ -44,9 +44,9 @@ inline constexpr double kPreviewOpacity = 0.5;
 Rgb BlendColour(Rgb under, Rgb over, double share);
 /// Colour of a map tile the heightmap does not cover.
 inline constexpr Rgb kNoHeightColour = 0xFF3C3F46;
-/// Colour of a feature that already stands on the TNT map (a neutral grey
-/// that no group takes).
-inline constexpr Rgb kMapFeatureColour = 0xFF808080;
+/// Colour of a feature that already stands on the TNT map: a pure green
+/// that the grey shading never takes and no group's colour comes near.
+inline constexpr Rgb kMapFeatureColour = 0xFF00FF00;
 /// Colour of the placement area's outline (no group takes it).
 inline constexpr Rgb kAreaColour = 0xFF00FFFF;
 /// A location's marker: a dot of this colour in a ring of kLocationRingColour.

@@ -1,6 +1,7 @@
 // "Save as OTA text...": one feature section per placed feature.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapfiles/MapFileOperations.h"
@@ -37,7 +38,14 @@ bool WriteOtaTextFile(const Profile& profile, FileSystem& files, const std::stri
   const std::string text = FormatOtaText(profile);
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   // The new text replaces the old file only once it is written whole.
-  return WriteFileSafely(files, path, bytes, error);
+  if (WriteFileSafely(files, path, bytes, error)) {
+    return true;
+  }
+  // What the disk shows says more than the temporary file's own error.
+  if (std::string problem = DescribeFileProblem(path, true); !problem.empty()) {
+    error = std::move(problem);
+  }
+  return false;
 }
 
 }  // namespace stmk

@@ -347,9 +347,17 @@ void frmMain::mnuHelpDocument_Click() {
   if (!QFileInfo::exists(path)) {
     path = programFolder.filePath("../share/doc/strewmark/help.html");
   }
-  // A missing document is not reported.
-  if (QFileInfo::exists(path)) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // A missing document is not reported; one that no program shows is
+  // named, so that the user can open it by hand.
+  if (!QFileInfo::exists(path)) {
+    return;
+  }
+  const bool shown = openDocument_ ? openDocument_(QUrl::fromLocalFile(path))
+                                   : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!shown) {
+    prompts_->Show(this,
+                   messages::HelpDocumentNotShown(
+                       QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdString()));
   }
 }
 

@@ -2,11 +2,14 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/Profile.h"
@@ -86,6 +89,9 @@ class frmMain : public QMainWindow {
   QtHost& host() { return run_->host(); }
   RunController& run() { return *run_; }
   Prompts& prompts() { return *prompts_; }
+  /// What opens the user guide: the desktop's program for HTML unless a
+  /// test puts another in; false when nothing could show it.
+  void UseDocumentOpener(std::function<bool(const QUrl&)> open) { openDocument_ = std::move(open); }
   Random& random() { return random_; }
   /// The progress log as entries joined with CR LF.
   const std::string& ProgressText() const { return run_->ProgressText(); }
@@ -136,7 +142,7 @@ class frmMain : public QMainWindow {
   void mnuFileNew_Click();
   /// Reads the chosen profile into the document, or shows why not.
   void OpenProfileFile(const ChosenFile& chosen);
-  static void mnuHelpDocument_Click();
+  void mnuHelpDocument_Click();
   static void ShowModeless(QWidget* window);
 
   Random& random_;
@@ -146,6 +152,7 @@ class frmMain : public QMainWindow {
   RunController* run_;  ///< child object: Start, Pause, Resume, Stop, seed, log
   bool ending_ = false;
   std::vector<QAction*> fileActions_;
+  std::function<bool(const QUrl&)> openDocument_;
 };
 
 }  // namespace stmk

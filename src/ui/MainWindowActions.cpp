@@ -101,7 +101,7 @@ void frmMain::OpenProfileFile(const ChosenFile& chosen) {
       prompts_->Show(this, messages::ProfileLoadError(result.Error));
       return;
     case ProfileReadStatus::LaterVersion:
-      prompts_->Show(this, messages::ProfileLaterVersion());
+      prompts_->Show(this, messages::ProfileLaterVersion(result.Error));
       return;
     case ProfileReadStatus::UnsupportedVersion:
       prompts_->Show(this, messages::ProfileUnsupportedVersion(result.Version));
@@ -205,7 +205,12 @@ void frmMain::cmdMappedExportTNT_Click() {
       ImplantIntoTntFileReporting(profile(), host(), answers, chosen->Path, chosen->Path);
   if (report.Outcome != ImplantOutcome::Written) {
     prompts_->Show(this, messages::ImplantFailed(report.Details));
+    return;
   }
+  // After the log's last entry: how many features went in and why the rest
+  // did not.
+  const ImplantCounts& counts = report.Counts;
+  prompts_->Show(this, messages::ImplantDone(counts.Written, counts.OutsideMap, counts.CellTaken));
 }
 
 void frmMain::cmdMappedExportTXT_Click() {

@@ -9,7 +9,7 @@ constexpr const char* kProgramTitle = "Strewmark";
 
 Message Box(std::string text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
             const char* title = kTitle) {
-  return Message{std::move(text), title, icon, buttons, {}};
+  return Message{std::move(text), title, icon, buttons, {}, {}};
 }
 
 }  // namespace
@@ -58,11 +58,13 @@ Message ArgumentIsFolder(const std::string& path) {
       MessageIcon::Warning);
 }
 
-Message ProfileLaterVersion() {
-  return Box(
-      "The selected file cannot be loaded. It was either created by a later version of STMK or "
-      "is not a valid STMK file.",
-      MessageIcon::Information);
+Message ProfileLaterVersion(const std::string& details) {
+  Message box =
+      Box("The selected file cannot be loaded. It was either created by a later version of STMK or "
+          "is not a valid STMK file.",
+          MessageIcon::Information);
+  box.Details = details;
+  return box;
 }
 
 Message ProfileUnsupportedVersion(std::int32_t version) {
@@ -82,6 +84,11 @@ Message ProfileVersion4() {
 
 Message ProfileSaveFailed(const std::string& error) {
   return Box("The profile could not be saved: " + error, MessageIcon::Error);
+}
+
+Message HelpDocumentNotShown(const std::string& path) {
+  return Box("No program to show the user guide was found. The guide is the file\n" + path,
+             MessageIcon::Information);
 }
 
 Message StartCheckFailed(StartCheck check) {
@@ -125,8 +132,11 @@ Message MergeTileGraphics() {
 }
 
 Message OverwriteOldFeatures() {
-  return Box("If they conflict, do you want new features/voids to overwrite old ones?",
-             MessageIcon::Question, MessageButtons::YesNo);
+  Message box = Box("If they conflict, do you want new features/voids to overwrite old ones?",
+                    MessageIcon::Question, MessageButtons::YesNo);
+  // Return keeps the map's own features, as the command line does unasked.
+  box.Default = MessageAnswer::No;
+  return box;
 }
 
 Message RemoveUnusedNames() {
@@ -138,6 +148,13 @@ Message ImplantFailed(const std::string& details) {
   Message box = Box("There was an error modifying the selected file! Oh, no!", MessageIcon::Error);
   box.Details = details;
   return box;
+}
+
+Message ImplantDone(std::int64_t written, std::int64_t outsideMap, std::int64_t cellTaken) {
+  return Box("The map was written.\nFeatures written: " + std::to_string(written) +
+                 "\nSkipped outside the map: " + std::to_string(outsideMap) +
+                 "\nSkipped on cells that held a feature: " + std::to_string(cellTaken),
+             MessageIcon::Information);
 }
 
 Message OtaWriteFailed(const std::string& error) {

@@ -18,7 +18,8 @@ Message SaveBeforeClosing();
 Message OverwriteFile();
 /// `details`: why the file could not be read, and where.
 Message ProfileLoadError(const std::string& details = {});
-Message ProfileLaterVersion();
+/// `details`: the version the file names and the versions that can be read.
+Message ProfileLaterVersion(const std::string& details = {});
 Message ProfileUnsupportedVersion(std::int32_t version);
 Message ProfileVersion4();
 Message ProfileSaveFailed(const std::string& error);
@@ -26,6 +27,10 @@ Message ProfileSaveFailed(const std::string& error);
 Message ArgumentsTooMany(int count);
 Message ArgumentUnknownOption(const std::string& option);
 Message ArgumentIsFolder(const std::string& path);
+
+// Help > Help Document.
+/// No program could show the user guide at `path`.
+Message HelpDocumentNotShown(const std::string& path);
 
 // The placement run.
 /// The message of a failed start check (none for HeightmapOverlap, which
@@ -41,6 +46,8 @@ Message OverwriteOldFeatures();
 Message RemoveUnusedNames();
 /// `details`: what was wrong with the map or its file, and where.
 Message ImplantFailed(const std::string& details = {});
+/// What became of the placed features in an implant that wrote the map.
+Message ImplantDone(std::int64_t written, std::int64_t outsideMap, std::int64_t cellTaken);
 Message OtaWriteFailed(const std::string& error);
 Message HeightmapLoadFailed(const std::string& error);
 Message ImplantMapMissing(const std::string& path);

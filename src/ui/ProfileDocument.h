@@ -211,9 +211,14 @@ class ProfileDocument : public QObject {
   }
   void SelectEntry(EntryList list, int entry);
   /// The text of the Placement tab's Seed box: the seed of the next run
-  /// with "Keep seed", and of the map view's preview.
+  /// with "Keep seed" or while a preview is shown, and of the map view's
+  /// preview.
   [[nodiscard]] const QString& SeedText() const { return seedText_; }
   void SetSeedText(const QString& text);
+  /// Whether the map view shows its live preview: Start then places what it
+  /// shows, with the Seed box's seed, "Keep seed" ticked or not.
+  [[nodiscard]] bool PreviewShown() const { return previewShown_; }
+  void SetPreviewShown(bool shown) { previewShown_ = shown; }
   /// The TNT map a heightmap was last loaded from in this session (empty:
   /// none); where the map view looks for the map's own features first.
   [[nodiscard]] const std::string& HeightmapSource() const { return heightmapSource_; }
@@ -305,6 +310,7 @@ class ProfileDocument : public QObject {
   std::array<int, kEntryListCount> selectedEntries_{-1, -1, -1, -1, -1};
   bool editingLocked_ = false;
   QString seedText_;
+  bool previewShown_ = false;
   std::string heightmapSource_;
   RunState runState_ = RunState::Idle;
   QUndoStack* stack_;

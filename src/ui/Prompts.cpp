@@ -45,6 +45,20 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton ToQtButton(MessageAnswer answer) {
+  switch (answer) {
+    case MessageAnswer::Ok:
+      return QMessageBox::Ok;
+    case MessageAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case MessageAnswer::Yes:
+      return QMessageBox::Yes;
+    case MessageAnswer::No:
+      return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+
 }  // namespace
 
 std::string QtNameFilter(std::string_view filter) {
@@ -90,6 +104,9 @@ MessageAnswer QtPrompts::ShowMessage(QWidget* owner, const Message& message) {
     case MessageButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+  }
+  if (message.Default) {
+    box.setDefaultButton(ToQtButton(*message.Default));
   }
   const int answer = box.exec();
   switch (answer) {

@@ -22,6 +22,9 @@ struct Message {
   /// What went wrong and where, behind the box's "Show Details..."; none
   /// when empty.
   std::string Details;
+  /// The button that Return presses; none: the toolkit's own choice (the
+  /// first, Ok or Yes).
+  std::optional<MessageAnswer> Default;
 };
 
 /// What the program hands to a file dialog.

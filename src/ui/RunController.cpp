@@ -81,11 +81,12 @@ void RunController::Attach(const Controls& controls) {
   // The document holds the box's seed for the map view's preview, which
   // fills an empty box.
   connect(controls_.Seed, &QLineEdit::textChanged, &document_, &ProfileDocument::SetSeedText);
-  connect(&document_, &ProfileDocument::seedTextChanged, controls_.Seed, [this](const QString& text) {
-    if (controls_.Seed->text() != text) {
-      controls_.Seed->setText(text);
-    }
-  });
+  connect(&document_, &ProfileDocument::seedTextChanged, controls_.Seed,
+          [this](const QString& text) {
+            if (controls_.Seed->text() != text) {
+              controls_.Seed->setText(text);
+            }
+          });
   connect(controls_.Start, &QPushButton::clicked, this, &RunController::StartClicked);
   connect(controls_.Stop, &QPushButton::clicked, this, &RunController::StopClicked);
 }
@@ -122,7 +123,8 @@ void RunController::StartClicked() {
 void RunController::StopClicked() { document_.SetRunState(RunState::Idle); }
 
 std::uint64_t RunController::SeedForRun() const {
-  if (controls_.KeepSeed->isChecked()) {
+  // The map view's preview was made with the box's seed: Start places it.
+  if (controls_.KeepSeed->isChecked() || document_.PreviewShown()) {
     bool ok = false;
     const qulonglong seed = controls_.Seed->text().trimmed().toULongLong(&ok, 10);
     if (ok) {

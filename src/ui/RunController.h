@@ -57,7 +57,8 @@ class RunController : public QObject {
   [[nodiscard]] bool Executing() const { return executing_; }
 
  private:
-  /// The seed of the next run: the box's with "Keep seed", else a new one.
+  /// The seed of the next run: the box's with "Keep seed" or while the map
+  /// view shows a preview, else a new one.
   std::uint64_t SeedForRun() const;
   /// Start checks with their messages, editing lock, the run itself with
   /// `seed` (shown in the Seed box once the checks have passed), and the

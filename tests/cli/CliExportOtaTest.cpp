@@ -39,16 +39,22 @@ TEST_F(CliExportOtaTest, FailuresWriteNothing) {
     const char* name;
     std::string profile;
     std::string out;
+    std::string reason;  ///< what the message says is wrong
   } cases[] = {
-      {"missing profile", Path("none.stmk"), Path("out.txt")},
-      {"output in a missing folder", Path("p.stmk"), Path("no/out.txt")},
-      {"output is a folder", Path("p.stmk"), Path("folder.txt")},
+      {"missing profile", Path("none.stmk"), Path("out.txt"),
+       "cannot open the profile " + Path("none.stmk") + ": no such file"},
+      {"output in a missing folder", Path("p.stmk"), Path("no/out.txt"),
+       "The OTA text file could not be written.\nno folder " + Path("no") + "\n"},
+      {"output is a folder", Path("p.stmk"), Path("folder.txt"),
+       "The OTA text file could not be written.\n" + Path("folder.txt") + " is a folder\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const CliResult r = Run({"export-ota", c.profile, c.out});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Err.find("strewmark-cli: "), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(c.reason), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find(".tmp"), std::string::npos) << r.Err;
     EXPECT_EQ(Listing(), (std::vector<std::string>{"folder.txt", "p.stmk"}));
     EXPECT_TRUE(std::filesystem::is_empty(Path("folder.txt")));
   }

@@ -45,6 +45,19 @@ TEST_F(CliUsageTest, WrongUsageGivesStatus2AndAOneLineHint) {
     EXPECT_EQ(r.Err.rfind("strewmark-cli: ", 0), 0U) << r.Err;
   }
   EXPECT_EQ(Listing(), std::vector<std::string>{});  // nothing was created
+  // The hint names what is wrong.
+  const struct {
+    std::vector<std::string> Args;
+    std::string Err;
+  } named[] = {
+      {{"frobnicate", "a.stmk"},
+       "strewmark-cli: unknown command 'frobnicate' (see strewmark-cli --help)\n"},
+      {{"Place", "a.stmk"}, "strewmark-cli: unknown command 'Place' (see strewmark-cli --help)\n"},
+      {{"a.stmk"}, "strewmark-cli: unknown command 'a.stmk' (see strewmark-cli --help)\n"},
+  };
+  for (const auto& c : named) {
+    EXPECT_EQ(Run(c.Args).Err, c.Err);
+  }
 }
 
 TEST_F(CliUsageTest, LargestSeedIsAccepted) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "mapfiles/MapPicture.h"
@@ -92,7 +94,7 @@ TEST(MapPicture, ColoursWorkedOutByHand) {
   }
 }
 
-TEST(MapPicture, MapFeaturesAreGreyTilesUnderThePlacedFeatures) {
+TEST(MapPicture, MapFeaturesAreTilesOfTheirOwnColourUnderThePlacedFeatures) {
   const Profile p = PictureProfile();
   constexpr std::int32_t kScale = 2;
   const auto plain = RenderMapPicture(p, kScale, {});
@@ -114,13 +116,20 @@ TEST(MapPicture, MapFeaturesAreGreyTilesUnderThePlacedFeatures) {
     }
   }
   EXPECT_EQ(drawn->Bytes, expected.Bytes);
-  EXPECT_EQ(drawn->Bytes[0], 128);
+  EXPECT_EQ(drawn->Bytes[1], 255);  // tile (0, 0): green
 
-  // The marker colours are taken by no group.
+  // The marker colours are taken by no group, and the map's features stand
+  // out from the grey shading: their colour is far from every grey.
   for (std::int32_t g = 0; g < 12; ++g) {
     EXPECT_NE(GroupColour(g), kMapFeatureColour) << g;
     EXPECT_NE(GroupColour(g), kAreaColour) << g;
   }
+  const std::array<int, 3> channels = {static_cast<int>((kMapFeatureColour >> 16U) & 0xFFU),
+                                       static_cast<int>((kMapFeatureColour >> 8U) & 0xFFU),
+                                       static_cast<int>(kMapFeatureColour & 0xFFU)};
+  EXPECT_GE(*std::max_element(channels.begin(), channels.end()) -
+                *std::min_element(channels.begin(), channels.end()),
+            192);
 }
 
 TEST(MapPicture, AreaOutlineRunsAlongTheOutermostPixelsOfTheArea) {

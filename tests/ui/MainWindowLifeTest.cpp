@@ -1,7 +1,9 @@
 // Start-up, File > New, the close prompt, the About box and the heightmap
 // frame of the main window.
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -163,6 +165,46 @@ TEST_F(LifeCycleTest, AboutBoxShowsNameVersionAndHidesOnClose) {
   window->mnuHelpAbout->trigger();
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(about->lblVersion->text(), "Strewmark, Version 6");
+}
+
+TEST_F(LifeCycleTest, F1SaysWhereTheGuideIsWhenNoProgramShowsIt) {
+  const QString guide = QDir(QCoreApplication::applicationDirPath()).filePath("help.html");
+  QFile::remove(guide);  // none beside the test program but the one each case writes
+  struct Case {
+    const char* What;
+    bool Exists;
+    bool Shown;  ///< what the desktop's program answers
+    std::vector<std::string> Messages;
+  };
+  const std::string path = QDir::toNativeSeparators(guide).toStdString();
+  const std::vector<Case> cases = {
+      {"shown", true, true, {}},
+      {"no program",
+       true,
+       false,
+       {"No program to show the user guide was found. The guide is the file\n" + path}},
+      {"no guide", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.Exists) {
+      QFile file(guide);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    std::vector<QUrl> asked;
+    window->UseDocumentOpener([&](const QUrl& url) {
+      asked.push_back(url);
+      return c.Shown;
+    });
+    prompts->Messages.clear();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(prompts->MessageTexts(), c.Messages);
+    EXPECT_EQ(asked.size(), c.Exists ? 1U : 0U);
+    if (!c.Messages.empty()) {
+      EXPECT_EQ(prompts->Messages[0].Icon, MessageIcon::Information);
+    }
+    QFile::remove(guide);
+  }
 }
 
 TEST_F(LifeCycleTest, TheAboutBoxOpensWithItsContactLineUnselectedEveryTime) {

@@ -2,9 +2,13 @@
 // boxes, "Implant into TNT...", "Save as OTA text...", "Load..." and
 // "Unload" with their dialogs, questions and failure messages.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MainWindowFixture.h"
@@ -149,7 +153,7 @@ TEST_F(MapFileActions, ImplantAsksItsQuestionsAndShowsItsFailure) {
   window->tabPlacement->cmdMappedExportTNT->click();
   ASSERT_EQ(prompts->Dialogs.size(), 2U);
   EXPECT_EQ(prompts->Dialogs[1].InitialFolder, folder.Path().string());
-  ASSERT_EQ(prompts->Messages.size(), 3U);
+  ASSERT_EQ(prompts->Messages.size(), 4U);  // the questions, then the counts
   ExpectBox(0, "Do you want to try to optimize the map graphics further?", MessageIcon::Question,
             MessageButtons::YesNo);
   ExpectBox(1, "If they conflict, do you want new features/voids to overwrite old ones?",
@@ -179,6 +183,136 @@ TEST_F(MapFileActions, ImplantAsksItsQuestionsAndShowsItsFailure) {
   prompts->Messages.clear();
   window->tabPlacement->cmdMappedExportTNT->click();
   EXPECT_TRUE(prompts->Messages.empty());
+}
+
+TEST_F(MapFileActions, ImplantEndsWithTheCountsOfWhatWentIn) {
+  struct Case {
+    const char* What;
+    std::vector<PlacedFeature> Placed;
+    MessageAnswer Overwrite;
+    std::int64_t Written, Outside, Taken;
+  };
+  // A 4 x 4 map with a rock at x 1, y 1.
+  const std::vector<Case> cases = {
+      {"all on free cells", {{0, 0, 0, 0}, {0, 0, 2, 2}}, MessageAnswer::No, 2, 0, 0},
+      {"beyond the map", {{0, 0, 0, 0}, {0, 0, 6, 1}, {0, 0, 1, 7}}, MessageAnswer::No, 1, 2, 0},
+      {"on the rock, kept", {{0, 0, 1, 1}, {0, 0, 3, 3}}, MessageAnswer::No, 1, 0, 1},
+      {"on the rock, overwritten", {{0, 0, 1, 1}, {0, 0, 3, 3}}, MessageAnswer::Yes, 2, 0, 0},
+  };
+  const std::string map = folder.File("map.tnt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TntMap tnt = MakeMap(4, 4);
+    AddName(tnt, "rock");
+    SetValue(tnt, 1, 1, 0);
+    WriteBytes(map, LayOut(tnt));
+    profile().PlacedFeatures = c.Placed;
+    window->RefreshMainWindow();
+    prompts->Messages.clear();
+    Choose(map);
+    prompts->Answers = {MessageAnswer::No, c.Overwrite, MessageAnswer::No};
+    window->tabPlacement->cmdMappedExportTNT->click();
+    ASSERT_EQ(prompts->Messages.size(), 4U);
+    ExpectBox(3,
+              "The map was written.\nFeatures written: " + std::to_string(c.Written) +
+                  "\nSkipped outside the map: " + std::to_string(c.Outside) +
+                  "\nSkipped on cells that held a feature: " + std::to_string(c.Taken),
+              MessageIcon::Information, MessageButtons::Ok);
+    // The log is as it was: the counts are not among its entries.
+    EXPECT_EQ(window->ProgressText().find("Features written"), std::string::npos);
+  }
+}
+
+/// The program's real message boxes, each answered by Return as a user in a
+/// hurry does; the file dialog gives one chosen map.
+class ReturnPrompts : public QtPrompts {
+ public:
+  struct Answered {
+    std::string Text;
+    QString DefaultButton;  ///< empty: none set, the toolkit's choice
+    MessageAnswer Answer;
+  };
+  std::optional<ChosenFile> File;
+  std::vector<Answered> Boxes;
+
+  MessageAnswer ShowMessage(QWidget* owner, const Message& message) override {
+    QString shownDefault;
+    QTimer::singleShot(0, [&shownDefault] { PressReturn(shownDefault); });
+    const MessageAnswer answer = QtPrompts::ShowMessage(owner, message);
+    Boxes.push_back({message.Text, shownDefault, answer});
+    return answer;
+  }
+  std::optional<ChosenFile> ChooseFile(QWidget* /*owner*/,
+                                       const FileDialogRequest& /*request*/) override {
+    return std::exchange(File, std::nullopt);
+  }
+
+ private:
+  static void PressReturn(QString& shownDefault) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    // As on a desktop: Return once the box is the active window and has
+    // given the focus to one of its buttons.
+    if (box != nullptr) {
+      QApplication::setActiveWindow(box);
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (box == nullptr || focus == nullptr || focus->window() != box) {
+      QTimer::singleShot(5, [&shownDefault] { PressReturn(shownDefault); });
+      return;
+    }
+    if (box->defaultButton() != nullptr) {
+      shownDefault = box->defaultButton()->text().remove('&');
+    }
+    QTest::keyClick(focus, Qt::Key_Return);
+  }
+};
+
+TEST(ImplantByReturn, KeepsTheFeaturesAlreadyOnTheMap) {
+  TestApp();
+  // A test before may have ended the program, after which every event loop
+  // ends at once: the application's own loop, run and left, clears that, so
+  // that the boxes below wait for their key.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  Random random{1};
+  auto owned = std::make_unique<ReturnPrompts>();
+  ReturnPrompts& prompts = *owned;
+  frmMain window(random, std::move(owned));
+  window.show();
+  Profile& p = window.profile();
+  AddGroup(p, "Trees", 0);
+  AddFeature(p, 0, "tree");
+  p.Area = {4, 4, 0, 0, 0};
+  // One tree on the map's rock at x 1, y 2 and one on an empty cell.
+  p.PlacedFeatures = {{0, 0, 2, 1}, {0, 0, 3, 3}};
+  window.RefreshMainWindow();
+  TempFolder folder;
+  const std::string path = folder.File("map.tnt");
+  TntMap map = MakeMap(4, 4);
+  AddName(map, "rock");
+  SetValue(map, 1, 2, 0);
+  WriteBytes(path, LayOut(map));
+
+  prompts.File = ChosenFile{path, "map.tnt"};
+  window.tabPlacement->cmdMappedExportTNT->click();
+  // The overwrite question's default button is No, as the command line's
+  // default; the other two leave the choice to the toolkit.
+  const std::vector<std::pair<std::string, QString>> expected = {
+      {"Do you want to try to optimize the map graphics further?", ""},
+      {"If they conflict, do you want new features/voids to overwrite old ones?", "No"},
+      {"Do you want to check for and remove excess feature names?", ""},
+  };
+  ASSERT_GE(prompts.Boxes.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    SCOPED_TRACE(expected[k].first);
+    EXPECT_EQ(prompts.Boxes[k].Text, expected[k].first);
+    EXPECT_EQ(prompts.Boxes[k].DefaultButton.toStdString(), expected[k].second.toStdString());
+  }
+  EXPECT_EQ(prompts.Boxes[1].Answer, MessageAnswer::No);
+  const TntMap written = ReadMap(ReadBytes(path));
+  EXPECT_EQ(Value(written, 1, 2), 0) << "the rock stays";
+  EXPECT_EQ(Value(written, 3, 3), 1) << "the tree on the empty cell is written";
+  window.EndProgram();
 }
 
 TEST_F(MapFileActions, OtaTextAsksBeforeReplacingAndShowsItsFailure) {

@@ -212,6 +212,44 @@ TEST_F(MapViewLoopTest, APreviewAfterEachEditIsWhatStartPlaces) {
   }
 }
 
+TEST_F(MapViewLoopTest, WhileThePreviewIsShownStartPlacesItWithoutKeepSeed) {
+  struct Case {
+    const char* What;
+    std::function<void()> Prepare;
+  };
+  const std::vector<Case> cases = {
+      {"the box filled by the preview", [this] { window->tabPlacement->txtSeed->clear(); }},
+      {"the box holding the last run's seed",
+       [this] {
+         QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton);
+         ASSERT_FALSE(window->tabPlacement->txtSeed->text().isEmpty());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ClearProfile(profile());
+    kPreviewCases[0].Build(profile());
+    document().ProfileWasReplaced();
+    window->RefreshMainWindow();
+    window->tabPlacement->chkKeepSeed->setChecked(false);
+    c.Prepare();
+    OpenView();
+    view()->chkLayerPreview->setChecked(true);
+    const auto preview = WaitForPreview();
+    ASSERT_TRUE(preview);
+    ASSERT_FALSE(preview->Features.empty());
+    EXPECT_TRUE(view()->lblLegendNote->text().contains(
+        QString("what Start places, with seed %1").arg(preview->Seed)))
+        << view()->lblLegendNote->text().toStdString();
+    ASSERT_FALSE(window->tabPlacement->chkKeepSeed->isChecked());
+    QTest::mouseClick(window->tabPlacement->cmdPlacementStart, Qt::LeftButton);
+    EXPECT_EQ(window->tabPlacement->txtSeed->text(), QString::number(preview->Seed));
+    EXPECT_EQ(profile().PlacedFeatures, preview->Features);
+    view()->chkLayerPreview->setChecked(false);
+    view()->close();
+  }
+}
+
 TEST_F(MapViewLoopTest, AnEditRestartsThePreviewAndTheLegendSaysWhenItIsOlder) {
   kPreviewCases[0].Build(profile());
   window->RefreshMainWindow();
@@ -244,6 +282,53 @@ TEST_F(MapViewLoopTest, AnEditRestartsThePreviewAndTheLegendSaysWhenItIsOlder) {
   EXPECT_EQ(none->End, RunEnd::FailedCheck);
   EXPECT_TRUE(view()->lblLegendNote->text().contains("places nothing: the area holds no tile"))
       << view()->lblLegendNote->text().toStdString();
+}
+
+TEST_F(MapViewLoopTest, SwitchingThePreviewOffAndOnAlwaysStartsOne) {
+  kPreviewCases[0].Build(profile());
+  window->RefreshMainWindow();
+  window->tabPlacement->txtSeed->setText("4242");
+  OpenView();
+  const auto pressP = [this] {
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_P);
+  };
+  const auto clickBox = [this] {
+    QCheckBox* box = view()->chkLayerPreview;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  };
+  struct Case {
+    const char* What;
+    std::function<void()> Off;
+    std::function<void()> On;
+    bool WaitBetween;  ///< the first preview is on the screen before the switch
+  };
+  const std::vector<Case> cases = {
+      {"P twice after the preview", pressP, pressP, true},
+      {"untick and tick after the preview", clickBox, clickBox, true},
+      {"P twice while it is computed", pressP, pressP, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_FALSE(view()->chkLayerPreview->isChecked());
+    view()->chkLayerPreview->setChecked(true);
+    if (c.WaitBetween) {
+      ASSERT_TRUE(WaitForPreview());
+    }
+    c.Off();
+    ASSERT_FALSE(view()->chkLayerPreview->isChecked());
+    c.On();
+    ASSERT_TRUE(view()->chkLayerPreview->isChecked());
+    const auto preview = WaitForPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Seed, 4242U);
+    EXPECT_FALSE(preview->Features.empty());
+    EXPECT_FALSE(view()->lblLegendNote->text().contains("computing"))
+        << view()->lblLegendNote->text().toStdString();
+    const PlacedFeature& f = preview->Features.front();
+    EXPECT_GE(canvas()->PreviewFeatureAt(f.TileY, f.TileX), 0) << "drawn";
+    view()->chkLayerPreview->setChecked(false);
+  }
 }
 
 TEST_F(MapViewLoopTest, TheViewKeepsItsGroupThroughARunAHeightmapLoadAndAnUndo) {
@@ -390,6 +475,43 @@ TEST_F(MapViewLoopTest, EveryLayerHasAKeyNamedInItsTooltip) {
   }
 }
 
+TEST_F(MapViewLoopTest, LayerKeysWorkAfterAClickOnAToolBarControl) {
+  LoadMap(32);
+  AddGroup(profile(), "Trees", 0);
+  window->RefreshMainWindow();
+  OpenView();
+  view()->activateWindow();
+  QApplication::setActiveWindow(view());
+  const std::vector<QWidget*> controls = {
+      view()->cmdFit,          view()->cmdOneToOne,     view()->cmbGroup,
+      view()->chkLayerArea,    view()->chkLayerMask,    view()->cmbMaskStage,
+      view()->chkLayerPreview, view()->chkLayerCircles, view()->lstLegend,
+  };
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
+    // A combo box's list opens: closed again with Escape, as a user would.
+    QTest::qWait(20);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      QTest::keyClick(popup, Qt::Key_Escape);
+      QTest::qWait(20);
+    }
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    QApplication::setActiveWindow(view());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    for (QCheckBox* box : {view()->chkLayerLocations, view()->chkLayerFeatures}) {
+      const bool before = box->isChecked();
+      // Through the window, as the desktop delivers a key.
+      QTest::keyClick(view()->windowHandle(),
+                      box == view()->chkLayerLocations ? Qt::Key_L : Qt::Key_F);
+      EXPECT_NE(box->isChecked(), before)
+          << box->objectName().toStdString() << " with the focus on "
+          << focus->objectName().toStdString();
+    }
+  }
+}
+
 TEST_F(MapViewLoopTest, ZoomedOutAPixelShowsTheShareOfItsTilesHoldingFeatures) {
   LoadMap(256);
   AddGroup(profile(), "Trees", 0);
@@ -414,6 +536,88 @@ TEST_F(MapViewLoopTest, ZoomedOutAPixelShowsTheShareOfItsTilesHoldingFeatures) {
   view()->chkLayerFeatures->setChecked(false);
   const QRgb bare = canvas()->grab().toImage().pixel(5, 20);
   EXPECT_NE(quarter, bare);
+}
+
+TEST_F(MapViewLoopTest, BelowAMarkersSizeFeaturesCoverTheShareOfPixelsTheyHoldOfTiles) {
+  LoadMap(256);
+  AddGroup(profile(), "Forest", 0);
+  AddFeature(profile(), 0, "Tree");
+  // A forest on about 28 % of the tiles, scattered.
+  std::vector<PlacedFeature> forest;
+  std::uint32_t noise = 5;
+  for (std::int16_t r = 0; r < 256; ++r) {
+    for (std::int16_t c = 0; c < 256; ++c) {
+      noise = noise * 1103515245U + 12345U;
+      if ((noise >> 16) % 100 < 28) forest.push_back({0, 0, r, c});
+    }
+  }
+  std::vector<MapFeature> onMap;
+  for (const PlacedFeature& f : forest) onMap.push_back({f.TileY, f.TileX, "Tree"});
+  window->RefreshMainWindow();
+  OpenView();
+  const QSize size(200, 200);
+  canvas()->resize(size);
+  struct Case {
+    const char* What;
+    double Scale;
+    std::function<void()> Show;
+  };
+  const auto placed = [&] {
+    MapLayers layers;
+    layers.Area = layers.Locations = layers.Circles = false;
+    canvas()->SetLayers(layers);
+    profile().PlacedFeatures = forest;
+    canvas()->RebuildFeatures();
+  };
+  const auto preview = [&] {
+    MapLayers layers;
+    layers.Area = layers.Locations = layers.Circles = layers.Features = false;
+    layers.Preview = true;
+    canvas()->SetLayers(layers);
+    canvas()->SetPreview(forest);
+  };
+  const auto map = [&] {
+    MapLayers layers;
+    layers.Area = layers.Locations = layers.Circles = layers.Features = false;
+    layers.MapFeatures = true;
+    canvas()->SetLayers(layers);
+    canvas()->SetMapFeatures(onMap);
+  };
+  const std::vector<Case> cases = {
+      {"placed at 1:1", 1.0, placed},   {"placed at 1.5", 1.5, placed},
+      {"placed at 2", 2.0, placed},     {"placed at 2.75", 2.75, placed},
+      {"preview at 1:1", 1.0, preview}, {"preview at 2", 2.0, preview},
+      {"map's own at 1:1", 1.0, map},   {"map's own at 2.75", 2.75, map},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    profile().PlacedFeatures.clear();
+    canvas()->RebuildFeatures();
+    canvas()->SetPreview({});
+    canvas()->SetMapFeatures({});
+    MapLayers bareLayers;
+    bareLayers.Area = bareLayers.Locations = bareLayers.Circles = bareLayers.Features = false;
+    canvas()->SetLayers(bareLayers);
+    canvas()->ZoomAbout(c.Scale / canvas()->Scale(), QPointF(0, 0));
+    canvas()->PanBy(canvas()->Origin() * canvas()->Scale());
+    ASSERT_DOUBLE_EQ(canvas()->Scale(), c.Scale);
+    const QImage bare = canvas()->grab().toImage();
+    c.Show();
+    const QImage shown = canvas()->grab().toImage();
+    // The tiles wholly on the canvas and the pixels they cover.
+    const int tiles = static_cast<int>(size.width() / c.Scale);
+    const int pixels = static_cast<int>(std::floor(tiles * c.Scale));
+    std::int64_t holding = 0;
+    for (const PlacedFeature& f : forest) holding += f.TileY < tiles && f.TileX < tiles ? 1 : 0;
+    std::int64_t changed = 0;
+    for (int y = 0; y < pixels; ++y) {
+      for (int x = 0; x < pixels; ++x) changed += shown.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+    }
+    const double tileShare = static_cast<double>(holding) / (static_cast<double>(tiles) * tiles);
+    const double pixelShare = static_cast<double>(changed) / (static_cast<double>(pixels) * pixels);
+    EXPECT_NEAR(pixelShare, tileShare, 0.02) << "tiles " << tileShare << ", pixels " << pixelShare;
+  }
+  EXPECT_TRUE(view()->lblLegendMarkers->text().contains("Hollow: the preview's"));
 }
 
 TEST_F(MapViewLoopTest, AfterEachEditTheMaskIsTheEnginesChanceFloatForFloat) {
@@ -488,7 +692,7 @@ TEST_F(MapViewLoopTest, AfterEachEditTheMaskIsTheEnginesChanceFloatForFloat) {
   }
 }
 
-TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownGreyAndNamedWithoutWritingTheMap) {
+TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownInTheirColourAndNamedWithoutWritingTheMap) {
   // A 6 x 4 map with two named features, a void cell and an index past the
   // names.
   TntMap map = MakeMap(6, 4);
@@ -519,9 +723,9 @@ TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownGreyAndNamedWithoutWritingTheM
   EXPECT_EQ(canvas()->MapFeatureAt(2, 1), -1);
   EXPECT_TRUE(view()->ReadoutFor(3, 5).contains("on the map: Boulder"));
   const QListWidgetItem* last = view()->lstLegend->item(view()->lstLegend->count() - 1);
-  EXPECT_EQ(last->text(), "on the map (2)");
+  EXPECT_EQ(last->text(), "on the map stmk-map-features.tnt (2)");
   EXPECT_TRUE(last->toolTip().endsWith("stmk-map-features.tnt"));
-  // Drawn grey; the map file is untouched.
+  // Drawn in its colour; the map file is untouched.
   canvas()->ShowOneToOne();
   for (int i = 0; i < 12; ++i) canvas()->ZoomAbout(1.25, QPointF(0, 0));
   canvas()->PanBy(canvas()->Origin() * canvas()->Scale());
@@ -539,6 +743,58 @@ TEST_F(MapViewLoopTest, TheMapsOwnFeaturesAreShownGreyAndNamedWithoutWritingTheM
   EXPECT_FALSE(view()->ShowMapFeaturesFrom("/no/such/map.tnt", error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(canvas()->MapFeatureCount(), 2U);
+}
+
+TEST_F(MapViewLoopTest, AHeightmapFromAnotherMapBringsThatMapsOwnFeatures) {
+  // Two maps of different sizes, each with its own features.
+  const auto folder = std::filesystem::temp_directory_path() / "stmk-map-features-follow";
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const char* name, std::int32_t side,
+                         const std::vector<std::pair<int, int>>& at) {
+    TntMap map = MakeMap(side, side);
+    AddName(map, "Stone");
+    for (const auto& [x, y] : at) SetValue(map, x, y, 0);
+    const std::vector<std::uint8_t> bytes = LayOut(map);
+    const std::string path = (folder / name).string();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return path;
+  };
+  const std::string lakes = write("lakes.tnt", 8, {{1, 1}, {2, 5}, {6, 6}});
+  const std::string ridge = write("ridge.tnt", 12, {{10, 3}});
+  const auto load = [&](const std::string& path) {
+    prompts->Files.push_back(ChosenFile{path, std::filesystem::path(path).filename().string()});
+    window->tabArea->cmdHeightmapLoad->click();
+    QApplication::processEvents();
+  };
+  OpenView();
+  load(lakes);
+  std::string error;
+  ASSERT_TRUE(view()->ShowMapFeaturesFrom(QString::fromStdString(lakes), error)) << error;
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    const char* Label;            ///< the list's last line
+    std::pair<int, int> Feature;  ///< a cell (row, column) with the map's feature
+  };
+  const std::vector<Step> steps = {
+      {"another map", [&] { load(ridge); }, "on the map ridge.tnt (1)", {3, 10}},
+      {"the first map again", [&] { load(lakes); }, "on the map lakes.tnt (3)", {5, 2}},
+      {"the same map again", [&] { load(lakes); }, "on the map lakes.tnt (3)", {1, 1}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Do();
+    const QListWidgetItem* last = view()->lstLegend->item(view()->lstLegend->count() - 1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text().toStdString(), step.Label);
+    EXPECT_TRUE(view()->chkLayerMapFeatures->isChecked());
+    EXPECT_GE(canvas()->MapFeatureAt(step.Feature.first, step.Feature.second), 0);
+  }
+  // The ridge's feature is gone with the ridge.
+  EXPECT_EQ(canvas()->MapFeatureAt(3, 10), -1);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -271,18 +271,33 @@ TEST_F(ProfileFileFlow, FailedOpenKeepsTheProfileThatWasThere) {
     Bytes bytes;
     std::vector<std::string> messages;
     std::vector<MessageIcon> icons;
+    const char* details;  ///< behind the last box's "Show Details...", in part
   };
   const Case cases[] = {
-      {"later version", {7, 0, 0, 0}, {kLater}, {MessageIcon::Information}},
-      {"version 3", {3, 0, 0, 0}, {kOld, kError}, {MessageIcon::Information, MessageIcon::Warning}},
-      {"damaged", {6, 0, 0, 0, 1}, {kError}, {MessageIcon::Warning}},
-      {"shorter than a version", {6, 0}, {kError}, {MessageIcon::Warning}},
+      {"later version",
+       {7, 0, 0, 0},
+       {kLater},
+       {MessageIcon::Information},
+       "the file is of version 7; versions 4 to 6 can be read"},
+      {"seven bytes of text",
+       {'g', 'a', 'r', 'b', 'l', 'e', 'd'},
+       {kLater},
+       {MessageIcon::Information},
+       "the file is of version 1651663207; versions 4 to 6 can be read"},
+      {"version 3",
+       {3, 0, 0, 0},
+       {kOld, kError},
+       {MessageIcon::Information, MessageIcon::Warning},
+       "version 3"},
+      {"damaged", {6, 0, 0, 0, 1}, {kError}, {MessageIcon::Warning}, "the file ends at byte 5"},
+      {"shorter than a version", {6, 0}, {kError}, {MessageIcon::Warning}, ""},
       {"damaged version 4",
        {4, 0, 0, 0},
        {kVersion4, kError},
-       {MessageIcon::Information, MessageIcon::Warning}},
-      {"missing file", {}, {kError}, {MessageIcon::Warning}},
-      {"a folder", {}, {kError}, {MessageIcon::Warning}},
+       {MessageIcon::Information, MessageIcon::Warning},
+       ""},
+      {"missing file", {}, {kError}, {MessageIcon::Warning}, "no file"},
+      {"a folder", {}, {kError}, {MessageIcon::Warning}, ""},
   };
   Profile p = Sample();
   p.ProfilePath = "/x.stmk";
@@ -310,16 +325,10 @@ TEST_F(ProfileFileFlow, FailedOpenKeepsTheProfileThatWasThere) {
     EXPECT_EQ(window->tabFeatures->lstGroup->count(), 1) << c.what;
     EXPECT_EQ(window->ProgressText(), "[Started: 10:00:00]") << c.what;
     ASSERT_EQ(prompts->Messages.size(), c.messages.size() + 1) << c.what;
-    // The failure box says why behind "Show Details...".
+    // Every failure's last box says why behind "Show Details...".
     const Message last = prompts->Messages.back();
-    if (last.Text == kError) {
-      EXPECT_FALSE(last.Details.empty()) << c.what;
-    }
-    if (what == "damaged") {
-      EXPECT_EQ(last.Details, "the file ends at byte 5");
-    } else if (what == "missing file") {
-      EXPECT_NE(last.Details.find("no file"), std::string::npos) << last.Details;
-    }
+    EXPECT_FALSE(last.Details.empty()) << c.what;
+    EXPECT_NE(last.Details.find(c.details), std::string::npos) << c.what << ": " << last.Details;
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
       EXPECT_EQ(prompts->Messages[i + 1].Text, c.messages[i]) << c.what;
       EXPECT_EQ(prompts->Messages[i + 1].Title, "STMK") << c.what;

@@ -366,7 +366,7 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
       if (marker == Marker::Solid) {
         painter.fillRect(square, ToColor(colourOf(f)));
       } else if (marker == Marker::Map) {
-        // Grey on grey terrain: a dark edge keeps it apart.
+        // A dark edge keeps it apart from the shading and the groups.
         painter.fillRect(square, ToColor(colourOf(f)));
         painter.setPen(QPen(QColor(20, 20, 20), 1));
         painter.setBrush(Qt::NoBrush);
@@ -379,27 +379,29 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
     });
     return;
   }
-  // Small tiles: dots (a preview's: rings) into a picture of the canvas,
-  // drawn at once.
-  QImage& dots = Scratch();
-  const int dot = marker == Marker::Hollow ? 3 : (scale_ >= 1.5 ? static_cast<int>(scale_) : 2);
-  const int w = dots.width();
-  const int h = dots.height();
+  // Small tiles, below a marker's size: each feature fills the pixels of its
+  // own tile and no more, so the share of coloured pixels is the share of
+  // tiles holding a feature; a preview's at half strength, as zoomed out.
+  // Into a picture of the canvas, drawn at once.
+  QImage& tiles = Scratch();
+  const int w = tiles.width();
+  const int h = tiles.height();
   forEachShown([&](const PlacedFeature& f, QPointF p) {
-    const int x0 = static_cast<int>(std::floor(p.x()));
-    const int y0 = static_cast<int>(std::floor(p.y()));
-    const QRgb colour = static_cast<QRgb>(colourOf(f));
-    for (int y = std::max(y0, 0); y < std::min(y0 + dot, h); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(dots.scanLine(y));
-      for (int x = std::max(x0, 0); x < std::min(x0 + dot, w); ++x) {
-        if (marker == Marker::Hollow && y == y0 + 1 && x == x0 + 1) {
-          continue;
-        }
-        line[x] = colour;
-      }
+    const int x0 = std::max(static_cast<int>(std::floor(p.x())), 0);
+    const int y0 = std::max(static_cast<int>(std::floor(p.y())), 0);
+    const int x1 = std::min(static_cast<int>(std::floor(p.x() + scale_)), w);
+    const int y1 = std::min(static_cast<int>(std::floor(p.y() + scale_)), h);
+    QRgb colour = static_cast<QRgb>(colourOf(f));
+    if (marker == Marker::Hollow) {
+      colour = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour),
+                                  static_cast<int>(255 * kPreviewOpacity + 0.5)));
+    }
+    for (int y = y0; y < y1; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(tiles.scanLine(y));
+      std::fill(line + x0, line + std::max(x0, x1), colour);
     }
   });
-  painter.drawImage(0, 0, dots);
+  painter.drawImage(0, 0, tiles);
 }
 
 QImage& MapCanvas::Scratch() const {
@@ -453,7 +455,7 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
   // A pixel covers 1/scale² tiles; its features' share of them sets how much
   // of their colour covers the map (a preview's at half strength).
   const double tilesPerPixel = 1.0 / (scale_ * scale_);
-  const double strength = marker == Marker::Hollow ? 0.5 : 1.0;
+  const double strength = marker == Marker::Hollow ? kPreviewOpacity : 1.0;
   QImage& shares = Scratch();
   auto* bits = reinterpret_cast<QRgb*>(shares.bits());
   const auto stride = static_cast<std::size_t>(shares.bytesPerLine() / 4);

@@ -143,7 +143,8 @@ class MapCanvas : public QWidget {
     return preview_.Features()[static_cast<std::size_t>(index)];
   }
   /// The features that already stand on a TNT map (their names by index);
-  /// drawn grey under the placed ones with the MapFeatures layer.
+  /// drawn in kMapFeatureColour under the placed ones with the MapFeatures
+  /// layer.
   void SetMapFeatures(const std::vector<MapFeature>& features);
   /// Index into MapFeatureName of the map's feature on a tile, -1 none.
   [[nodiscard]] int MapFeatureAt(std::int64_t row, std::int64_t col) const;
@@ -183,7 +184,8 @@ class MapCanvas : public QWidget {
 
  private:
   static constexpr double kKeptInView = 48.0;
-  /// Placed features are solid, a preview's hollow, the map's own grey.
+  /// Placed features are solid, a preview's hollow, the map's own in
+  /// kMapFeatureColour with a dark edge.
   enum class Marker { Solid, Hollow, Map };
 
   void KeepMapInView();

@@ -1,5 +1,6 @@
 #include "ui/mapview/MapViewWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -176,6 +178,14 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   auto* legendTitle = new QLabel("Groups", side);
   lstLegend = new QListWidget(side);
   lstLegend->setObjectName("lstLegend");
+  // What the markers mean, at every zoom.
+  lblLegendMarkers = new QLabel(
+      "Filled: placed. Hollow: the preview's. Green with a dark edge: on the map. "
+      "Below 3 pixels a tile a feature fills its tile (a preview's at half strength); "
+      "zoomed out, a pixel is as strong as the share of its tiles holding a feature.",
+      side);
+  lblLegendMarkers->setObjectName("lblLegendMarkers");
+  lblLegendMarkers->setWordWrap(true);
   lblLegendNote = new QLabel(side);
   lblLegendNote->setObjectName("lblLegendNote");
   lblLegendNote->setWordWrap(true);
@@ -202,6 +212,7 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
   scrReadout->setWidget(lblReadout);
   sideLayout->addWidget(legendTitle);
   sideLayout->addWidget(lstLegend, 2);
+  sideLayout->addWidget(lblLegendMarkers);
   sideLayout->addWidget(lblLegendNote);
   sideLayout->addWidget(lblMaskCaption);
   sideLayout->addWidget(picMaskScale);
@@ -250,8 +261,12 @@ MapViewWindow::MapViewWindow(ProfileDocument& document, QWidget* owner)
     StartMask();
   });
   connect(chkLayerPreview, &QCheckBox::toggled, this, [this](bool on) {
+    document_.SetPreviewShown(on && isVisible());
     ApplyLayers();
     if (on) {
+      // The preview was dropped when the layer went off: a new one always
+      // starts, edited profile or not.
+      previewDirty_ = true;
       Schedule();
     } else {
       previewJob_.Abandon();
@@ -321,8 +336,9 @@ void MapViewWindow::ConnectDocument() {
 }
 
 void MapViewWindow::AddLayerKeys() {
-  // A key for each layer while the view has the focus, named in its tooltip.
-  const std::initializer_list<std::tuple<QCheckBox*, Qt::Key, const char*>> keys = {
+  // A key for each layer while the view is the active window, named in its
+  // tooltip.
+  layerKeys_ = {
       {chkLayerArea, Qt::Key_A, "Show the placement area"},
       {chkLayerFeatures, Qt::Key_F, "Show the placed features"},
       {chkLayerLocations, Qt::Key_L, "Show the locations"},
@@ -346,18 +362,39 @@ void MapViewWindow::AddLayerKeys() {
       cmbBaseLayer->setCurrentIndex(other);
     }
   });
-  for (const auto& [box, key, tip] : keys) {
-    const QKeySequence sequence(key);
-    box->setToolTip(QString("%1 (%2)").arg(tip, sequence.toString(QKeySequence::NativeText)));
-    auto* shortcut = new QShortcut(sequence, this);
-    shortcut->setContext(Qt::WindowShortcut);
-    QCheckBox* target = box;
-    connect(shortcut, &QShortcut::activated, target, [target] {
-      if (target->isEnabled()) {
-        target->toggle();
-      }
-    });
+  for (const LayerKey& k : layerKeys_) {
+    k.Box->setToolTip(
+        QString("%1 (%2)").arg(k.Tip, QKeySequence(k.Key).toString(QKeySequence::NativeText)));
   }
+  // Taken before any control of the view sees the key: a list or a combo
+  // box with the focus would otherwise use a letter to search its entries.
+  QApplication::instance()->installEventFilter(this);
+}
+
+bool MapViewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (widget == nullptr || widget->window() != this || !isActiveWindow() ||
+      (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  for (const LayerKey& k : layerKeys_) {
+    if (key->key() != k.Key) {
+      continue;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();  // the key press comes here, not to a shortcut
+      return true;
+    }
+    if (!key->isAutoRepeat() && k.Box->isEnabled()) {
+      k.Box->toggle();
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MapViewWindow::ApplyLayers() {
@@ -493,6 +530,7 @@ void MapViewWindow::Flush() {
     return;
   }
   if (terrainDirty_) {
+    FollowHeightmapSource();
     picMapView->RebuildTerrain();  // measures the extent too
     terrainDirty_ = false;
     areaDirty_ = false;
@@ -588,10 +626,16 @@ void MapViewWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   const bool first = !shownOnce_;
   shownOnce_ = true;
+  document_.SetPreviewShown(chkLayerPreview->isChecked());
   Flush();
   if (first) {
     picMapView->FitToWindow();
   }
+}
+
+void MapViewWindow::hideEvent(QHideEvent* event) {
+  document_.SetPreviewShown(false);
+  QMainWindow::hideEvent(event);
 }
 
 void MapViewWindow::closeEvent(QCloseEvent* event) {
@@ -676,8 +720,11 @@ void MapViewWindow::RebuildLegend() {
     item->setCheckState(g < shown.size() && !shown[g] ? Qt::Unchecked : Qt::Checked);
   }
   if (!mapFeaturesPath_.isEmpty()) {
-    auto* item = new QListWidgetItem(
-        Swatch(kMapFeatureColour), QString("on the map (%1)").arg(mapFeatures_.size()), lstLegend);
+    auto* item = new QListWidgetItem(Swatch(kMapFeatureColour),
+                                     QString("on the map %1 (%2)")
+                                         .arg(QFileInfo(mapFeaturesPath_).fileName())
+                                         .arg(mapFeatures_.size()),
+                                     lstLegend);
     item->setToolTip(QDir::toNativeSeparators(mapFeaturesPath_));
   }
   rebuildingLegend_ = false;
@@ -742,9 +789,7 @@ void MapViewWindow::UpdateLegendNote() {
       notes << "Preview: computing.";
     } else {
       QString note = preview_->End == RunEnd::Finished
-                         ? QString(
-                               "Preview: what Start with \"Keep seed\" and seed %1 places "
-                               "(hollow markers).")
+                         ? QString("Preview: what Start places, with seed %1 (hollow markers).")
                                .arg(preview_->Seed)
                          : QString("Preview: a run with seed %1 places nothing: %2.")
                                .arg(preview_->Seed)
@@ -923,6 +968,14 @@ bool MapViewWindow::SaveImage(const QString& path, std::optional<int> wholeMapSc
 }
 
 bool MapViewWindow::ShowMapFeaturesFrom(const QString& path, std::string& error) {
+  if (!ReadMapFeatures(path, error)) {
+    return false;
+  }
+  chkLayerMapFeatures->setChecked(true);
+  return true;
+}
+
+bool MapViewWindow::ReadMapFeatures(const QString& path, std::string& error) {
   MapFeaturesResult read = ReadMapFeaturesFile(FileSystem::Disk(), path.toStdString());
   if (read.Status != MapFeaturesStatus::Read) {
     error = read.Details;
@@ -938,10 +991,33 @@ bool MapViewWindow::ShowMapFeaturesFrom(const QString& path, std::string& error)
   }
   picMapView->SetMapFeatures(mapFeatures_);
   chkLayerMapFeatures->setEnabled(true);
-  chkLayerMapFeatures->setChecked(true);
   RebuildLegend();
   ShowReadout();
   return true;
+}
+
+void MapViewWindow::FollowHeightmapSource() {
+  const QString source = QString::fromStdString(document_.HeightmapSource());
+  if (source == heightmapSourceSeen_) {
+    return;
+  }
+  heightmapSourceSeen_ = source;
+  if (mapFeaturesPath_.isEmpty() || source == mapFeaturesPath_) {
+    return;
+  }
+  // The features shown stand on another map than the heightmap now loaded:
+  // the new map's take their place, or none when they cannot be read.
+  std::string error;
+  if (!source.isEmpty() && ReadMapFeatures(source, error)) {
+    return;
+  }
+  mapFeaturesPath_.clear();
+  mapFeatures_.clear();
+  picMapView->SetMapFeatures(mapFeatures_);
+  chkLayerMapFeatures->setChecked(false);
+  chkLayerMapFeatures->setEnabled(false);
+  RebuildLegend();
+  ShowReadout();
 }
 
 void MapViewWindow::MapFeaturesClicked() {

@@ -105,6 +105,8 @@ class MapViewWindow : public QMainWindow {
   QComboBox* cmbGroup = nullptr;
   QPushButton* cmdSaveImage = nullptr;
   QListWidget* lstLegend = nullptr;
+  /// What a marker of each kind means.
+  QLabel* lblLegendMarkers = nullptr;
   /// Says when no group's density lets a run place anything.
   QLabel* lblLegendNote = nullptr;
   QLabel* lblMaskCaption = nullptr;
@@ -144,7 +146,9 @@ class MapViewWindow : public QMainWindow {
   void RefreshRunProgress();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -174,10 +178,24 @@ class MapViewWindow : public QMainWindow {
   /// The map picture or its palette changed: the canvas, the base layer
   /// choice and the palette's line follow.
   void PictureChanged();
+  /// Reads a map's features into the "Map features" layer, its switch as it
+  /// was.
+  bool ReadMapFeatures(const QString& path, std::string& error);
+  /// A heightmap loaded from another map than the one whose features are
+  /// shown: that map's features are shown, or none.
+  void FollowHeightmapSource();
   [[nodiscard]] MaskStage SelectedStage() const;
   /// Whether the area is small enough for the view to compute its mask.
   [[nodiscard]] bool MaskFits() const;
 
+  /// The layers' keys: each switches its box while the view is the active
+  /// window, wherever the focus is in it.
+  struct LayerKey {
+    QCheckBox* Box;
+    int Key;
+    const char* Tip;
+  };
+  std::vector<LayerKey> layerKeys_;
   ProfileDocument& document_;
   /// The profile as the windows show it: a run's own copy while it is under way.
   [[nodiscard]] const Profile& profile() const;
@@ -211,6 +229,8 @@ class MapViewWindow : public QMainWindow {
   QString mapFeaturesPath_;
   std::vector<MapFeature> mapFeatures_;
   MapPictureSource pictureSource_;
+  /// The map the heightmap came from when the view last looked.
+  QString heightmapSourceSeen_;
   /// The map tile (row, column) the mouse was last over.
   std::optional<std::pair<int, int>> hovered_;
 };
