@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -274,7 +275,8 @@ BENCHMARK(BM_TypeAreaWithViewOpen)
 
 /// A run of a 4096 x 4096-tile profile that places about 6.2 million
 /// features, started from the real window with the map view open at fit
-/// zoom, its preview of the same run shown and "Keep seed" ticked: the
+/// zoom, its preview of the same run shown and "Keep seed" ticked (Arg 1;
+/// Arg 0: the map view closed): the
 /// window thread's longest step between two of the run's polls and the
 /// handling of the run's end (counter longest_stall_ms), and the run's time.
 void BM_RunWithPreviewShown4096(benchmark::State& state) {
@@ -300,44 +302,66 @@ void BM_RunWithPreviewShown4096(benchmark::State& state) {
   window.document().ReplaceProfile(std::move(p));
   window.tabPlacement->txtSeed->setText("4096");
   window.tabPlacement->chkKeepSeed->setChecked(true);
-  window.mnuViewMapView->trigger();
+  // Arg 0: the run alone, with the map view closed.
+  const bool withView = state.range(0) == 1;
   MapViewWindow& view = *window.frmMapView;
-  view.resize(1000, 700);
-  view.chkLayerPreview->setChecked(true);
-  QApplication::processEvents();
-  while (view.ShownPreview() == nullptr || !view.PreviewCurrent()) {
-    view.WaitForPreview();
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (withView) {
+    window.mnuViewMapView->trigger();
+    view.resize(1000, 700);
+    view.chkLayerPreview->setChecked(true);
+    QApplication::processEvents();
+    while (view.ShownPreview() == nullptr || !view.PreviewCurrent()) {
+      view.WaitForPreview();
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    view.picMapView->repaint();
   }
-  view.picMapView->repaint();
-  double longest = 0.0;
+  double first = 0.0;    // from the click to the run's first poll
+  double between = 0.0;  // the longest time between two polls
+  double last = 0.0;     // from the last poll to the end of the click's handling
+  double after = 0.0;    // the longest round of the event loop after the run
   double seconds = 0.0;
+  const auto ms = [](const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  };
   for (auto _ : state) {
     QElapsedTimer step;
     QElapsedTimer run;
     step.start();
     run.start();
-    window.host().PollHook = [&](int /*poll*/) {
-      longest = std::max(longest, static_cast<double>(step.nsecsElapsed()) / 1e6);
+    window.host().PollHook = [&](int poll) {
+      (poll == 1 ? first : between) = std::max(poll == 1 ? first : between, ms(step));
       step.restart();
     };
     QTest::mouseClick(window.tabPlacement->cmdPlacementStart, Qt::LeftButton);
+    last = ms(step);
     window.host().PollHook = nullptr;
-    // What the windows do once the run has ended, a step at a time.
+    // What the windows do once the run has ended, a round at a time.
     for (int round = 0; round < 20; ++round) {
-      QApplication::processEvents();
-      longest = std::max(longest, static_cast<double>(step.nsecsElapsed()) / 1e6);
       step.restart();
+      QApplication::processEvents();
+      after = std::max(after, ms(step));
     }
     seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
   }
-  state.counters["longest_stall_ms"] = longest;
+  state.counters["longest_stall_ms"] = std::max({first, between, last, after});
+  state.counters["start_ms"] = first;
+  state.counters["between_polls_ms"] = between;
+  state.counters["end_ms"] = last;
+  state.counters["after_ms"] = after;
   state.counters["run_s"] = seconds;
   state.counters["placed"] = static_cast<double>(window.profile().PlacedFeatures.size());
-  state.counters["previewed"] = static_cast<double>(view.ShownPreview()->Features.size());
+  if (withView) {
+    state.counters["previewed"] = static_cast<double>(view.ShownPreview()->Features.size());
+  }
   window.EndProgram();
 }
-BENCHMARK(BM_RunWithPreviewShown4096)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RunWithPreviewShown4096)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace stmk

@@ -5,9 +5,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "placement/MapGeometry.h"
 #include "ui/mapview/MaskCalculator.h"
@@ -106,12 +109,49 @@ void MapCanvas::UpdateExtent() {
 
 void FeatureBuckets::Build(std::vector<PlacedFeature> features, MapExtent drawn) {
   features_ = std::move(features);
+  drawn_ = drawn;
+  // Unique over every set, so that one moved into another's place is never
+  // taken for the one it replaced.
+  static std::atomic<std::uint64_t> generations{0};
+  generation_ = ++generations;
   rows_ = static_cast<std::int32_t>((drawn.Height + kSide - 1) / kSide);
   cols_ = static_cast<std::int32_t>((drawn.Width + kSide - 1) / kSide);
   buckets_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), {});
-  for (std::size_t i = 0; i < features_.size(); ++i) {
+  groupCounts_.clear();
+  Index(0);
+}
+
+FeatureBuckets::Extended FeatureBuckets::Extend(const std::vector<PlacedFeature>& all,
+                                                MapExtent drawn, std::size_t most, bool grewOnly) {
+  const std::size_t held = features_.size();
+  if (drawn.Height != drawn_.Height || drawn.Width != drawn_.Width || all.size() < held) {
+    return Extended::No;
+  }
+  static_assert(std::has_unique_object_representations_v<PlacedFeature>);
+  const bool same = grewOnly ? held == 0 || all[held - 1] == features_.back()
+                             : held == 0 || std::memcmp(all.data(), features_.data(),
+                                                        held * sizeof(PlacedFeature)) == 0;
+  if (!same) {
+    return Extended::No;
+  }
+  const std::size_t taken = std::min(most, all.size() - held);
+  features_.insert(features_.end(), all.begin() + static_cast<std::ptrdiff_t>(held),
+                   all.begin() + static_cast<std::ptrdiff_t>(held + taken));
+  Index(held);
+  return features_.size() == all.size() ? Extended::All : Extended::Part;
+}
+
+void FeatureBuckets::Index(std::size_t first) {
+  for (std::size_t i = first; i < features_.size(); ++i) {
     const PlacedFeature& f = features_[i];
-    if (f.TileY < 0 || f.TileX < 0 || f.TileY >= drawn.Height || f.TileX >= drawn.Width) {
+    if (f.GroupIndex >= 0) {
+      const auto group = static_cast<std::size_t>(f.GroupIndex);
+      if (group >= groupCounts_.size()) {
+        groupCounts_.resize(group + 1, 0);
+      }
+      ++groupCounts_[group];
+    }
+    if (f.TileY < 0 || f.TileX < 0 || f.TileY >= drawn_.Height || f.TileX >= drawn_.Width) {
       continue;
     }
     buckets_[static_cast<std::size_t>(f.TileY / kSide) * static_cast<std::size_t>(cols_) +
@@ -120,14 +160,24 @@ void FeatureBuckets::Build(std::vector<PlacedFeature> features, MapExtent drawn)
   }
 }
 
-void MapCanvas::RebuildFeatures() {
+bool MapCanvas::RebuildFeatures() {
   const MapExtent drawn = Drawable() ? extent_ : MapExtent{};
-  placed_.Build(profile().PlacedFeatures, drawn);
-  if (!preview_.Features().empty()) {
+  const auto taken = placed_.Extend(profile().PlacedFeatures, drawn, kFeaturesPerStep, false);
+  if (taken == FeatureBuckets::Extended::No) {
+    placed_.Build(profile().PlacedFeatures, drawn);
+  }
+  // The preview and the map's own features change only with the extent.
+  const auto moved = [&drawn](const FeatureBuckets& set) {
+    return set.Drawn().Height != drawn.Height || set.Drawn().Width != drawn.Width;
+  };
+  if (moved(preview_)) {
     preview_.Build(std::vector<PlacedFeature>(preview_.Features()), drawn);
   }
-  mapFeatures_.Build(std::vector<PlacedFeature>(mapFeatures_.Features()), drawn);
+  if (moved(mapFeatures_)) {
+    mapFeatures_.Build(std::vector<PlacedFeature>(mapFeatures_.Features()), drawn);
+  }
   update();
+  return taken == FeatureBuckets::Extended::Part;
 }
 
 void MapCanvas::SetMapFeatures(const std::vector<MapFeature>& features) {
@@ -150,8 +200,27 @@ int MapCanvas::MapFeatureAt(std::int64_t row, std::int64_t col) const {
   return index < 0 ? -1 : mapFeatures_.Features()[static_cast<std::size_t>(index)].FeatureIndex;
 }
 
+bool MapCanvas::TakeRunFeatures() {
+  const MapExtent drawn = Drawable() ? extent_ : MapExtent{};
+  const auto taken = placed_.Extend(profile().PlacedFeatures, drawn, kFeaturesPerStep, true);
+  if (taken == FeatureBuckets::Extended::No) {
+    placed_.Build(profile().PlacedFeatures, drawn);
+  }
+  update();
+  return taken == FeatureBuckets::Extended::Part;
+}
+
 void MapCanvas::SetPreview(std::vector<PlacedFeature> features) {
   preview_.Build(std::move(features), Drawable() ? extent_ : MapExtent{});
+  update();
+}
+
+void MapCanvas::SetPreviewBuckets(FeatureBuckets preview) {
+  const MapExtent drawn = Drawable() ? extent_ : MapExtent{};
+  preview_ = std::move(preview);
+  if (preview_.Drawn().Height != drawn.Height || preview_.Drawn().Width != drawn.Width) {
+    preview_.Build(std::vector<PlacedFeature>(preview_.Features()), drawn);
+  }
   update();
 }
 
@@ -334,6 +403,10 @@ void MapCanvas::paintEvent(QPaintEvent* /*event*/) {
   if (layers_.Locations) {
     DrawLocations(painter);
   }
+  if (sharesLeft_) {
+    sharesLeft_ = false;
+    QTimer::singleShot(0, this, [this] { update(); });
+  }
 }
 
 void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const FeatureBuckets& set,
@@ -342,7 +415,7 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
     return;
   }
   if (scale_ < 1.0) {
-    DrawFeatureShares(painter, visible, set, marker);
+    DrawFeatureShares(painter, set, marker);
     return;
   }
   // Every shown feature in the visible buckets: draw(feature, its screen corner).
@@ -412,21 +485,47 @@ QImage& MapCanvas::Scratch() const {
   return scratch_;
 }
 
-void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
-                                  const FeatureBuckets& set, Marker marker) const {
+void MapCanvas::DrawFeatureShares(QPainter& painter, const FeatureBuckets& set,
+                                  Marker marker) const {
   const int w = width();
   const int h = height();
   if (w <= 0 || h <= 0) {
     return;
   }
-  // Per screen pixel the number of features and the sum of their colours,
-  // in a buffer kept between paints; only the pixels touched are cleared.
+  SharePicture& picture = sharePictures_[static_cast<std::size_t>(marker)];
+  const std::vector<PlacedFeature>& features = set.Features();
+  // A picture made for this view and these features is only added to.
+  const bool kept = picture.Generation == set.Generation() && picture.Origin == origin_ &&
+                    picture.Scale == scale_ && picture.Size == size() &&
+                    picture.Counted <= features.size() &&
+                    (marker == Marker::Map ||
+                     (picture.Shown == shownGroups_ && picture.Colours == groupColours_));
   const auto pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  if (shareSums_.size() != pixels) {
-    shareSums_.assign(pixels, ShareSum{});
+  if (!kept) {
+    picture.Generation = set.Generation();
+    picture.Limit = features.size();
+    picture.Bucket = 0;
+    picture.Entry = 0;
+    picture.Walked = false;
+    picture.Counted = 0;
+    picture.Origin = origin_;
+    picture.Scale = scale_;
+    picture.Size = size();
+    picture.Shown = shownGroups_;
+    picture.Colours = groupColours_;
+    picture.Sums.assign(pixels, ShareSum{});
+    if (picture.Picture.size() != size()) {
+      picture.Picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    picture.Picture.fill(Qt::transparent);
   }
+  if (shareMarked_.size() != pixels) {
+    shareMarked_.assign(pixels, 0);
+  }
+  // Per screen pixel the number of features and the sum of their colours;
+  // the pixels the new features fall on are drawn again.
   shareTouched_.clear();
-  set.ForEachIn(visible, [&](const PlacedFeature& f) {
+  const auto add = [&](const PlacedFeature& f) {
     if (marker != Marker::Map && !GroupShown(f.GroupIndex)) {
       return;
     }
@@ -438,29 +537,58 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
     }
     const std::size_t at =
         static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-    ShareSum& sum = shareSums_[at];
-    if (sum.Count == 0) {
+    if (shareMarked_[at] == 0) {
+      shareMarked_[at] = 1;
       shareTouched_.push_back(static_cast<std::uint32_t>(at));
     }
     const auto colour =
         static_cast<QRgb>(marker == Marker::Map ? kMapFeatureColour : ColourOf(f.GroupIndex));
+    ShareSum& sum = picture.Sums[at];
     ++sum.Count;
     sum.R += static_cast<std::uint32_t>(qRed(colour));
     sum.G += static_cast<std::uint32_t>(qGreen(colour));
     sum.B += static_cast<std::uint32_t>(qBlue(colour));
-  });
-  if (shareTouched_.empty()) {
-    return;
+  };
+  // At most kFeaturesPerStep a paint: first the features of the visible
+  // buckets that were there when the picture was begun, then those appended
+  // since, wherever they lie; another paint goes on where this one stopped.
+  std::size_t budget = kFeaturesPerStep;
+  if (!picture.Walked) {
+    const std::size_t before = budget;
+    std::size_t visited = 0;
+    picture.Walked = set.WalkIn(VisibleTiles(), picture.Limit, picture.Bucket, picture.Entry,
+                                budget, [&](const PlacedFeature& f) {
+                                  add(f);
+                                  ++visited;
+                                });
+    budget = before - std::min(before, visited);
+    if (picture.Walked) {
+      picture.Counted = picture.Limit;
+    }
+  }
+  if (picture.Walked) {
+    const MapExtent drawn = set.Drawn();
+    const std::size_t end = std::min(features.size(), picture.Counted + budget);
+    for (std::size_t i = picture.Counted; i < end; ++i) {
+      const PlacedFeature& f = features[i];
+      if (f.TileY >= 0 && f.TileX >= 0 && f.TileY < drawn.Height && f.TileX < drawn.Width) {
+        add(f);
+      }
+    }
+    picture.Counted = end;
+  }
+  if (!picture.Walked || picture.Counted < features.size()) {
+    sharesLeft_ = true;  // the rest in the next paint
   }
   // A pixel covers 1/scale² tiles; its features' share of them sets how much
   // of their colour covers the map (a preview's at half strength).
   const double tilesPerPixel = 1.0 / (scale_ * scale_);
   const double strength = marker == Marker::Hollow ? kPreviewOpacity : 1.0;
-  QImage& shares = Scratch();
-  auto* bits = reinterpret_cast<QRgb*>(shares.bits());
-  const auto stride = static_cast<std::size_t>(shares.bytesPerLine() / 4);
+  auto* bits = reinterpret_cast<QRgb*>(picture.Picture.bits());
+  const auto stride = static_cast<std::size_t>(picture.Picture.bytesPerLine() / 4);
   for (const std::uint32_t at : shareTouched_) {
-    ShareSum& sum = shareSums_[at];
+    shareMarked_[at] = 0;
+    const ShareSum& sum = picture.Sums[at];
     const double share = std::min(1.0, sum.Count / tilesPerPixel) * strength;
     const auto alpha = static_cast<std::uint32_t>(std::max(1.0, share * 255.0 + 0.5));
     const auto mean = [&](std::uint32_t total) {
@@ -471,9 +599,8 @@ void MapCanvas::DrawFeatureShares(QPainter& painter, const QRectF& visible,
     const std::size_t x = at % static_cast<std::size_t>(w);
     const std::size_t y = at / static_cast<std::size_t>(w);
     bits[y * stride + x] = qRgba(mean(sum.R), mean(sum.G), mean(sum.B), static_cast<int>(alpha));
-    sum = ShareSum{};
   }
-  painter.drawImage(0, 0, shares);
+  painter.drawImage(0, 0, picture.Picture);
 }
 
 void MapCanvas::DrawArea(QPainter& painter) const {

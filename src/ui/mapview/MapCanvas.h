@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -42,17 +43,34 @@ struct MapLayers {
 
 /// A set of features on the map with their indices per bucket of
 /// kSide × kSide tiles, for drawing the visible ones and finding the one on
-/// a tile. It holds its own copy of the features, so an index it gives
-/// always names the feature it was built from.
+/// a tile, and their count per group. It holds its own copy of the features,
+/// so an index it gives always names the feature it was built from.
 class FeatureBuckets {
  public:
   static constexpr int kSide = 64;
 
   /// Indexes `features`; those outside `drawn` are kept but not indexed.
   void Build(std::vector<PlacedFeature> features, MapExtent drawn);
+  /// What Extend did.
+  enum class Extended { No, All, Part };
+  /// Takes up to `most` features of `all` past those held when `all` begins
+  /// with them and the extent is the one built for (a run placing more):
+  /// All when none is left, Part when some are. No, changing nothing,
+  /// otherwise. With `grewOnly` the list is known to have only grown, and
+  /// only its last held feature is compared.
+  Extended Extend(const std::vector<PlacedFeature>& all, MapExtent drawn, std::size_t most,
+                  bool grewOnly);
   void Clear() { Build({}, {}); }
   [[nodiscard]] const std::vector<PlacedFeature>& Features() const { return features_; }
   [[nodiscard]] bool Empty() const { return buckets_.empty(); }
+  /// The extent the features were indexed for.
+  [[nodiscard]] MapExtent Drawn() const { return drawn_; }
+  /// Changes at every Build, and differs between any two sets: what was
+  /// drawn of the features before is of no use after it. Extend keeps it:
+  /// the features held stay as they were.
+  [[nodiscard]] std::uint64_t Generation() const { return generation_; }
+  /// The number of features of each group (by index; none below 0).
+  [[nodiscard]] const std::vector<std::int64_t>& GroupCounts() const { return groupCounts_; }
   /// The last feature on tile (row, column) for which `shown` is true, -1 none.
   template <typename Shown>
   [[nodiscard]] int At(std::int64_t row, std::int64_t col, Shown&& shown) const;
@@ -60,10 +78,22 @@ class FeatureBuckets {
   /// tile rectangle `visible` (x: columns, y: rows).
   template <typename Visit>
   void ForEachIn(const QRectF& visible, Visit&& visit) const;
+  /// The same for the features below index `limit`, from the `entry`-th of
+  /// the `bucket`-th bucket meeting `visible` on, stopping after `most`
+  /// visits; `bucket` and `entry` say where to go on. True when done.
+  template <typename Visit>
+  bool WalkIn(const QRectF& visible, std::size_t limit, std::size_t& bucket, std::size_t& entry,
+              std::size_t most, Visit&& visit) const;
 
  private:
+  /// Indexes and counts features_ from `first` on.
+  void Index(std::size_t first);
+
   std::vector<PlacedFeature> features_;
   std::vector<std::vector<std::int32_t>> buckets_;
+  std::vector<std::int64_t> groupCounts_;
+  MapExtent drawn_;
+  std::uint64_t generation_ = 0;
   std::int32_t rows_ = 0;
   std::int32_t cols_ = 0;
 };
@@ -100,8 +130,23 @@ class MapCanvas : public QWidget {
   void WaitForTerrain();
   /// The placed features changed: the canvas takes a copy of them and
   /// indexes that, so it never reads the profile's list through an index
-  /// built for an earlier state of it.
-  void RebuildFeatures();
+  /// built for an earlier state of it. When the list only grew, only the new
+  /// ones are copied and indexed, kFeaturesPerStep at most; true when some
+  /// are left for TakeRunFeatures.
+  bool RebuildFeatures();
+  /// A run placed more features: at most kFeaturesPerStep of the new ones
+  /// are taken; true when more are left for the next step.
+  bool TakeRunFeatures();
+  /// The most features one step of the window thread takes or draws
+  /// zoomed out: a few milliseconds' work, whatever the run places.
+  static constexpr std::size_t kFeaturesPerStep = 200000;
+  /// Features per group as drawn: placed and previewed.
+  [[nodiscard]] const std::vector<std::int64_t>& PlacedCounts() const {
+    return placed_.GroupCounts();
+  }
+  [[nodiscard]] const std::vector<std::int64_t>& PreviewCounts() const {
+    return preview_.GroupCounts();
+  }
   /// New masks of a group (null: no mask to show).
   void SetMask(std::shared_ptr<const GroupMasks> masks);
   /// The shown chance per area tile, null when none.
@@ -137,6 +182,9 @@ class MapCanvas : public QWidget {
   /// The features a preview run would place (drawn hollow with the Preview
   /// layer); empty clears them.
   void SetPreview(std::vector<PlacedFeature> features);
+  /// The same, indexed already (on the preview's own thread); indexed again
+  /// when built for another extent.
+  void SetPreviewBuckets(FeatureBuckets preview);
   /// Index into PreviewFeature of the preview's feature on a tile, -1 none.
   [[nodiscard]] int PreviewFeatureAt(std::int64_t row, std::int64_t col) const;
   [[nodiscard]] const PlacedFeature& PreviewFeature(int index) const {
@@ -195,9 +243,10 @@ class MapCanvas : public QWidget {
   void DrawFeatures(QPainter& painter, const QRectF& visible, const FeatureBuckets& set,
                     Marker marker) const;
   /// Zoomed out: each screen pixel shows the share of its tiles that hold a
-  /// feature, in the mix of their groups' colours.
-  void DrawFeatureShares(QPainter& painter, const QRectF& visible, const FeatureBuckets& set,
-                         Marker marker) const;
+  /// feature, in the mix of their groups' colours. The picture of each
+  /// kind of marker is kept for the view it was made for, and a paint adds
+  /// only the features appended since.
+  void DrawFeatureShares(QPainter& painter, const FeatureBuckets& set, Marker marker) const;
   void DrawArea(QPainter& painter) const;
   void DrawLocations(QPainter& painter) const;
   void DrawCircles(QPainter& painter) const;
@@ -226,18 +275,39 @@ class MapCanvas : public QWidget {
   FeatureBuckets mapFeatures_;
   std::vector<std::string> mapFeatureNames_;
   std::vector<Rgb> groupColours_;
-  /// DrawFeatureShares' sums per screen pixel, kept zero between paints, and
-  /// the pixels a paint touched.
+  /// DrawFeatureShares' picture of one kind of marker: the sums per screen
+  /// pixel and the picture made of them, for the features counted so far of
+  /// one generation of a set, at one view.
   struct ShareSum {
     std::uint32_t Count = 0;
     std::uint32_t R = 0, G = 0, B = 0;
   };
-  mutable std::vector<ShareSum> shareSums_;
+  struct SharePicture {
+    std::uint64_t Generation = 0;
+    /// The features of the visible buckets below Limit are walked first,
+    /// from bucket Bucket, entry Entry on; then those from Limit on.
+    std::size_t Limit = 0;
+    std::size_t Bucket = 0;
+    std::size_t Entry = 0;
+    bool Walked = false;
+    std::size_t Counted = 0;
+    QPointF Origin;
+    double Scale = 0.0;
+    QSize Size;
+    std::vector<bool> Shown;
+    std::vector<Rgb> Colours;
+    std::vector<ShareSum> Sums;
+    QImage Picture;
+  };
+  mutable std::array<SharePicture, 3> sharePictures_;
   /// A transparent picture of the canvas's size for a layer, drawn at once;
   /// kept between paints.
   [[nodiscard]] QImage& Scratch() const;
   mutable QImage scratch_;
   mutable std::vector<std::uint32_t> shareTouched_;
+  mutable std::vector<std::uint8_t> shareMarked_;
+  /// A share picture is not finished: paintEvent asks for another paint.
+  mutable bool sharesLeft_ = false;
 
   double scale_ = 1.0;
   QPointF origin_;  ///< x: column, y: row
@@ -285,6 +355,45 @@ void FeatureBuckets::ForEachIn(const QRectF& visible, Visit&& visit) const {
       }
     }
   }
+}
+
+template <typename Visit>
+bool FeatureBuckets::WalkIn(const QRectF& visible, std::size_t limit, std::size_t& bucket,
+                            std::size_t& entry, std::size_t most, Visit&& visit) const {
+  if (buckets_.empty()) {
+    return true;
+  }
+  const auto bucketOf = [](double tile) {
+    return static_cast<std::int64_t>(std::floor(std::max(tile, 0.0))) / kSide;
+  };
+  const std::int64_t r0 = bucketOf(visible.top());
+  const std::int64_t c0 = bucketOf(visible.left());
+  const std::int64_t r1 = std::min<std::int64_t>(rows_ - 1, bucketOf(visible.bottom()));
+  const std::int64_t c1 = std::min<std::int64_t>(cols_ - 1, bucketOf(visible.right()));
+  if (r1 < r0 || c1 < c0) {
+    return true;
+  }
+  const auto across = static_cast<std::size_t>(c1 - c0 + 1);
+  const std::size_t count = static_cast<std::size_t>(r1 - r0 + 1) * across;
+  std::size_t visited = 0;
+  for (; bucket < count; ++bucket, entry = 0) {
+    const std::int64_t br = r0 + static_cast<std::int64_t>(bucket / across);
+    const std::int64_t bc = c0 + static_cast<std::int64_t>(bucket % across);
+    const auto& indices = buckets_[static_cast<std::size_t>(br * cols_ + bc)];
+    // A bucket's entries grow in index order: those below the limit come first.
+    for (; entry < indices.size(); ++entry) {
+      const auto i = static_cast<std::size_t>(indices[entry]);
+      if (i >= limit) {
+        break;
+      }
+      if (visited == most) {
+        return false;
+      }
+      visit(features_[i]);
+      ++visited;
+    }
+  }
+  return true;
 }
 
 }  // namespace stmk

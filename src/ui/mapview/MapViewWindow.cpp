@@ -329,7 +329,7 @@ void MapViewWindow::ConnectDocument() {
     }
   });
   connect(d, &ProfileDocument::runStateChanged, this, [this](RunState state) {
-    if (state == RunState::Idle && previewDirty_) {
+    if (state == RunState::Idle && (previewDirty_ || maskDirty_)) {
       Schedule();
     }
   });
@@ -442,7 +442,10 @@ void MapViewWindow::RefreshFeatures() {
   Schedule();
 }
 
-void MapViewWindow::RefreshRunProgress() { RefreshFeatures(); }
+void MapViewWindow::RefreshRunProgress() {
+  runFeaturesGrew_ = true;
+  Schedule();
+}
 
 void MapViewWindow::RefreshGroups() {
   featuresDirty_ = true;  // the legend names the groups
@@ -542,9 +545,21 @@ void MapViewWindow::Flush() {
     areaDirty_ = false;
     featuresDirty_ = true;  // features beyond the old extent may now show
   }
+  if (runFeaturesGrew_ && !featuresDirty_) {
+    // The run's list only grew: the new features a step at a time.
+    runFeaturesGrew_ = picMapView->TakeRunFeatures();
+    RebuildLegend();
+    if (runFeaturesGrew_) {
+      Schedule();
+    }
+  }
   if (featuresDirty_) {
     const std::size_t placed = profile().PlacedFeatures.size();
-    picMapView->RebuildFeatures();
+    // What is left of a list that only grew is taken a step at a time.
+    runFeaturesGrew_ = picMapView->RebuildFeatures();
+    if (runFeaturesGrew_) {
+      Schedule();
+    }
     RebuildGroupChooser();
     RebuildLegend();
     featuresDirty_ = false;
@@ -552,7 +567,9 @@ void MapViewWindow::Flush() {
     maskDirty_ = maskDirty_ || placed != featuresAtMask_;
   }
   picMapView->update();
-  if (maskDirty_) {
+  // While a run places features the mask waits for its end: a mask per
+  // step would copy the growing profile for nothing.
+  if (maskDirty_ && document_.runState() == RunState::Idle) {
     StartMask();
   }
   if (previewDirty_ && chkLayerPreview->isChecked()) {
@@ -585,33 +602,39 @@ void MapViewWindow::StartPreview() {
   // The last finished preview's memory lets this one begin at the first
   // group the edits since then can change.
   std::shared_ptr<const PreviewMemory> from = previewMemory_;
+  // The preview's features are indexed on its own thread, for the extent
+  // the canvas has now (indexed again should it change meanwhile).
+  const MapExtent drawn = picMapView->Drawable() ? picMapView->Extent() : MapExtent{};
   previewJob_.Start(
-      this, [this, snapshot, seed, request, version, from](const std::atomic<bool>& cancelled,
-                                                           const LatestJob::Deliver& deliver) {
+      this, [this, snapshot, seed, request, version, from, drawn](
+                const std::atomic<bool>& cancelled, const LatestJob::Deliver& deliver) {
         auto memory = std::make_shared<PreviewMemory>();
         auto result = RunPreview(*snapshot, seed, cancelled, 0, from.get(), memory.get());
         if (result && !cancelled) {
           auto shared = std::make_shared<const PreviewResult>(std::move(*result));
           std::shared_ptr<const PreviewMemory> kept =
               memory->Run.Starts.empty() ? nullptr : std::move(memory);
-          deliver([this, request, version, shared, kept] {
+          auto buckets = std::make_shared<FeatureBuckets>();
+          buckets->Build(shared->Features, drawn);
+          deliver([this, request, version, shared, kept, buckets] {
             previewVersion_ = version;
             if (kept != nullptr) {
               previewMemory_ = kept;
             }
-            PreviewReady(request, shared);
+            PreviewReady(request, shared, std::move(*buckets));
           });
         }
       });
 }
 
 void MapViewWindow::PreviewReady(std::uint64_t request,
-                                 const std::shared_ptr<const PreviewResult>& preview) {
+                                 const std::shared_ptr<const PreviewResult>& preview,
+                                 FeatureBuckets buckets) {
   if (request != previewRequest_ || !chkLayerPreview->isChecked()) {
     return;
   }
   preview_ = preview;
-  picMapView->SetPreview(preview->Features);
+  picMapView->SetPreviewBuckets(std::move(buckets));
   RebuildLegend();
   ShowReadout();
   emit PreviewShown();
@@ -647,15 +670,9 @@ void MapViewWindow::closeEvent(QCloseEvent* event) {
 
 namespace {
 
-std::vector<std::int32_t> CountPerGroup(const std::vector<PlacedFeature>& features,
-                                        std::size_t groups) {
-  std::vector<std::int32_t> counts(groups, 0);
-  for (const PlacedFeature& f : features) {
-    if (f.GroupIndex >= 0 && static_cast<std::size_t>(f.GroupIndex) < groups) {
-      ++counts[static_cast<std::size_t>(f.GroupIndex)];
-    }
-  }
-  return counts;
+/// The count of group `g`, 0 for a group with none.
+std::int64_t CountOf(const std::vector<std::int64_t>& counts, std::size_t g) {
+  return g < counts.size() ? counts[g] : 0;
 }
 
 /// Why a preview run placed nothing, for the legend's note.
@@ -693,10 +710,11 @@ std::vector<bool> MapViewWindow::ShownGroups() const {
 
 void MapViewWindow::RebuildLegend() {
   const std::size_t groups = profile().Groups.size();
-  const std::vector<std::int32_t> counts = CountPerGroup(profile().PlacedFeatures, groups);
+  // The counts of what the canvas draws, kept up to date as it takes the
+  // features.
+  const std::vector<std::int64_t>& counts = picMapView->PlacedCounts();
   const bool withPreview = preview_ && chkLayerPreview->isChecked();
-  const std::vector<std::int32_t> previewCounts =
-      withPreview ? CountPerGroup(preview_->Features, groups) : std::vector<std::int32_t>{};
+  const std::vector<std::int64_t>& previewCounts = picMapView->PreviewCounts();
   // The colours follow the groups' keys, so a group keeps its colour when
   // groups move, come or go.
   std::vector<Rgb> colours;
@@ -711,9 +729,9 @@ void MapViewWindow::RebuildLegend() {
     QString text = QString("%1 '%2' (%3)")
                        .arg(g)
                        .arg(QString::fromStdString(profile().Groups[g].Name))
-                       .arg(counts[g]);
+                       .arg(CountOf(counts, g));
     if (withPreview) {
-      text += QString(", preview %1").arg(previewCounts[g]);
+      text += QString(", preview %1").arg(CountOf(previewCounts, g));
     }
     auto* item = new QListWidgetItem(Swatch(colours[g]), text, lstLegend);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

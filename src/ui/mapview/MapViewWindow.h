@@ -25,6 +25,7 @@ class QSlider;
 
 namespace stmk {
 
+class FeatureBuckets;
 class MapCanvas;
 class MaskCalculator;
 class ProfileDocument;
@@ -158,7 +159,8 @@ class MapViewWindow : public QMainWindow {
   /// Something the preview depends on changed.
   void ProfileEdited();
   void StartPreview();
-  void PreviewReady(std::uint64_t request, const std::shared_ptr<const PreviewResult>& preview);
+  void PreviewReady(std::uint64_t request, const std::shared_ptr<const PreviewResult>& preview,
+                    FeatureBuckets buckets);
   void RebuildGroupChooser();
   void ShowReadout();
   void ClearReadout();
@@ -204,6 +206,8 @@ class MapViewWindow : public QMainWindow {
   bool terrainDirty_ = true;
   bool areaDirty_ = true;
   bool featuresDirty_ = true;
+  /// A run placed features the canvas has not all taken yet.
+  bool runFeaturesGrew_ = false;
   bool maskDirty_ = true;
   bool previewDirty_ = true;
   bool fillingSeed_ = false;  ///< the preview is writing a new seed
