@@ -90,9 +90,18 @@ struct PictureScene {
   void Draw() { Canvas().render(&target); }
 };
 
-PictureScene& Scene() {
-  static PictureScene scene;
+// The scene's widgets must go before the application does: main() drops it.
+std::unique_ptr<PictureScene>& SceneHolder() {
+  static std::unique_ptr<PictureScene> scene;
   return scene;
+}
+
+PictureScene& Scene() {
+  auto& scene = SceneHolder();
+  if (!scene) {
+    scene = std::make_unique<PictureScene>();
+  }
+  return *scene;
 }
 
 /// Arg 0: screen pixels a tile × 100 (the picture fitted when 0). Arg 1: 0
@@ -161,5 +170,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  stmk::SceneHolder().reset();
   return 0;
 }

@@ -180,9 +180,18 @@ struct BigMap {
   void Draw() { Canvas->render(&Target); }
 };
 
-BigMap& Map8192() {
-  static BigMap map;
+// The map's widgets must go before the application does: main() drops it.
+std::unique_ptr<BigMap>& Map8192Holder() {
+  static std::unique_ptr<BigMap> map;
   return map;
+}
+
+BigMap& Map8192() {
+  auto& map = Map8192Holder();
+  if (!map) {
+    map = std::make_unique<BigMap>();
+  }
+  return *map;
 }
 
 void BM_Redraw8192(benchmark::State& state) {
@@ -374,5 +383,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  stmk::Map8192Holder().reset();
   return 0;
 }
