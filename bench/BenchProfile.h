@@ -117,4 +117,22 @@ inline Profile BenchProfile(std::int32_t size, std::int32_t radius) {
   return p;
 }
 
+/// The benchmark profile with ten groups: the four of BenchProfile, then
+/// six more made like them in turn (each with the padding of its model).
+inline Profile TenGroups(std::int32_t size) {
+  Profile p = BenchProfile(size, 0);
+  for (std::size_t k = 4; k < 10; ++k) {
+    Group g = p.Groups[k % 4];
+    g.Name += std::to_string(k);
+    p.Groups.push_back(g);
+  }
+  for (std::size_t k = 0; k < p.Groups.size(); ++k) {
+    Group& g = p.Groups[k];
+    const DistanceRestriction padding = g.RestGroup[k % 4];
+    g.RestGroup.resize(p.Groups.size());
+    g.RestGroup[k] = padding;
+  }
+  return p;
+}
+
 }  // namespace stmk

@@ -146,6 +146,48 @@ BENCHMARK(BM_PreviewShownAfterEdit1024)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+/// The same on the benchmark profile with ten groups, editing group
+/// state.range(0) (9: the last, 0: the first): the preview begins at the
+/// edited group, from what the preview before it kept.
+void BM_PreviewShownAfterEditTenGroups1024(benchmark::State& state) {
+  ProfileDocument document;
+  document.ReplaceProfile(TenGroups(1024));
+  document.SetSeedText("12345");
+  const auto edited = static_cast<std::int32_t>(state.range(0));
+  MapViewWindow view(document, nullptr);
+  view.resize(1000, 700);
+  view.show();
+  view.SetSelectedGroup(edited);
+  view.chkLayerPreview->setChecked(true);
+  bool shown = false;
+  QObject::connect(&view, &MapViewWindow::PreviewShown, [&] { shown = true; });
+  view.WaitForPreview();
+  QApplication::processEvents();
+  double longest = 0.0;
+  std::int32_t step = 0;
+  for (auto _ : state) {
+    shown = false;
+    QElapsedTimer clock;
+    clock.start();
+    document.SetGroupField(edited, GroupField::RestEdgeDistMin, 32 + ++step);
+    longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    while (!shown) {
+      clock.restart();
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    view.picMapView->repaint();
+  }
+  state.counters["longest_stall_ms"] = longest;
+  state.counters["placed"] = static_cast<double>(view.ShownPreview()->Features.size());
+}
+BENCHMARK(BM_PreviewShownAfterEditTenGroups1024)
+    ->Arg(9)
+    ->Arg(0)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 struct BigMap {
   ProfileDocument Document;
   std::unique_ptr<MapCanvas> Canvas;

@@ -300,24 +300,6 @@ void RegisterThreadPair(Results& results, const std::string& prefix, std::int32_
       ->Unit(benchmark::kMillisecond);
 }
 
-/// The benchmark profile with ten groups: the four of BenchProfile, then
-/// six more made like them in turn (each with the padding of its model).
-Profile TenGroups(std::int32_t size) {
-  Profile p = BenchProfile(size, 0);
-  for (std::size_t k = 4; k < 10; ++k) {
-    Group g = p.Groups[k % 4];
-    g.Name += std::to_string(k);
-    p.Groups.push_back(g);
-  }
-  for (std::size_t k = 0; k < p.Groups.size(); ++k) {
-    Group& g = p.Groups[k];
-    const DistanceRestriction padding = g.RestGroup[k % 4];
-    g.RestGroup.resize(p.Groups.size());
-    g.RestGroup[k] = padding;
-  }
-  return p;
-}
-
 /// An edit's preview: the whole run of the edited profile against the run
 /// begun at the edited group from the kept memory of the run before it, on
 /// two threads, in turns, five times; the medians. The edit moves one
