@@ -335,7 +335,11 @@ void BM_RunWithPreviewShown4096(benchmark::State& state) {
   frmMain window(random);
   window.show();
   Profile p;
-  p.Area = {4096, 4096, 0, 0, 0};
+  // STMK_BENCH_RUN_SIZE: another side for a smoke run.
+  const int side = qEnvironmentVariableIsSet("STMK_BENCH_RUN_SIZE")
+                       ? qEnvironmentVariableIntValue("STMK_BENCH_RUN_SIZE")
+                       : 4096;
+  p.Area = {side, side, 0, 0, 0};
   const auto group = [&](const char* name, std::int32_t ratio) {
     Group g;
     g.Name = name;
