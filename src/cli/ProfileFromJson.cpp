@@ -193,6 +193,7 @@ std::vector<std::string_view> GroupKeys() {
   for (const std::string_view name : FieldNames<GroupEdgeFields>()) {
     keys.push_back(name);
   }
+  keys.emplace_back("RestMapFeatures");
   return keys;
 }
 
@@ -232,6 +233,8 @@ Group ReadGroup(const Json& json, const std::string& path, const Json& profile) 
     if (name == "RestEdgeDistMin") return Range{bounds::kMinEdgeDistance, bounds::kMaxDistance};
     return Range{0, bounds::kMaxDistance};
   });
+  g.RestMapFeatures = ReadRecord<DistanceRestriction>(
+      json["RestMapFeatures"], Member(path, "RestMapFeatures"), BoundedBy(kDistance));
   return g;
 }
 
@@ -279,6 +282,15 @@ auto ReadList(const Json& json, const std::string& path, ReadOne readOne) {
   return list;
 }
 
+/// One of the map's features: its position and its name (empty for a void).
+ExistingFeature ReadMapFeature(const Json& json, const std::string& path) {
+  Object(json, path, {"TileY", "TileX", "Name"});
+  ExistingFeature f;
+  ReadFields<RecordFields<ExistingFeature>>(json, path, f, [](std::string_view) { return kInt16; });
+  f.Name = Name(json["Name"], Member(path, "Name"));
+  return f;
+}
+
 /// A group's restriction towards group j is the same record as group j's
 /// towards it: the windows edit both copies as one.
 void CheckGroupPairs(const Profile& p) {
@@ -296,8 +308,8 @@ void CheckGroupPairs(const Profile& p) {
 Profile ReadProfile(const Json& json) {
   Object(json, "",
          {"Version", "Groups", "HeightRanges", "SlopeRanges", "Locations", "Area", "Heightmap",
-          "PlacedFeatures"});
-  Number(json["Version"], "Version", {4, ProfileVersion});
+          "PlacedFeatures", "MapFeatures"});
+  Number(json["Version"], "Version", {4, MapFeaturesProfileVersion});
   // The sources come before the groups that hold one restriction each.
   Profile p;
   p.HeightRanges =
@@ -330,6 +342,7 @@ Profile ReadProfile(const Json& json) {
           return name.substr(0, 4) == "Tile" ? kInt16 : kInt32;
         });
       });
+  p.MapFeatures = ReadList(json["MapFeatures"], "MapFeatures", ReadMapFeature);
   if (std::string problem = ProfileFileProblem(p); !problem.empty()) {
     throw FieldError{"", std::move(problem)};
   }

@@ -42,6 +42,13 @@ Json GroupJson(const Group& g) {
             {"RestGroup", RestrictionsJson(g.RestGroup)},
             {"RestLocation", RestrictionsJson(g.RestLocation)}};
   AddFields<GroupEdgeFields>(json, g);
+  json["RestMapFeatures"] = RecordJson(g.RestMapFeatures);
+  return json;
+}
+
+Json MapFeatureJson(const ExistingFeature& f) {
+  Json json = RecordJson(f);
+  json["Name"] = f.Name;
   return json;
 }
 
@@ -76,7 +83,8 @@ nlohmann::ordered_json ProfileToJson(const Profile& profile, std::int32_t versio
               {"Locations", ListJson(profile.Locations, RecordJson<Location>)},
               {"Area", RecordJson(profile.Area)},
               {"Heightmap", HeightmapJson(profile.Heightmap, withCells)},
-              {"PlacedFeatures", ListJson(profile.PlacedFeatures, RecordJson<PlacedFeature>)}};
+              {"PlacedFeatures", ListJson(profile.PlacedFeatures, RecordJson<PlacedFeature>)},
+              {"MapFeatures", ListJson(profile.MapFeatures, MapFeatureJson)}};
 }
 
 }  // namespace stmk::cli

@@ -66,11 +66,12 @@ std::string FormatOtaText(const Profile& profile);
 bool WriteOtaTextFile(const Profile& profile, FileSystem& files, const std::string& path,
                       std::string& error);
 
-/// The heightmap and the whole-map area from a TNT file. False with `error`
-/// set and the profile unchanged when the file is bad.
+/// The heightmap, the map's own features (and void cells) and the
+/// whole-map area from a TNT file. False with `error` set and the profile
+/// unchanged when the file is bad.
 bool LoadHeightmapFromFile(Profile& profile, FileSystem& files, const std::string& path,
                            std::string& error);
-/// "Unload": drops the heightmap, keeps the area.
+/// "Unload": drops the heightmap and the map's features, keeps the area.
 void UnloadHeightmap(Profile& profile);
 
 }  // namespace stmk

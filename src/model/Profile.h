@@ -6,8 +6,13 @@
 
 namespace stmk {
 
-/// Version of the profile file that this program writes.
+/// Version of the profile file that this program writes for every profile
+/// that needs nothing newer (and the program's own version).
 inline constexpr std::int32_t ProfileVersion = 6;
+/// The version written when some group keeps away from (or near to) the
+/// map's own features: version 6 with those records appended. The latest
+/// version the program reads.
+inline constexpr std::int32_t MapFeaturesProfileVersion = 7;
 
 /// Curve of a fade band; stored as a byte. Values outside 0 to 2 can come
 /// from a damaged file and are kept as stored.
@@ -78,8 +83,8 @@ struct Group {
   std::string Name;
   std::vector<std::string> Features;
   std::uint8_t DensityType = 0;
-  std::int32_t DensityRatio = 0;   ///< thousandths of a percent, 0 to 100000
-  std::int32_t DensityAmount = 0;  ///< 0 to 9999999
+  std::int32_t DensityRatio = 0;                  ///< thousandths of a percent, 0 to 100000
+  std::int32_t DensityAmount = 0;                 ///< 0 to 9999999
   std::vector<DistanceRestriction> RestHeight;    ///< one per height range
   std::vector<DistanceRestriction> RestSlope;     ///< one per slope range
   std::vector<DistanceRestriction> RestGroup;     ///< one per group, symmetric
@@ -88,6 +93,8 @@ struct Group {
   std::int32_t RestEdgeDistMin = 0;
   std::int32_t RestEdgeDistMinFadeInset = 0;
   std::uint8_t RestEdgeDistMinFadeGrad = 0;
+  /// Towards the features that stand on the map already (off by default).
+  DistanceRestriction RestMapFeatures;
 
   [[nodiscard]] std::int32_t FeatureCount() const {
     return static_cast<std::int32_t>(Features.size());
@@ -135,6 +142,18 @@ struct PlacedFeature {
   bool operator==(const PlacedFeature&) const = default;
 };
 
+/// A feature that stands on the map already, taken from the map with its
+/// heights; TileY and TileX are map positions like a placed feature's. An
+/// empty name marks a void cell: no feature, and no cell for a new one.
+struct ExistingFeature {
+  std::int16_t TileY = 0;
+  std::int16_t TileX = 0;
+  std::string Name;  ///< UTF-8 in memory
+
+  [[nodiscard]] bool IsVoid() const { return Name.empty(); }
+  bool operator==(const ExistingFeature&) const = default;
+};
+
 /// The one profile of the program.
 struct Profile {
   std::string ProfilePath;
@@ -146,6 +165,10 @@ struct Profile {
   PlacementArea Area;
   ::stmk::Heightmap Heightmap;
   std::vector<PlacedFeature> PlacedFeatures;
+  /// The map's own features and void cells, row after row. Stored in the
+  /// file only while some group uses its map-feature restriction (version
+  /// 7); otherwise kept for the session and taken from the map again.
+  std::vector<ExistingFeature> MapFeatures;
 
   [[nodiscard]] std::int32_t GroupCount() const { return Count(Groups); }
   [[nodiscard]] std::int32_t HeightRangeCount() const { return Count(HeightRanges); }
@@ -153,7 +176,11 @@ struct Profile {
   [[nodiscard]] std::int32_t LocationCount() const { return Count(Locations); }
   [[nodiscard]] std::int32_t PlacedFeatureCount() const { return Count(PlacedFeatures); }
 
-  /// Everything that the profile file stores (path and title excluded).
+  /// Whether some group uses its restriction towards the map's features,
+  /// which makes the file store them (version 7).
+  [[nodiscard]] bool UsesMapFeatures() const;
+  /// Everything that the profile file stores (path and title excluded): the
+  /// map's features only where one of the two profiles stores them.
   [[nodiscard]] bool SameContent(const Profile& other) const;
 
  private:

@@ -24,6 +24,7 @@ constexpr std::size_t kRangeBytes = StoredSize<RecordFields<HeightRange>>();
 constexpr std::size_t kLocationBytes = StoredSize<RecordFields<Location>>();
 constexpr std::size_t kLocationV4Bytes = 4;
 constexpr std::size_t kPlacedFeatureBytes = StoredSize<RecordFields<PlacedFeature>>();
+constexpr std::size_t kMapFeatureBytes = StoredSize<RecordFields<ExistingFeature>>() + 2;
 static_assert(kRestrictionBytes == 20 && kRangeBytes == 8 && kLocationBytes == 5 &&
               kPlacedFeatureBytes == 12);
 static_assert(StoredSize<RecordFields<SlopeRange>>() == kRangeBytes);
@@ -231,8 +232,28 @@ StoredProfileV4 ReadItemsV4(BinaryReader& in) {
   return p;
 }
 
+/// What version 7 appends to the version-6 layout: each group's restriction
+/// towards the map's features, then the map's features.
+void ReadMapFeatureRecords(BinaryReader& in, Profile& p) {
+  for (std::size_t i = 0; i < p.Groups.size(); ++i) {
+    p.Groups[i].RestMapFeatures =
+        Inside("the map-feature restriction of group " + std::to_string(i),
+               [&] { return ReadRecord<DistanceRestriction>(in); });
+  }
+  p.MapFeatures = ReadList(in, "map feature", kMapFeatureBytes, [](BinaryReader& r) {
+    ExistingFeature f = ReadRecord<ExistingFeature>(r);
+    f.Name = r.String();
+    return f;
+  });
+}
+
 Profile ReadBody(BinaryReader& in, std::int32_t version, std::size_t fileSize) {
   switch (version) {
+    case 7: {
+      Profile p = ReadItems<Profile>(in, kGroupV6MinBytes, ReadGroupV6, ReadRecord<PlacementArea>);
+      ReadMapFeatureRecords(in, p);
+      return p;
+    }
     case 6:
       return ReadItems<Profile>(in, kGroupV6MinBytes, ReadGroupV6, ReadRecord<PlacementArea>);
     case 5:
@@ -258,11 +279,13 @@ ProfileReadResult ReadProfileBytes(const std::vector<std::uint8_t>& bytes) {
   try {
     BinaryReader in(bytes);
     result.Version = in.Int32();
-    if (result.Version < 4 || result.Version > ProfileVersion) {
-      result.Status = result.Version > ProfileVersion ? ProfileReadStatus::LaterVersion
-                                                      : ProfileReadStatus::UnsupportedVersion;
+    if (result.Version < 4 || result.Version > MapFeaturesProfileVersion) {
+      result.Status = result.Version > MapFeaturesProfileVersion
+                          ? ProfileReadStatus::LaterVersion
+                          : ProfileReadStatus::UnsupportedVersion;
       result.Error = "the file is of version " + std::to_string(result.Version) +
-                     "; versions 4 to " + std::to_string(ProfileVersion) + " can be read";
+                     "; versions 4 to " + std::to_string(MapFeaturesProfileVersion) +
+                     " can be read";
       return result;
     }
     Profile profile = ReadBody(in, result.Version, bytes.size());

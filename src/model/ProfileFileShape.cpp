@@ -59,6 +59,11 @@ std::string ProfileFileProblem(const Profile& profile) {
       }
     }
   }
+  for (const ExistingFeature& f : profile.MapFeatures) {
+    if (std::string problem = NameProblem(f.Name, "the map feature name"); !problem.empty()) {
+      return problem;
+    }
+  }
   return HeightmapProblem(profile.Heightmap);
 }
 

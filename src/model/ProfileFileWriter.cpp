@@ -57,9 +57,14 @@ void WriteGroup(BinaryWriter& out, const Group& g) {
 
 }  // namespace
 
+std::int32_t ProfileVersionFor(const Profile& profile) {
+  return profile.UsesMapFeatures() ? MapFeaturesProfileVersion : ProfileVersion;
+}
+
 std::vector<std::uint8_t> WriteProfileBytes(const Profile& profile) {
   BinaryWriter out;
-  out.Int32(ProfileVersion);
+  const std::int32_t version = ProfileVersionFor(profile);
+  out.Int32(version);
   out.Int32(profile.GroupCount());
   for (const Group& g : profile.Groups) {
     WriteGroup(out, g);
@@ -75,6 +80,18 @@ std::vector<std::uint8_t> WriteProfileBytes(const Profile& profile) {
   out.ArrayHeader(map.Cells.size());
   out.Bytes(map.Cells);
   WriteList(out, profile.PlacedFeatures);
+  if (version == MapFeaturesProfileVersion) {
+    // Appended to the version-6 layout: each group's restriction towards the
+    // map's features, then the map's features.
+    for (const Group& g : profile.Groups) {
+      WriteRecord(out, g.RestMapFeatures);
+    }
+    out.Int32(static_cast<std::int32_t>(profile.MapFeatures.size()));
+    for (const ExistingFeature& f : profile.MapFeatures) {
+      WriteRecord(out, f);
+      out.String(f.Name);
+    }
+  }
   return out.Take();
 }
 

@@ -98,6 +98,15 @@ struct RecordFields<PlacedFeature> {
       Field<R, std::int16_t>{"TileY", &R::TileY}, Field<R, std::int16_t>{"TileX", &R::TileX});
 };
 
+/// The position of one of the map's own features; its name follows it in
+/// the file.
+template <>
+struct RecordFields<ExistingFeature> {
+  using R = ExistingFeature;
+  static constexpr auto kFields = std::make_tuple(Field<R, std::int16_t>{"TileY", &R::TileY},
+                                                  Field<R, std::int16_t>{"TileX", &R::TileX});
+};
+
 /// The edge restriction that ends a group record (the group's other fields
 /// are names and lists, written out where the group is).
 struct GroupEdgeFields {

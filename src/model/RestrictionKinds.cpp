@@ -73,25 +73,29 @@ using Locations = SourceList<Location, &Profile::Locations, &Group::RestLocation
 
 }  // namespace
 
-const std::array<RestrictionKindInfo, 5> kRestrictionKinds = {{
-    {RestrictionKind::Edge, 1U, "edge", "Edge", "map edge", nullptr,
+const std::array<RestrictionKindInfo, 6> kRestrictionKinds = {{
+    {RestrictionKind::Edge, 1U, "edge", "Edge", "map edge", nullptr, nullptr,
      [](const Profile&) { return std::int32_t{1}; }, nullptr, nullptr, nullptr, nullptr},
     {RestrictionKind::Height, 2U, "height", "Height ranges", "height range", &Group::RestHeight,
-     &Heights::Sources, &Height_Create, &Heights::RemoveLast,
+     nullptr, &Heights::Sources, &Height_Create, &Heights::RemoveLast,
      [](Profile& p, std::int32_t i) { return Heights::Take(p, i, &Height_Delete); },
      &Heights::Restore},
-    {RestrictionKind::Slope, 4U, "slope", "Slope ranges", "slope range", &Group::RestSlope,
+    {RestrictionKind::Slope, 4U, "slope", "Slope ranges", "slope range", &Group::RestSlope, nullptr,
      &Slopes::Sources, &Slope_Create, &Slopes::RemoveLast,
      [](Profile& p, std::int32_t i) { return Slopes::Take(p, i, &Slope_Delete); },
      &Slopes::Restore},
     // Groups are the sources of the group kind: the group list's own
     // operations add and delete them with their row and column.
-    {RestrictionKind::Group, 8U, "groups", "Earlier groups", "group", &Group::RestGroup,
+    {RestrictionKind::Group, 8U, "groups", "Earlier groups", "group", &Group::RestGroup, nullptr,
      [](const Profile& p) { return p.GroupCount(); }, nullptr, nullptr, nullptr, nullptr},
     {RestrictionKind::Location, 16U, "locations", "Locations", "location", &Group::RestLocation,
-     &Locations::Sources, &Location_Create, &Locations::RemoveLast,
+     nullptr, &Locations::Sources, &Location_Create, &Locations::RemoveLast,
      [](Profile& p, std::int32_t i) { return Locations::Take(p, i, &Location_Delete); },
      &Locations::Restore},
+    // All of the map's features are one source; they come with the heightmap.
+    {RestrictionKind::MapFeatures, 32U, "map-features", "Map features", "map feature", nullptr,
+     &Group::RestMapFeatures, [](const Profile&) { return std::int32_t{1}; }, nullptr, nullptr,
+     nullptr, nullptr},
 }};
 
 const RestrictionKindInfo& KindInfo(RestrictionKind kind) {
@@ -114,8 +118,15 @@ std::optional<RestrictionKind> KindOfStage(std::string_view stageName) {
 
 DistanceRestriction* RestrictionEntry(Profile& profile, RestrictionKind kind, std::int32_t group,
                                       std::int32_t entry) {
-  const auto member = KindInfo(kind).Member;
-  if (member == nullptr || group < 0 || group >= profile.GroupCount() || entry < 0) {
+  const RestrictionKindInfo& info = KindInfo(kind);
+  const auto member = info.Member;
+  if (group < 0 || group >= profile.GroupCount() || entry < 0) {
+    return nullptr;
+  }
+  if (info.Single != nullptr) {
+    return entry == 0 ? &(profile.Groups[static_cast<std::size_t>(group)].*info.Single) : nullptr;
+  }
+  if (member == nullptr) {
     return nullptr;
   }
   auto& entries = profile.Groups[static_cast<std::size_t>(group)].*member;

@@ -13,8 +13,10 @@ namespace stmk {
 
 /// The kinds of soft restriction a group holds. The four list kinds keep one
 /// DistanceRestriction per source (range, group, location) in a group member;
-/// the map edge is a single restriction held in the group's own fields.
-enum class RestrictionKind { Height, Slope, Group, Location, Edge };
+/// the map edge is a single restriction held in the group's own fields, and
+/// the map's own features are one source with one DistanceRestriction
+/// (RestMapFeatures).
+enum class RestrictionKind { Height, Slope, Group, Location, Edge, MapFeatures };
 
 /// Bounds of the fields the windows let the user type (the file may hold
 /// anything its types can).
@@ -49,14 +51,18 @@ struct TakenSource {
 /// windows and the command-line tool need.
 struct RestrictionKindInfo {
   RestrictionKind Kind;
-  /// The mask stage the kind decides (ChanceEdge ... ChanceLocations), in
-  /// stage order: edge, height, slope, groups, locations.
+  /// The mask stage the kind decides (ChanceEdge ... ChanceMapFeatures), in
+  /// stage order: edge, height, slope, groups, locations, map features.
   std::uint32_t StageBit;
   std::string_view StageName;   ///< "height": command line and readout
   std::string_view StageTitle;  ///< "Height ranges": the map view's stage list
   std::string_view SourceNoun;  ///< "height range": "beyond 512 px of height range 2"
-  /// The group member with one restriction per source; null for the edge.
+  /// The group member with one restriction per source; null for the edge
+  /// and the map's features.
   std::vector<DistanceRestriction> Group::*Member;
+  /// The group member that is the kind's one restriction (the map's
+  /// features); null for the others.
+  DistanceRestriction Group::*Single;
   /// Number of sources (groups for the group kind, 1 for the edge).
   std::int32_t (*SourceCount)(const Profile&);
   /// For ranges and locations: appends a source with a default restriction
@@ -71,14 +77,14 @@ struct RestrictionKindInfo {
 };
 
 /// One entry per kind, in stage order.
-extern const std::array<RestrictionKindInfo, 5> kRestrictionKinds;
+extern const std::array<RestrictionKindInfo, 6> kRestrictionKinds;
 
 const RestrictionKindInfo& KindInfo(RestrictionKind kind);
 /// The kind of a stage name ("edge", "height", ...), nothing for another.
 std::optional<RestrictionKind> KindOfStage(std::string_view stageName);
 
-/// The group's restriction towards source `entry` of a list kind, null when
-/// the indices name none.
+/// The group's restriction towards source `entry` of a list kind (entry 0
+/// for the map's features), null when the indices name none.
 DistanceRestriction* RestrictionEntry(Profile& profile, RestrictionKind kind, std::int32_t group,
                                       std::int32_t entry);
 const DistanceRestriction* RestrictionEntry(const Profile& profile, RestrictionKind kind,

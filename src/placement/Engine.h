@@ -39,12 +39,16 @@ class Engine {
   virtual void FillSlopeWeights(RunContext& run, TileWeights& weights) const = 0;
   /// The stages clear `Valid` where the group may not go: the map edge (by
   /// its rule and a roll in its fade band), one kind of ranges, the features
-  /// placed so far and the locations.
+  /// placed so far, the locations and the map's own features.
   virtual void ApplyEdgeStage(RunContext& run, const Group& group, MaskGrids& grids) const = 0;
   virtual void ApplyRangeStage(RunContext& run, const RangeStageInput& input,
                                MaskGrids& grids) const = 0;
   virtual void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) const = 0;
   virtual void ApplyLocationStage(RunContext& run, const Group& group, MaskGrids& grids) const = 0;
+  /// The map's own features: their cells are barred, and the group's
+  /// restriction towards them is met as towards a group's features.
+  virtual void ApplyMapFeatureStage(RunContext& run, const Group& group,
+                                    MaskGrids& grids) const = 0;
 };
 
 const Engine& FastEngine();

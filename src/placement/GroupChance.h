@@ -16,7 +16,8 @@ enum ChanceStage : std::uint32_t {
   ChanceSlope = 4,
   ChanceGroups = 8,
   ChanceLocations = 16,
-  ChanceAll = 31
+  ChanceMapFeatures = 32,
+  ChanceAll = 63
 };
 
 struct GroupChanceRequest {

@@ -2,6 +2,7 @@
 
 #include "model/Host.h"
 #include "placement/Engine.h"
+#include "placement/MapGeometry.h"
 #include "placement/Parallel.h"
 #include "placement/RunContext.h"
 #include "placement/RunLog.h"
@@ -37,6 +38,11 @@ void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g,
   if (p.LocationCount() >= 1) {
     run.host.AppendProgress(runlog::LocationStage(p.LocationCount()));
     engine.ApplyLocationStage(run, group, grids);
+  }
+  if (RunsMapFeatureStage(p, group)) {
+    run.host.AppendProgress(
+        runlog::MapFeatureStage(static_cast<std::int64_t>(p.MapFeatures.size())));
+    engine.ApplyMapFeatureStage(run, group, grids);
   }
   run.control.Poll();
 }

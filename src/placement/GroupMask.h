@@ -31,7 +31,7 @@ struct RangeStageInput {
 };
 
 /// Decides for every tile whether group g may use it: the edge, height-range,
-/// slope-range, placed-feature and location stages in that order, each
+/// slope-range, placed-feature, location and map-feature stages in that order, each
 /// logged and done by the run's engine, then a poll. Throws RunStopped when
 /// a poll answers stop.
 void BuildGroupMask(RunContext& run, const TileWeights& weights, std::int32_t g, MaskGrids& grids);

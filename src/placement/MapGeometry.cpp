@@ -45,4 +45,27 @@ EdgeOutcome EdgeWeight(const Profile& p, const Group& group, std::int32_t i, std
   return {1.0, false};
 }
 
+MapFeatureSources MapFeatureSourcesOf(const Profile& profile) {
+  MapFeatureSources sources;
+  const PlacementArea& area = profile.Area;
+  for (std::size_t k = 0; k < profile.MapFeatures.size(); ++k) {
+    const ExistingFeature& f = profile.MapFeatures[k];
+    const std::int64_t a = std::int64_t{f.TileY} - area.OffsetTop;
+    const std::int64_t b = std::int64_t{f.TileX} - area.OffsetLeft;
+    if (a >= 0 && a < area.Height && b >= 0 && b < area.Width) {
+      sources.Taken.push_back(static_cast<std::size_t>(a * area.Width + b));
+    }
+    if (!f.IsVoid()) {
+      sources.Points.emplace_back(a, b);
+      sources.FeatureOf.push_back(k);
+    }
+  }
+  return sources;
+}
+
+bool RunsMapFeatureStage(const Profile& profile, const Group& group) {
+  const DistanceRestriction& e = group.RestMapFeatures;
+  return (e.UseDistMin == 1 || e.UseDistMax == 1) && !profile.MapFeatures.empty();
+}
+
 }  // namespace stmk

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "model/Profile.h"
 
@@ -38,5 +41,22 @@ struct EdgeOutcome {
   bool Rolled = false;
 };
 EdgeOutcome EdgeWeight(const Profile& profile, const Group& group, std::int32_t i, std::int32_t j);
+
+/// The map's own features as a group's map-feature stage sees them.
+struct MapFeatureSources {
+  /// Area tiles (row-major index) that hold a map feature or a void, in the
+  /// order of the profile's list; no new feature goes there.
+  std::vector<std::size_t> Taken;
+  /// Area tile (row, column) of every map feature that is not a void, also
+  /// those outside the area: the sources the distances are measured from.
+  std::vector<std::pair<std::int64_t, std::int64_t>> Points;
+  /// The feature each point stands for (an index into Profile::MapFeatures).
+  std::vector<std::size_t> FeatureOf;
+};
+MapFeatureSources MapFeatureSourcesOf(const Profile& profile);
+
+/// Whether a run gives group its map-feature stage: the group uses its
+/// restriction towards the map's features and the map has some.
+bool RunsMapFeatureStage(const Profile& profile, const Group& group);
 
 }  // namespace stmk

@@ -97,6 +97,11 @@ std::string LocationStage(std::int64_t locationCount) {
                "    => Setting location restricted tiles to invalid."});
 }
 
+std::string MapFeatureStage(std::int64_t featureCount) {
+  return Join({"  => Cycling map features [" + Number(featureCount) + "]",
+               "    => Setting map feature restricted tiles to invalid."});
+}
+
 std::string RandomPhase(std::int64_t featureCount) {
   return Join({"  => Cycling features to place [" + Number(featureCount) + "]",
                "    => Selecting random tile", "      => If tile is valid",

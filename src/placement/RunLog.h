@@ -36,6 +36,7 @@ std::string HeightStage(std::int64_t rangeCount);
 std::string SlopeStage(std::int64_t rangeCount);
 std::string GroupStage(std::int64_t placedCount);
 std::string LocationStage(std::int64_t locationCount);
+std::string MapFeatureStage(std::int64_t featureCount);
 
 std::string RandomPhase(std::int64_t featureCount);
 std::string ListBuilding(std::int64_t tileCount);

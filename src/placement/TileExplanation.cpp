@@ -194,6 +194,38 @@ StageExplanation ExplainLocations(const Profile& p, const Group& group, std::int
   return decider.Result();
 }
 
+/// As the engines' map-feature stage: a tile holding one of the map's
+/// features is barred; otherwise the nearest feature that is not a void
+/// (also one off the area) decides.
+StageExplanation ExplainMapFeatures(const Profile& p, const Group& group, std::int32_t i,
+                                    std::int32_t j) {
+  if (!RunsMapFeatureStage(p, group)) {
+    return {};
+  }
+  Decider decider;
+  std::int64_t best = -1;
+  std::int32_t nearest = -1;
+  for (std::size_t k = 0; k < p.MapFeatures.size(); ++k) {
+    const ExistingFeature& f = p.MapFeatures[k];
+    const std::int64_t a = std::int64_t{f.TileY} - p.Area.OffsetTop - i;
+    const std::int64_t b = std::int64_t{f.TileX} - p.Area.OffsetLeft - j;
+    if (a == 0 && b == 0) {
+      decider.Offer({ReasonSource::MapFeatureCell, static_cast<std::int32_t>(k),
+                     ReasonBound::Minimum, ReasonRule::Barred, 0, 0, 0, 0, 0.0});
+      return decider.Result();
+    }
+    if (!f.IsVoid() && (best < 0 || a * a + b * b < best)) {
+      best = a * a + b * b;
+      nearest = static_cast<std::int32_t>(k);
+    }
+  }
+  if (best >= 0) {
+    OfferRestriction(decider, group.RestMapFeatures, FloorTileDistance(best),
+                     CeilTileDistance(best), ReasonSource::MapFeature, nearest);
+  }
+  return decider.Result();
+}
+
 }  // namespace
 
 StageExplanation ExplainStage(const Profile& profile, std::int32_t g, ChanceStage stage,
@@ -213,6 +245,8 @@ StageExplanation ExplainStage(const Profile& profile, std::int32_t g, ChanceStag
       return ExplainGroups(profile, g, i, j);
     case ChanceLocations:
       return ExplainLocations(profile, group, i, j);
+    case ChanceMapFeatures:
+      return ExplainMapFeatures(profile, group, i, j);
     default:
       return {};
   }

@@ -16,6 +16,8 @@ enum class ReasonSource {
   Group,              ///< the nearest feature of group Index
   EveryGroupMaximum,  ///< the maximum distances toward all earlier groups, met together
   Location,           ///< location Index
+  MapFeature,         ///< the nearest of the map's features, Profile::MapFeatures[Index]
+  MapFeatureCell,     ///< the tile holds Profile::MapFeatures[Index] (a feature or a void)
 };
 
 /// Which bound of the restriction decides.
@@ -31,7 +33,7 @@ enum class ReasonRule {
 /// The restriction that decides a tile's weight in one stage.
 struct WeightReason {
   ReasonSource Source = ReasonSource::MapEdge;
-  std::int32_t Index = -1;  ///< the range, group or location
+  std::int32_t Index = -1;  ///< the range, group, location or map feature
   ReasonBound Bound = ReasonBound::Minimum;
   ReasonRule Rule = ReasonRule::Clear;
   std::int64_t Distance = 0;  ///< pixels from the source, rounded as the rule rounds them

@@ -96,6 +96,17 @@ Profile RandomProfile(std::mt19937& rng) {
             static_cast<std::int16_t>(pick(0, bounds::kMaxAreaSide)),
             static_cast<std::int16_t>(pick(0, bounds::kMaxAreaSide)),
             static_cast<std::uint8_t>(pick(0, 1))};
+  // The map's own features, stored (version 7) when a group uses them.
+  for (std::int32_t k = pick(-2, 3); k > 0; --k) {
+    p.MapFeatures.push_back({static_cast<std::int16_t>(pick(-32768, 32767)),
+                             static_cast<std::int16_t>(pick(-32768, 32767)),
+                             pick(0, 3) == 0 ? std::string() : "Ruin " + std::to_string(k)});
+  }
+  if (!p.MapFeatures.empty()) {
+    for (Group& group : p.Groups) {
+      group.RestMapFeatures = restriction();
+    }
+  }
   if (pick(0, 1) == 1) {
     p.Heightmap = {1, pick(1, 9), pick(1, 9), {}};
     for (std::int32_t i = p.Heightmap.Height * p.Heightmap.Width; i > 0; --i) {
@@ -107,10 +118,14 @@ Profile RandomProfile(std::mt19937& rng) {
 
 TEST_F(CliFromJsonTest, InfoThenFromJsonGivesTheSameBytesForRandomProfiles) {
   std::mt19937 rng(33);
-  for (int round = 0; round < 12; ++round) {
-    const std::vector<std::uint8_t> bytes = WriteProfileBytes(RandomProfile(rng));
+  int version7 = 0;
+  for (int round = 0; round < 16; ++round) {
+    const Profile p = RandomProfile(rng);
+    const std::vector<std::uint8_t> bytes = WriteProfileBytes(p);
+    version7 += ProfileVersionFor(p) == MapFeaturesProfileVersion ? 1 : 0;
     EXPECT_EQ(RoundTrip(bytes), bytes) << "round " << round;
   }
+  EXPECT_GE(version7, 3);
 }
 
 #ifndef _WIN32
@@ -235,9 +250,33 @@ const Refusal kRefusals[] = {
        return Dump(json);
      },
      "PlacedFeatures[0].TileX: 32768 is out of bounds (-32768 to 32767)"},
+    {"map feature without a name",
+     [](Json json) {
+       json["MapFeatures"][0].erase("Name");
+       return Dump(json);
+     },
+     "MapFeatures[0].Name: missing"},
+    {"map features not a list",
+     [](Json json) {
+       json["MapFeatures"] = Json::object();
+       return Dump(json);
+     },
+     "MapFeatures: an array is needed, not an object"},
+    {"map-feature restriction below its bound",
+     [](Json json) {
+       json["Groups"][1]["RestMapFeatures"]["DistMinFadeInset"] = -2;
+       return Dump(json);
+     },
+     "Groups[1].RestMapFeatures.DistMinFadeInset: -2 is out of bounds (-1 to 185364)"},
+    {"map-feature restriction missing",
+     [](Json json) {
+       json["Groups"][0].erase("RestMapFeatures");
+       return Dump(json);
+     },
+     "Groups[0].RestMapFeatures: missing"},
     {"later version",
      [](Json json) {
-       json["Version"] = ProfileVersion + 1;
+       json["Version"] = MapFeaturesProfileVersion + 1;
        return Dump(json);
      },
      "Version:"},
@@ -249,6 +288,8 @@ TEST_F(CliFromJsonTest, RefusedDocumentsNameTheFieldAndWriteNothing) {
   Height_Create(p);
   p.Heightmap = {1, 2, 2, {1, 2, 3, 4}};
   p.PlacedFeatures = {{0, 1, 5, 7}};
+  p.MapFeatures = {{2, 3, "Ruin"}};
+  p.Groups[1].RestMapFeatures.UseDistMin = 1;
   WriteBytes(Path("good.stmk"), WriteProfileBytes(p));
   const Json good = Json::parse(Run({"info", Path("good.stmk"), "--cells"}).Out);
   WriteText(Path("good.json"), good.dump());

@@ -41,7 +41,8 @@ TEST_F(CliInfoTest, Version6ShowsEveryRecordByItsFieldNames) {
   std::vector<std::string> keys;
   for (const auto& item : j.items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"Version", "Groups", "HeightRanges", "SlopeRanges",
-                                            "Locations", "Area", "Heightmap", "PlacedFeatures"}));
+                                            "Locations", "Area", "Heightmap", "PlacedFeatures",
+                                            "MapFeatures"}));
   EXPECT_EQ(j["Version"], 6);
 
   const Json& g = j["Groups"][0];
@@ -87,12 +88,11 @@ TEST_F(CliInfoTest, EveryFieldIsWrittenInFileOrder) {
             R"("UseDistMax":0,"DistMax":5,"DistMaxFadeInset":-6,"DistMaxFadeGrad":2}])");
   std::vector<std::string> groupKeys;
   for (const auto& item : j["Groups"][0].items()) groupKeys.push_back(item.key());
-  EXPECT_EQ(groupKeys,
-            (std::vector<std::string>{"Name", "Features", "FeatureCount", "DensityType",
-                                      "DensityRatio", "DensityAmount", "RestHeight", "RestSlope",
-                                      "RestGroup", "RestLocation", "RestEdgeUseDistMin",
-                                      "RestEdgeDistMin", "RestEdgeDistMinFadeInset",
-                                      "RestEdgeDistMinFadeGrad"}));
+  EXPECT_EQ(groupKeys, (std::vector<std::string>{
+                           "Name", "Features", "FeatureCount", "DensityType", "DensityRatio",
+                           "DensityAmount", "RestHeight", "RestSlope", "RestGroup", "RestLocation",
+                           "RestEdgeUseDistMin", "RestEdgeDistMin", "RestEdgeDistMinFadeInset",
+                           "RestEdgeDistMinFadeGrad", "RestMapFeatures"}));
   EXPECT_EQ(j["HeightRanges"].dump(),
             R"([{"UseHeightMin":1,"HeightMin":2,"HeightMinFadeInset":3,"HeightMinFadeGrad":4,)"
             R"("UseHeightMax":5,"HeightMax":6,"HeightMaxFadeInset":7,"HeightMaxFadeGrad":8}])");
@@ -169,7 +169,7 @@ TEST_F(CliInfoTest, UnreadableProfilesFailWithTheProgramsMessage) {
       {"truncated", truncated, {"There was an error loading the file! Oh, no!"}},
       {"trailing byte", trailing, {"There was an error loading the file! Oh, no!"}},
       {"empty file", {}, {"There was an error loading the file! Oh, no!"}},
-      {"version 7", {7, 0, 0, 0}, {"created by a later version of STMK"}},
+      {"version 8", {8, 0, 0, 0}, {"created by a later version of STMK"}},
       {"version 3",
        {3, 0, 0, 0},
        {"The file was created using STMK version 3, which",

@@ -106,8 +106,8 @@ std::string CheckReadsBack(const std::filesystem::path& file) {
   const std::string extension = file.extension().string();
   if (extension == ".stmk") {
     const ProfileReadResult read = ReadProfileBytes(bytes);
-    if (read.Status != ProfileReadStatus::Ok || read.Version != 6) {
-      return name + " does not read as a version-6 profile";
+    if (read.Status != ProfileReadStatus::Ok || read.Version != ProfileVersionFor(read.Content)) {
+      return name + " does not read as a profile of the version its content is written in";
     }
     if (WriteProfileBytes(read.Content) != bytes) return name + " does not write back the same";
   } else if (extension == ".tnt") {

@@ -49,7 +49,8 @@ std::vector<std::filesystem::path> CaseFolders(const std::filesystem::path& data
 bool IsExpectedFile(const std::filesystem::path& file);
 
 /// Empty when an expected file reads back with the program's own readers and
-/// its writer gives the same bytes again (a version-6 profile, a TNT map), or
+/// its writer gives the same bytes again (a profile of the version its content
+/// needs, a TNT map), or
 /// when every line of OTA text ends in CR LF; otherwise what is wrong.
 std::string CheckReadsBack(const std::filesystem::path& file);
 

@@ -71,6 +71,21 @@ Profile RichProfile() {
   return p;
 }
 
+/// The rich profile with the map's own features (a void among them, a name
+/// outside ASCII) and two groups restricted by them: version 7.
+Profile MapFeaturesProfile() {
+  Profile p = RichProfile();
+  p.MapFeatures = {{2, 3, "Ruin"},
+                   {4, 9,
+                    "Wrack S\xC3\xBC"
+                    "d"},
+                   {7, 0, ""},
+                   {0, 11, "Ruin"}};
+  p.Groups[0].RestMapFeatures = {1, 32, 16, FadeGradient::Wave, 0, 0, 0, 0};
+  p.Groups[2].RestMapFeatures = {0, 0, 0, 0, 1, 80, 24, FadeGradient::Circular};
+  return p;
+}
+
 /// Trees kept off high ground and spaced, rocks near a location and away
 /// from the edge, over a 16 × 16 heightmap that rises to the right and down.
 Profile PlaceProfile() {
@@ -99,6 +114,17 @@ Profile PlaceProfile() {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) p.Heightmap.Cells.push_back(static_cast<std::uint8_t>(8 * x + y));
   }
+  return p;
+}
+
+/// The placing profile on a map with ruins: the trees keep 40 pixels away
+/// from them, the rocks stay within 64 pixels of one.
+Profile PlaceMapFeaturesProfile() {
+  Profile p = PlaceProfile();
+  p.Groups[0].DensityAmount = 40;
+  p.MapFeatures = {{3, 3, "Ruin"}, {12, 10, "Ruin"}, {8, 14, ""}, {-2, 7, "Wreck"}};
+  p.Groups[0].RestMapFeatures = {1, 40, 24, FadeGradient::Linear, 0, 0, 0, 0};
+  p.Groups[1].RestMapFeatures = {0, 0, 0, 0, 1, 64, 16, FadeGradient::Wave};
   return p;
 }
 
@@ -153,10 +179,16 @@ std::vector<GoldenCase> Cases() {
       {"profile-rich",
        {{"input.stmk", profile(RichProfile())}},
        "save-profile input.stmk expected.stmk"},
+      {"profile-v7",
+       {{"input.stmk", profile(MapFeaturesProfile())}},
+       "save-profile input.stmk expected.stmk"},
       {"profile-v5", {{"input.stmk", Version5File()}}, "save-profile input.stmk expected.stmk"},
       {"profile-v4", {{"input.stmk", Version4File()}}, "save-profile input.stmk expected.stmk"},
       {"place-seeded",
        {{"input.stmk", profile(PlaceProfile())}},
+       "strewmark-cli place input.stmk --seed 7 -o expected.stmk"},
+      {"place-map-features",
+       {{"input.stmk", profile(PlaceMapFeaturesProfile())}},
        "strewmark-cli place input.stmk --seed 7 -o expected.stmk"},
       {"implant-all-answers-yes",
        {{"input.stmk", profile(ImplantProfile())}, {"input.tnt", ImplantMap()}},

@@ -170,13 +170,13 @@ TEST(ProfileFile, OutOfListEnumerationValuesAreKeptAsStored) {
   EXPECT_TRUE(read.Content.SameContent(p));
 }
 
-TEST(ProfileFile, VersionOutsideFourToSixIsReportedWithItsNumber) {
+TEST(ProfileFile, VersionOutsideFourToSevenIsReportedWithItsNumber) {
   struct Case {
     std::int32_t version;
     ProfileReadStatus status;
   };
   for (const Case c :
-       {Case{7, ProfileReadStatus::LaterVersion}, Case{0x7FFFFFFF, ProfileReadStatus::LaterVersion},
+       {Case{8, ProfileReadStatus::LaterVersion}, Case{0x7FFFFFFF, ProfileReadStatus::LaterVersion},
         Case{3, ProfileReadStatus::UnsupportedVersion},
         Case{0, ProfileReadStatus::UnsupportedVersion},
         Case{-6, ProfileReadStatus::UnsupportedVersion}}) {
@@ -211,7 +211,9 @@ TEST(ProfileFile, TheReasonSaysWhatIsWrongAndWhere) {
   const std::size_t end = whole.size();
   const auto at = [](std::size_t n) { return std::to_string(n); };
   Bytes later = whole;
-  PutInt32(later, 0, 7);
+  PutInt32(later, 0, 8);
+  Bytes seven = whole;
+  PutInt32(seven, 0, 7);
   Bytes longer = whole;
   longer.push_back(0);
   Bytes negative = WriteProfileBytes(Profile{});
@@ -238,8 +240,10 @@ TEST(ProfileFile, TheReasonSaysWhatIsWrongAndWhere) {
            at(end + 1)},
       {"negative group count", negative, ProfileReadStatus::Damaged,
        "the count -1 at byte 4 is negative"},
-      {"version 7", later, ProfileReadStatus::LaterVersion,
-       "the file is of version 7; versions 4 to 6 can be read"},
+      {"version 8", later, ProfileReadStatus::LaterVersion,
+       "the file is of version 8; versions 4 to 7 can be read"},
+      {"version 7 without its records", seven, ProfileReadStatus::Damaged,
+       "the file ends at byte " + at(end) + " inside the map-feature restriction of group 0"},
       {"three bytes", Bytes{6, 0, 0}, ProfileReadStatus::Damaged, "the file ends at byte 3"},
   };
   for (const Case& c : cases) {

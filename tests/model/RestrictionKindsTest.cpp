@@ -62,7 +62,8 @@ TEST(RestrictionKinds, EachListKindsOperationsAndTheirInversesRestoreTheProfileB
 }
 
 TEST(RestrictionKinds, StagesComeInOrderWithOneBitAndOneNameEach) {
-  const std::vector<std::string> names = {"edge", "height", "slope", "groups", "locations"};
+  const std::vector<std::string> names = {"edge",   "height",    "slope",
+                                          "groups", "locations", "map-features"};
   std::uint32_t all = 0;
   for (std::size_t s = 0; s < kRestrictionKinds.size(); ++s) {
     const RestrictionKindInfo& info = kRestrictionKinds[s];
@@ -72,12 +73,16 @@ TEST(RestrictionKinds, StagesComeInOrderWithOneBitAndOneNameEach) {
     EXPECT_EQ(&KindInfo(info.Kind), &info);
     all |= info.StageBit;
   }
-  EXPECT_EQ(all, 31U);
+  EXPECT_EQ(all, 63U);
   EXPECT_FALSE(KindOfStage("all"));
   Profile p = SourcesProfile();
   EXPECT_EQ(RestrictionEntry(p, RestrictionKind::Group, 1, 0), &p.Groups[1].RestGroup[0]);
   EXPECT_EQ(RestrictionEntry(p, RestrictionKind::Height, 0, 2), nullptr);
   EXPECT_EQ(RestrictionEntry(p, RestrictionKind::Edge, 0, 0), nullptr);
+  // The map's features are one source: entry 0 is the group's one restriction.
+  EXPECT_EQ(RestrictionEntry(p, RestrictionKind::MapFeatures, 1, 0), &p.Groups[1].RestMapFeatures);
+  EXPECT_EQ(RestrictionEntry(p, RestrictionKind::MapFeatures, 1, 1), nullptr);
+  EXPECT_EQ(RestrictionEntry(p, RestrictionKind::MapFeatures, 9, 0), nullptr);
 }
 
 }  // namespace

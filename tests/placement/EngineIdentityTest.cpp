@@ -20,6 +20,7 @@ struct Coverage {
   int edgeStages = 0;
   int heightStages = 0;
   int slopeStages = 0;
+  int mapFeatureStages = 0;
   int placedTotal = 0;
 };
 
@@ -55,6 +56,7 @@ TEST(EngineIdentity, FastAndReferencePlaceTheSameFeaturesWithTheSameLog) {
     seen.edgeStages += log.find("edge restricted") != std::string::npos;
     seen.heightStages += log.find("height restricted") != std::string::npos;
     seen.slopeStages += log.find("slope restricted") != std::string::npos;
+    seen.mapFeatureStages += log.find("map feature restricted") != std::string::npos;
     seen.placedTotal += fast.PlacedFeatureCount();
   }
   // The table must really exercise every stage and both phases.
@@ -65,6 +67,7 @@ TEST(EngineIdentity, FastAndReferencePlaceTheSameFeaturesWithTheSameLog) {
   EXPECT_GT(seen.edgeStages, 20);
   EXPECT_GT(seen.heightStages, 20);
   EXPECT_GT(seen.slopeStages, 20);
+  EXPECT_GT(seen.mapFeatureStages, 20);
   EXPECT_GT(seen.placedTotal, 1000);
 }
 

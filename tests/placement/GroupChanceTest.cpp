@@ -315,8 +315,8 @@ TEST(GroupChance, EqualsItsPlainTwinTileByTile) {
       continue;
     }
     for (std::int32_t g = 0; g < p.GroupCount(); ++g) {
-      for (const std::uint32_t stages :
-           {ChanceAll, ChanceEdge, ChanceHeight, ChanceSlope, ChanceGroups, ChanceLocations}) {
+      for (const std::uint32_t stages : {ChanceAll, ChanceEdge, ChanceHeight, ChanceSlope,
+                                         ChanceGroups, ChanceLocations, ChanceMapFeatures}) {
         GroupChanceRequest request;
         request.Group = g;
         request.Stages = stages;
@@ -361,6 +361,10 @@ TEST(GroupChanceStages, TheEnginesStageBitsAreTheRestrictionKindsOwn) {
   EXPECT_EQ(KindInfo(RestrictionKind::Slope).StageBit, ChanceSlope);
   EXPECT_EQ(KindInfo(RestrictionKind::Group).StageBit, ChanceGroups);
   EXPECT_EQ(KindInfo(RestrictionKind::Location).StageBit, ChanceLocations);
+  EXPECT_EQ(KindInfo(RestrictionKind::MapFeatures).StageBit, ChanceMapFeatures);
+  std::uint32_t all = 0;
+  for (const RestrictionKindInfo& kind : kRestrictionKinds) all |= kind.StageBit;
+  EXPECT_EQ(all, ChanceAll);
 }
 
 }  // namespace

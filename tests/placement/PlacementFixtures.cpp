@@ -117,6 +117,22 @@ Profile GenerateProfile(std::uint32_t seed) {
     }
     p.Groups.push_back(group);
   }
+  // The map's own features, also off the area and some voids; drawn last so
+  // that the profiles drawn before them stay as they were.
+  if (dice.Chance(0.5)) {
+    const int features = dice.Int(1, 12);
+    for (int k = 0; k < features; ++k) {
+      p.MapFeatures.push_back({static_cast<std::int16_t>(dice.Int(-4, map.Height + 4)),
+                               static_cast<std::int16_t>(dice.Int(-4, map.Width + 4)),
+                               dice.Chance(0.2) ? std::string() : "ruin" + std::to_string(k)});
+    }
+    for (Group& group : p.Groups) {
+      if (dice.Chance(0.6)) {
+        group.RestMapFeatures = dice.Restriction(96);
+        group.RestMapFeatures.UseDistMin = dice.Chance(0.7) ? 1 : 0;
+      }
+    }
+  }
   return p;
 }
 

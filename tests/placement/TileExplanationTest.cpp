@@ -177,8 +177,8 @@ TEST(TileExplanation, WeightIsTheStagesChanceAtEveryTile) {
     }
     const bool sure = SureMemberships(p);
     for (std::int32_t g = 0; g < p.GroupCount(); ++g) {
-      for (const ChanceStage stage :
-           {ChanceEdge, ChanceHeight, ChanceSlope, ChanceGroups, ChanceLocations}) {
+      for (const ChanceStage stage : {ChanceEdge, ChanceHeight, ChanceSlope, ChanceGroups,
+                                      ChanceLocations, ChanceMapFeatures}) {
         const bool ranges = stage == ChanceHeight || stage == ChanceSlope;
         if (ranges && !sure) {
           continue;

@@ -275,15 +275,15 @@ TEST_F(ProfileFileFlow, FailedOpenKeepsTheProfileThatWasThere) {
   };
   const Case cases[] = {
       {"later version",
-       {7, 0, 0, 0},
+       {8, 0, 0, 0},
        {kLater},
        {MessageIcon::Information},
-       "the file is of version 7; versions 4 to 6 can be read"},
+       "the file is of version 8; versions 4 to 7 can be read"},
       {"seven bytes of text",
        {'g', 'a', 'r', 'b', 'l', 'e', 'd'},
        {kLater},
        {MessageIcon::Information},
-       "the file is of version 1651663207; versions 4 to 6 can be read"},
+       "the file is of version 1651663207; versions 4 to 7 can be read"},
       {"version 3",
        {3, 0, 0, 0},
        {kOld, kError},

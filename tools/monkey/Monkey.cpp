@@ -872,7 +872,7 @@ class Session {
       }
       if (!why.empty()) {
         Fail("open-accepted", "Open accepted " + path + ", which is " + why);
-      } else if (read.Version == ProfileVersion && Current() != file) {
+      } else if (read.Version == ProfileVersionFor(read.Content) && Current() != file) {
         Fail("open-bytes", "the profile opened from " + path + " does not write back as the file");
       }
     } else if (Current() != atOpen_.Profile ||

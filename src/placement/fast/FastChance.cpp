@@ -118,6 +118,11 @@ std::optional<std::vector<float>> ComputeGroupChance(const Profile& profile,
       fast::LocationStageWeights(run, group, grids);
       MultiplyStage(run, grids, chance);
     }
+    if (RunsMapFeatureStage(p, group) && stage(ChanceMapFeatures)) {
+      everyTileValid();
+      fast::MapFeatureStageWeights(run, group, grids);
+      MultiplyStage(run, grids, chance);
+    }
     control.Poll();
     return chance;
   } catch (const RunStopped&) {

@@ -238,6 +238,10 @@ class Fast final : public Engine {
     fast::ApplyGroupStage(run, group, grids);
   }
 
+  void ApplyMapFeatureStage(RunContext& run, const Group& group, MaskGrids& grids) const override {
+    fast::ApplyMapFeatureStage(run, group, grids);
+  }
+
   void ApplyLocationStage(RunContext& run, const Group& group, MaskGrids& grids) const override {
     fast::LocationStageWeights(run, group, grids);
     fast::RollValidTiles(run, grids.Valid, grids.Weight);

@@ -17,6 +17,7 @@
 #include "model/Random.h"
 #include "placement/DistanceRules.h"
 #include "placement/Fade.h"
+#include "placement/MapGeometry.h"
 #include "placement/Parallel.h"
 #include "placement/RunContext.h"
 #include "placement/fast/DistanceTransform.h"
@@ -628,6 +629,96 @@ void GroupStageWeights(RunContext& run, const Group& group,
 
 void ApplyGroupStage(RunContext& run, const Group& group, MaskGrids& grids) {
   GroupStageWeights(run, group, run.profile.PlacedFeatures, grids);
+  RollValidTiles(run, grids.Valid, grids.Weight);
+}
+
+void MapFeatureStageWeights(RunContext& run, const Group& group, MaskGrids& grids) {
+  const auto tiles = static_cast<std::size_t>(run.TileCount());
+  const std::int64_t height = run.AreaHeight();
+  const std::int64_t width = run.AreaWidth();
+  const DistanceRestriction& e = group.RestMapFeatures;
+  const MapFeatureSources sources = MapFeatureSourcesOf(run.profile);
+  std::uint8_t* keep = grids.Valid.data();
+  for (const std::size_t t : sources.Taken) {
+    keep[t] = 0;
+  }
+  const bool useMax = e.UseDistMax == 1 && !sources.Points.empty();
+  const bool useMin = e.UseDistMin == 1 && !sources.Points.empty();
+  FillGrid(run.control, run.threads, grids.Reach, tiles, useMax ? 0.0F : 1.0F);
+  FillGrid(run.control, run.threads, grids.Weight, tiles, 1.0F);
+  if (useMax || useMin) {
+    // One transform from the features inside the area; those outside it
+    // (the area may be a part of the map) are stamped over it within reach.
+    const std::uint32_t reach = RestrictionReach(e);
+    FillGrid(run.control, run.threads, grids.Distance, tiles, kNoSource);
+    std::vector<std::pair<std::int64_t, std::int64_t>> outside;
+    for (const auto& [a, b] : sources.Points) {
+      if (a >= 0 && a < height && b >= 0 && b < width) {
+        grids.Distance[static_cast<std::size_t>(a * width + b)] = 0;
+      } else {
+        outside.emplace_back(a, b);
+      }
+    }
+    SquaredDistanceTransform(grids.Distance, run.AreaHeight(), run.AreaWidth(), &run.control, reach,
+                             run.threads);
+    // Exact squared distances within reach; beyond it any value above
+    // reach² means the same to the rules, as the transform's own do.
+    const std::int64_t r = reach;
+    const std::int64_t limit = reach == kNoSource ? std::int64_t{kNoSource} - 1
+                                                  : std::min(r * r, std::int64_t{kNoSource} - 1);
+    constexpr std::size_t kBandRows = 32;
+    ForEachBlock(run.control, run.threads, static_cast<std::size_t>(height), kBandRows,
+                 [&](std::size_t first, std::size_t last) {
+                   for (const auto& [a, b] : outside) {
+                     const std::int64_t top = std::max(static_cast<std::int64_t>(first), a - r);
+                     const std::int64_t bottom =
+                         std::min(static_cast<std::int64_t>(last) - 1, a + r);
+                     const std::int64_t from = std::max<std::int64_t>(0, b - r);
+                     const std::int64_t to = std::min(width - 1, b + r);
+                     for (std::int64_t i = top; i <= bottom; ++i) {
+                       const std::int64_t di = i - a;
+                       std::uint32_t* row = grids.Distance.data() + i * width;
+                       for (std::int64_t j = from; j <= to; ++j) {
+                         const std::int64_t q = di * di + (j - b) * (j - b);
+                         if (q <= limit) {
+                           row[j] = std::min(row[j], static_cast<std::uint32_t>(q));
+                         }
+                       }
+                     }
+                   }
+                 });
+    const std::optional<MaxLookup> reachAt =
+        useMax ? std::optional<MaxLookup>(MaxRule::Of(e)) : std::nullopt;
+    const std::optional<MinLookup> awayAt =
+        useMin ? std::optional<MinLookup>(MinRule::Of(e)) : std::nullopt;
+    const std::uint32_t* distance = grids.Distance.data();
+    float* best = grids.Reach.data();
+    float* lowest = grids.Weight.data();
+    ForEachTile(run, [&](std::size_t first, std::size_t last) {
+      for (std::size_t t = first; t < last; ++t) {
+        if (reachAt) {
+          best[t] = std::max(best[t], (*reachAt)(distance[t]));
+        }
+        if (awayAt) {
+          const float w = (*awayAt)(distance[t]);
+          keep[t] &= static_cast<std::uint8_t>(w >= 0.0F);
+          lowest[t] = std::min(lowest[t], w);
+        }
+      }
+    });
+  }
+  const float* best = grids.Reach.data();
+  float* lowest = grids.Weight.data();
+  ForEachTile(run, [&](std::size_t first, std::size_t last) {
+    for (std::size_t t = first; t < last; ++t) {
+      keep[t] &= static_cast<std::uint8_t>(best[t] != 0.0F);
+      lowest[t] = std::min(lowest[t], best[t]);
+    }
+  });
+}
+
+void ApplyMapFeatureStage(RunContext& run, const Group& group, MaskGrids& grids) {
+  MapFeatureStageWeights(run, group, grids);
   RollValidTiles(run, grids.Valid, grids.Weight);
 }
 

@@ -41,6 +41,11 @@ void LocationStageWeights(RunContext& run, const Group& group, MaskGrids& grids)
 /// The height byte (into `heights`) and the slope byte (into `slopes`) of
 /// every area tile, row after row; either may be null when not wanted.
 void MeasureTiles(RunContext& run, std::uint8_t* heights, std::uint8_t* slopes);
+/// The map-feature stage up to its final roll: clears `Valid` on the map's
+/// features and where the group's rule towards them bars the tile, and
+/// leaves the roll's weight in `Weight`.
+void MapFeatureStageWeights(RunContext& run, const Group& group, MaskGrids& grids);
+void ApplyMapFeatureStage(RunContext& run, const Group& group, MaskGrids& grids);
 /// Every valid tile stays valid only if RollKeep(weight).
 void RollValidTiles(RunContext& run, Grid<std::uint8_t>& valid, const Grid<float>& weight);
 

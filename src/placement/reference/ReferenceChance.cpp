@@ -152,6 +152,9 @@ class Chance {
     if (p_.LocationCount() >= 1 && Asked(ChanceLocations)) {
       LocationStage();
     }
+    if (RunsMapFeatureStage(p_, group_) && Asked(ChanceMapFeatures)) {
+      MapFeatureStage();
+    }
     return std::move(chance_);
   }
 
@@ -277,6 +280,34 @@ class Chance {
             return 0.0F;
           }
           lowest = std::min(lowest, w);
+        }
+      }
+      return best == 0.0F ? 0.0F : std::clamp(std::min(lowest, best), 0.0F, 1.0F);
+    });
+  }
+
+  /// The map-feature stage: their cells are barred; the group's one
+  /// restriction is met towards the nearest feature, also one off the area.
+  void MapFeatureStage() {
+    const MapFeatureSources sources = MapFeatureSourcesOf(p_);
+    std::vector<std::uint8_t> taken(chance_.size(), 0);
+    for (const std::size_t t : sources.Taken) {
+      taken[t] = 1;
+    }
+    const DistanceRestriction& e = group_.RestMapFeatures;
+    const bool useMax = e.UseDistMax == 1 && !sources.Points.empty();
+    const bool useMin = e.UseDistMin == 1 && !sources.Points.empty();
+    ForEachTile([&](std::int32_t i, std::int32_t j) {
+      if (taken[Index(i, j)] != 0) {
+        return 0.0F;
+      }
+      const std::int64_t q = Nearest(sources.Points, i, j);
+      const float best = useMax ? MaxAt(MaxRule::Of(e), q) : 1.0F;
+      float lowest = 1.0F;
+      if (useMin) {
+        lowest = MinAt(MinRule::Of(e), q);
+        if (lowest < 0.0F) {
+          return 0.0F;
         }
       }
       return best == 0.0F ? 0.0F : std::clamp(std::min(lowest, best), 0.0F, 1.0F);

@@ -323,6 +323,49 @@ class Reference final : public Engine {
     }
     RollValidTiles(run, grids.Valid, grids.Weight);
   }
+
+  void ApplyMapFeatureStage(RunContext& run, const Group& group, MaskGrids& grids) const override {
+    const auto tiles = static_cast<std::size_t>(run.TileCount());
+    const DistanceRestriction& e = group.RestMapFeatures;
+    const MapFeatureSources sources = MapFeatureSourcesOf(run.profile);
+    for (const std::size_t t : sources.Taken) {
+      grids.Valid[t] = 0;
+    }
+    // As the group stage with one restriction for every source.
+    const bool anyMax = e.UseDistMax == 1 && !sources.Points.empty();
+    grids.Reach.assign(tiles, 0.0F);
+    if (!anyMax) {
+      for (std::size_t t = 0; t < tiles; ++t) {
+        if (grids.Valid[t] != 0) {
+          grids.Reach[t] = 1.0F;
+        }
+      }
+    }
+    std::int64_t examined = 0;
+    for (const auto& [a, b] : sources.Points) {
+      if (anyMax) {
+        ReachFrom(run, grids, a, b, MaxRule::Of(e));
+      }
+      if (++examined % 128 == 0) {
+        run.control.Poll();
+      }
+    }
+    for (std::size_t t = 0; t < tiles; ++t) {
+      if (grids.Valid[t] != 0 && grids.Reach[t] == 0.0F) {
+        grids.Valid[t] = 0;
+      }
+    }
+    examined = 0;
+    for (const auto& [a, b] : sources.Points) {
+      if (e.UseDistMin == 1) {
+        KeepAwayFrom(run, grids, grids.Reach, a, b, MinRule::Of(e));
+      }
+      if (++examined % 128 == 0) {
+        run.control.Poll();
+      }
+    }
+    RollValidTiles(run, grids.Valid, grids.Reach);
+  }
 };
 
 }  // namespace

@@ -60,6 +60,8 @@ inline QString SourceName(RestrictionKind kind, int index) {
       return QStringLiteral("Height Range %1").arg(index);
     case RestrictionKind::Slope:
       return QStringLiteral("Slope Range %1").arg(index);
+    case RestrictionKind::MapFeatures:
+      return QStringLiteral("Map Features");
     default:
       return QStringLiteral("Location %1").arg(index);
   }

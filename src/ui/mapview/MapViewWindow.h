@@ -47,7 +47,7 @@ class MapViewWindow : public QMainWindow {
   ~MapViewWindow() override;
 
   /// What the mask layer shows: all stages together or one of them.
-  enum class MaskStage { All, Edge, Height, Slope, Groups, Locations };
+  enum class MaskStage { All, Edge, Height, Slope, Groups, Locations, MapFeatures };
 
   /// The picture shown, or the whole map at `scale` pixels a tile with the
   /// layers that are switched on; saved as PNG. False when it cannot be

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Profile.h"
+#include "model/RestrictionKinds.h"
 #include "ui/mapview/ImagePyramid.h"
 #include "ui/mapview/LatestJob.h"
 
@@ -33,13 +34,12 @@ struct GroupMasks {
   std::shared_ptr<const ImagePyramid> ShownPicture;
   /// Edge, height, slope, groups, locations; null until computed (shared
   /// with the calculator's kept stages).
-  std::array<std::shared_ptr<const std::vector<float>>, 5> Stages;
+  std::array<std::shared_ptr<const std::vector<float>>, kRestrictionKinds.size()> Stages;
   bool StagesDone = false;
 };
 
 /// The mask layer's picture of a chance per area tile: one pixel a tile.
-ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height,
-                         std::int32_t width);
+ImagePyramid MaskPicture(const std::vector<float>& chance, std::int32_t height, std::int32_t width);
 
 class StageCache;
 
@@ -69,7 +69,7 @@ class MaskCalculator : public QObject {
   void Ready(quint64 request, std::shared_ptr<const GroupMasks> masks);
 
  private:
-  static constexpr std::size_t kStageCount = 5;
+  static constexpr std::size_t kStageCount = kRestrictionKinds.size();
 
   ChanceFunction chance_;
   std::shared_ptr<StageCache> cache_;

@@ -43,6 +43,9 @@ QString SourceName(const Profile& p, const WeightReason& reason) {
           .arg(QString::fromStdString(p.Groups[static_cast<std::size_t>(reason.Index)].Name));
     case ReasonSource::Location:
       return Numbered(RestrictionKind::Location, reason.Index);
+    case ReasonSource::MapFeature:
+      return QString("the map's feature '%1'")
+          .arg(QString::fromStdString(p.MapFeatures[static_cast<std::size_t>(reason.Index)].Name));
     default:
       return {};
   }
@@ -66,6 +69,12 @@ QString ReasonText(const Profile& p, const WeightReason& reason) {
     case ReasonSource::EveryGroupMaximum:
       return barred ? QString("beyond the maximum distance of every group")
                     : QString("in the fade band of the groups' maximum distances");
+    case ReasonSource::MapFeatureCell: {
+      const ExistingFeature& f = p.MapFeatures[static_cast<std::size_t>(reason.Index)];
+      return f.IsVoid() ? QString("a void cell of the map")
+                        : QString("the map's feature '%1' stands here")
+                              .arg(QString::fromStdString(f.Name));
+    }
     default:
       break;
   }

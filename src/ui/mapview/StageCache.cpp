@@ -41,6 +41,10 @@ StageInputs InputsOf(const Profile& profile, std::int32_t group, std::uint32_t s
       in.Record.RestLocation = g.RestLocation;
       in.Locations = profile.Locations;
       break;
+    case ChanceMapFeatures:
+      in.Record.RestMapFeatures = g.RestMapFeatures;
+      in.MapFeatures = profile.MapFeatures;
+      break;
     default:
       break;
   }

@@ -23,6 +23,8 @@ struct StageInputs {
   std::vector<Location> Locations;
   /// The features of the groups before it (the group stage only).
   std::vector<PlacedFeature> Earlier;
+  /// The map's own features (the map-feature stage only).
+  std::vector<ExistingFeature> MapFeatures;
 
   bool operator==(const StageInputs&) const = default;
 };
@@ -32,7 +34,7 @@ StageInputs InputsOf(const Profile& profile, std::int32_t group, std::uint32_t s
 
 /// The last few stage chances computed, so that an edit recomputes only the
 /// stages it touches: a restriction typed into one stage leaves the other
-/// four as they were. Entries hold for one heightmap; another clears them.
+/// others as they were. Entries hold for one heightmap; another clears them.
 /// Shared by the mask jobs' threads.
 class StageCache {
  public:
