@@ -241,7 +241,7 @@ void ReadMapFeatureRecords(BinaryReader& in, Profile& p) {
                [&] { return ReadRecord<DistanceRestriction>(in); });
   }
   p.MapFeatures = ReadList(in, "map feature", kMapFeatureBytes, [](BinaryReader& r) {
-    ExistingFeature f = ReadRecord<ExistingFeature>(r);
+    auto f = ReadRecord<ExistingFeature>(r);
     f.Name = r.String();
     return f;
   });
@@ -250,7 +250,7 @@ void ReadMapFeatureRecords(BinaryReader& in, Profile& p) {
 Profile ReadBody(BinaryReader& in, std::int32_t version, std::size_t fileSize) {
   switch (version) {
     case 7: {
-      Profile p = ReadItems<Profile>(in, kGroupV6MinBytes, ReadGroupV6, ReadRecord<PlacementArea>);
+      auto p = ReadItems<Profile>(in, kGroupV6MinBytes, ReadGroupV6, ReadRecord<PlacementArea>);
       ReadMapFeatureRecords(in, p);
       return p;
     }
