@@ -51,7 +51,9 @@ std::int32_t FirstChangedGroup(const Profile& before, const Profile& after) {
     if (!(AsRunSees(before.Groups[index], index) == AsRunSees(group, index)) ||
         UsesChanged(before.HeightRanges, after.HeightRanges, group.RestHeight) ||
         UsesChanged(before.SlopeRanges, after.SlopeRanges, group.RestSlope) ||
-        UsesChanged(before.Locations, after.Locations, group.RestLocation)) {
+        UsesChanged(before.Locations, after.Locations, group.RestLocation) ||
+        (!(before.MapFeatures == after.MapFeatures) &&
+         (group.RestMapFeatures.UseDistMin == 1 || group.RestMapFeatures.UseDistMax == 1))) {
       return g;
     }
   }

@@ -67,6 +67,8 @@ Profile FiveGroups() {
   weed.RestEdgeDistMin = 64;
   weed.RestEdgeDistMinFadeInset = 64;
   weed.RestGroup[3] = MinDistance(128, 64);
+  p.MapFeatures = {{30, 40, "Ruin"}, {60, 20, ""}};
+  ruin.RestMapFeatures = MinDistance(64, 32);
   return p;
 }
 
@@ -139,6 +141,10 @@ std::vector<Edit> Edits() {
       {"a group added between", [](Profile& p) { AddGroup(p, "moss", 3); }, 3},
       {"the last group deleted", [](Profile& p) { DeleteGroup(p, 4); }, 4},
       {"a middle group deleted", [](Profile& p) { DeleteGroup(p, 1); }, 1},
+      {"a map-feature restriction",
+       [](Profile& p) { p.Groups[2].RestMapFeatures = MaxDistance(300); }, 2},
+      {"a map feature one group keeps away from", [](Profile& p) { p.MapFeatures[0].TileX = 44; },
+       3},
       {"the area", [](Profile& p) { p.Area.Width = 90; }, 0},
       {"the area's offset", [](Profile& p) { p.Area.OffsetTop = 1; }, 0},
       {"a heightmap cell", [](Profile& p) { p.Heightmap.Cells[500] ^= 0x40; }, 0},
