@@ -1,7 +1,7 @@
 // Renders every window of the program offscreen to PNG files: the main
 // window on each of its tabs (with a heightmap loaded and a finished run),
 // the four restriction dialogs, the About box and the map view (features,
-// mask, readout). The pictures of the help
+// mask, readout) and the Pick dialog over a generated feature library. The pictures of the help
 // document are made with it:
 //
 //   strewmark-screenshots [output folder]     (default: the current folder)
@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
@@ -38,6 +41,7 @@
 #include "ui/FrmRestLocation.h"
 #include "ui/FrmRestRange.h"
 #include "ui/MainWindow.h"
+#include "ui/PickFeaturesDialog.h"
 #include "ui/ProfileDocument.h"
 #include "ui/ProgramLook.h"
 #include "ui/QtHost.h"
@@ -343,5 +347,62 @@ int main(int argc, char* argv[]) {
   }
   hover(58, 40);
   ok &= Save(view, folder, "map-view-map-picture.png");
+  view->hide();
+
+  // The Pick dialog over a generated feature library, the filter typed key
+  // by key and two names chosen.
+  {
+    const QString libraryFolder = QDir::temp().filePath("stmk-screenshot-features");
+    QDir(libraryFolder).removeRecursively();
+    QDir().mkpath(libraryFolder + "/addon");
+    const auto writeText = [](const QString& path, const char* text) {
+      QFile file(path);
+      file.open(QIODevice::WriteOnly);
+      file.write(text);
+    };
+    writeText(libraryFolder + "/trees.tdf",
+              "[Tree1]{world=temperate;category=trees;description=Tall pine;footprintx=1;"
+              "footprintz=1;}\n"
+              "[Tree2]{world=temperate;category=trees;description=Young pine;footprintx=1;"
+              "footprintz=1;}\n"
+              "[PineCluster]{world=temperate;category=trees;description=Three pines close "
+              "together;footprintx=2;footprintz=2;}\n"
+              "[DeadPine]{world=temperate;category=trees;description=Dead pine, no "
+              "needles;footprintx=1;footprintz=1;}\n"
+              "[Oak1]{world=temperate;category=trees;description=Broad oak;footprintx=2;"
+              "footprintz=2;}\n");
+    writeText(libraryFolder + "/addon/rocks.tdf",
+              "[Rock1]{world=temperate;category=rocks;description=Grey boulder;footprintx=1;"
+              "footprintz=1;}\n"
+              "[Rock2]{world=desert;category=rocks;description=Red sandstone;footprintx=2;"
+              "footprintz=1;}\n"
+              "[Cactus1]{world=desert;category=plants;description=Tall cactus;footprintx=1;"
+              "footprintz=1;}\n"
+              "[PineStump]{world=temperate;category=debris;description=Stump of a felled "
+              "pine;footprintx=1;footprintz=1;}\n");
+    window.UseFeatureFolder(libraryFolder.toStdString());
+    window.tabMain->setCurrentIndex(0);
+    window.tabFeatures->lstGroup->setCurrentRow(0);
+    // Tree3 is no feature of the library: marked in red.
+    ok &= Save(&window, folder, "main-features-library.png");
+    window.tabFeatures->cmdFeaturePick->click();
+    if (stmk::PickFeaturesDialog* pick = window.tabFeatures->PickDialog()) {
+      pick->resize(620, 300);
+      for (const QChar c : QString("pine")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(pick->txtPickFilter, &press);
+      }
+      pick->grdPickFeatures->selectRow(1);
+      pick->grdPickFeatures->selectionModel()->select(
+          pick->grdPickFeatures->model()->index(2, 0),
+          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      QApplication::processEvents();
+      ok &= Save(pick, folder, "dialog-pick-features.png");
+      pick->reject();
+    } else {
+      ok = false;
+    }
+    QDir(libraryFolder).removeRecursively();
+  }
   return ok ? 0 : 1;
 }

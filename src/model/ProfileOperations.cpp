@@ -1,6 +1,10 @@
 #include "model/ProfileOperations.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/TextEncoding.h"
 
 namespace stmk {
 namespace {
@@ -240,6 +244,29 @@ bool AddFeature(Profile& profile, std::int32_t group, std::string_view name) {
   }
   profile.Groups[static_cast<std::size_t>(group)].Features.emplace_back(trimmed);
   return true;
+}
+
+std::int32_t AddFeatures(Profile& profile, std::int32_t group,
+                         const std::vector<std::string>& names) {
+  if (!ValidIndex(group, profile.Groups.size())) {
+    return 0;
+  }
+  auto& features = profile.Groups[static_cast<std::size_t>(group)].Features;
+  std::vector<std::string> keys;
+  keys.reserve(features.size() + names.size());
+  for (const std::string& f : features) keys.push_back(LowerCp1252(Utf8ToCp1252(f)));
+  std::int32_t added = 0;
+  for (const std::string& name : names) {
+    const std::string_view trimmed = TrimSpaces(name);
+    std::string key = LowerCp1252(Utf8ToCp1252(trimmed));
+    if (trimmed.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) {
+      continue;
+    }
+    keys.push_back(std::move(key));
+    features.emplace_back(trimmed);
+    ++added;
+  }
+  return added;
 }
 
 bool RenameFeature(Profile& profile, std::int32_t group, std::int32_t index,

@@ -43,6 +43,11 @@ void RestoreGroup(Profile& profile, std::int32_t index, const TakenGroup& taken)
 void SetGroupName(Profile& profile, std::int32_t index, std::string name);
 
 bool AddFeature(Profile& profile, std::int32_t group, std::string_view name);
+/// Appends each of `names` (trimmed) that is not empty and that the group
+/// does not list yet, compared without regard to case as a map's names are;
+/// the number appended. SetFeatureNames with the names from before undoes it.
+std::int32_t AddFeatures(Profile& profile, std::int32_t group,
+                         const std::vector<std::string>& names);
 bool RenameFeature(Profile& profile, std::int32_t group, std::int32_t index, std::string_view name);
 bool DeleteFeature(Profile& profile, std::int32_t group, std::int32_t index);
 bool MoveFeature(Profile& profile, std::int32_t group, std::int32_t from, std::int32_t to);

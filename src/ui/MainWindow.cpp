@@ -195,6 +195,8 @@ void frmMain::ConnectHandlers() {
           [this] { ShowModeless(frmRestGroup); });
   connect(features->cmdRestLocation, &QPushButton::clicked, this,
           [this] { ShowModeless(frmRestLocation); });
+  connect(features->cmdFeatureFolder, &QPushButton::clicked, this,
+          &frmMain::cmdFeatureFolder_Click);
 
   connect(tabArea->cmdHeightmapLoad, &QPushButton::clicked, this, &frmMain::cmdHeightmapLoad_Click);
   connect(tabArea->cmdHeightmapUnload, &QPushButton::clicked, this,

@@ -75,6 +75,16 @@ class frmMain : public QMainWindow {
   void cmdMappedExportTNT_Click();
   void cmdMappedExportTXT_Click();
   void cmdMappedEmpty_Click();
+  // The feature library (FeatureFolderActions.cpp).
+  /// "Feature Folder...": the folder dialog, starting in the folder proposed.
+  void cmdFeatureFolder_Click();
+  /// Reads the library under `folder` for every window; a folder that cannot
+  /// be read is a message and keeps the library as it was (false), damaged
+  /// files and names defined twice are named in a message.
+  bool UseFeatureFolder(const std::string& folder);
+  /// Before an implant into `mapPath`: true when every placed feature's name
+  /// is known (or no library is chosen), or the user answers Yes.
+  bool ImplantUnknownNamesAccepted(const std::string& mapPath);
 
   // The window's side of the run and of File > New / Open.
   void AppendProgress(std::string_view text) { run_->AppendProgress(text); }

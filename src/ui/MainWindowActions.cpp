@@ -10,10 +10,13 @@
 #include <string>
 #include <utility>
 
+#include "mapfiles/FeatureCheck.h"
+#include "mapfiles/FeatureLibrary.h"
 #include "mapfiles/MapFileOperations.h"
 #include "model/FileSystem.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileOperations.h"
+#include "model/TextEncoding.h"
 #include "placement/RunPlacement.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
@@ -200,6 +203,9 @@ void frmMain::cmdMappedExportTNT_Click() {
     prompts_->Show(this, messages::ImplantMapMissing(chosen->Path));
     return;
   }
+  if (!ImplantUnknownNamesAccepted(chosen->Path)) {
+    return;
+  }
   PromptedImplantAnswers answers(*prompts_, this);
   const ImplantReport report =
       ImplantIntoTntFileReporting(profile(), host(), answers, chosen->Path, chosen->Path);
@@ -211,6 +217,36 @@ void frmMain::cmdMappedExportTNT_Click() {
   // did not.
   const ImplantCounts& counts = report.Counts;
   prompts_->Show(this, messages::ImplantDone(counts.Written, counts.OutsideMap, counts.CellTaken));
+}
+
+bool frmMain::ImplantUnknownNamesAccepted(const std::string& mapPath) {
+  const FeatureLibrary* library = document_->Library();
+  if (library == nullptr) {
+    return true;
+  }
+  // The names of the map being written count as known, beside the
+  // heightmap's map.
+  std::vector<std::string> names;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!host().Files().ReadAll(mapPath, bytes, error) || !ReadMapFeatureNames(bytes, names, error)) {
+    names.clear();
+  }
+  for (const std::string& name : document_->MapNames().Names()) names.push_back(Utf8ToCp1252(name));
+  const KnownMapNames known(names);
+  const std::int64_t count = CountPlacedWithUnknownNames(profile(), *library, known);
+  if (count == 0) {
+    return true;
+  }
+  std::string example;
+  for (const PlacedFeature& p : profile().PlacedFeatures) {
+    const std::string* name = PlacedFeatureName(profile(), p);
+    if (name != nullptr && !IsKnownFeatureName(*name, *library, known)) {
+      example = *name;
+      break;
+    }
+  }
+  return prompts_->AskYes(this, messages::ImplantUnknownNames(count, example));
 }
 
 void frmMain::cmdMappedExportTXT_Click() {

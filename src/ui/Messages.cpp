@@ -175,6 +175,71 @@ Message ImplantMapMissing(const std::string& path) {
   return Box("The selected map does not exist; nothing was changed.\n" + path, MessageIcon::Error);
 }
 
+Message FeatureFolderUnreadable(const std::string& error) {
+  return Box("The feature folder could not be read.\n" + error, MessageIcon::Error);
+}
+
+Message FeatureFolderProblems(std::int64_t features, std::int64_t files, std::int64_t skipped,
+                              std::int64_t duplicates, const std::string& details) {
+  std::string text = std::to_string(features) + (features == 1 ? " feature" : " features") +
+                     " read from " + std::to_string(files) + (files == 1 ? " file" : " files") +
+                     ".";
+  if (skipped > 0) {
+    text += " " + std::to_string(skipped) + (skipped == 1 ? " file was" : " files were") +
+            " skipped as damaged.";
+  }
+  if (duplicates > 0) {
+    text += " " + std::to_string(duplicates) + (duplicates == 1 ? " name is" : " names are") +
+            " defined more than once; the first definition is used.";
+  }
+  Message message = Box(text, MessageIcon::Information);
+  message.Details = details;
+  return message;
+}
+
+Message ImplantUnknownNames(std::int64_t count, const std::string& example) {
+  return Box(std::to_string(count) +
+                 (count == 1 ? " placed feature carries a name" : " placed features carry names") +
+                 " that neither the feature folder nor the map knows (such as '" + example +
+                 "'). The game shows nothing where they stand. Implant them anyway?",
+             MessageIcon::Warning, MessageButtons::YesNo);
+}
+
+std::string DefinitionProblemText(DefinitionProblem problem) {
+  switch (problem) {
+    case DefinitionProblem::None:
+      break;
+    case DefinitionProblem::Unreadable:
+      return "the file cannot be read";
+    case DefinitionProblem::BinaryData:
+      return "a zero byte: this is no text file";
+    case DefinitionProblem::UnclosedComment:
+      return "a /* comment is not closed";
+    case DefinitionProblem::UnclosedSectionName:
+      return "a [ has no ] on its line";
+    case DefinitionProblem::EmptySectionName:
+      return "a section has no name";
+    case DefinitionProblem::MissingOpenBrace:
+      return "no { after the section name";
+    case DefinitionProblem::UnclosedSection:
+      return "the section is not closed with }";
+    case DefinitionProblem::UnexpectedCloseBrace:
+      return "a } closes no section";
+    case DefinitionProblem::TextOutsideSection:
+      return "text outside any section";
+    case DefinitionProblem::LineWithoutKey:
+      return "a line inside braces is not key=value";
+  }
+  return {};
+}
+
+std::string UnknownFeatureNameTip() {
+  return "Neither the feature folder nor the map's names hold this name: the implant would write "
+         "it into the map, and the game would show nothing there.";
+}
+
+std::string FeatureFolderDialogTitle() { return "Feature Folder"; }
+
 FileDialogRequest ProfileDialog(bool save, const std::string& folder) {
   FileDialogRequest request;
   request.Save = save;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mapfiles/FeatureLibrary.h"
 #include "placement/StartChecks.h"
 #include "ui/Prompts.h"
 
@@ -51,6 +52,23 @@ Message ImplantDone(std::int64_t written, std::int64_t outsideMap, std::int64_t 
 Message OtaWriteFailed(const std::string& error);
 Message HeightmapLoadFailed(const std::string& error);
 Message ImplantMapMissing(const std::string& path);
+
+// The feature library.
+/// The folder could not be listed; `error` says why.
+Message FeatureFolderUnreadable(const std::string& error);
+/// Some files of the folder were skipped or define a name twice; `details`
+/// lists them, a line each.
+Message FeatureFolderProblems(std::int64_t features, std::int64_t files, std::int64_t skipped,
+                              std::int64_t duplicates, const std::string& details);
+/// The implant's question before it writes: `count` placed features carry
+/// names the library does not know, `example` is one of them.
+Message ImplantUnknownNames(std::int64_t count, const std::string& example);
+/// What a definition file's problem is, for the details of the message.
+std::string DefinitionProblemText(DefinitionProblem problem);
+/// The tool tip of a feature name the library does not know.
+std::string UnknownFeatureNameTip();
+/// The title of the folder dialog of "Feature Folder...".
+std::string FeatureFolderDialogTitle();
 
 // File dialogs; `folder` is the program's folder.
 FileDialogRequest ProfileDialog(bool save, const std::string& folder);

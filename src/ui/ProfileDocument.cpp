@@ -3,6 +3,8 @@
 #include <QUndoStack>
 #include <algorithm>
 
+#include "mapfiles/FeatureLibrary.h"
+#include "model/FileSystem.h"
 #include "model/ProfileOperations.h"
 #include "ui/commands/CommandTexts.h"
 #include "ui/commands/FieldCommands.h"
@@ -63,6 +65,12 @@ bool ProfileDocument::MoveGroup(int from, int to) {
 bool ProfileDocument::AddFeature(int group, std::string_view name) {
   bool changed = false;
   Push(new GroupListCommand(*this, AddFeatureEdit(*this, group, std::string(name)), &changed));
+  return changed;
+}
+
+bool ProfileDocument::AddFeatures(int group, std::vector<std::string> names) {
+  bool changed = false;
+  Push(new GroupListCommand(*this, AddFeaturesEdit(*this, group, std::move(names)), &changed));
   return changed;
 }
 
@@ -405,6 +413,28 @@ void ProfileDocument::Redo() {
   ++typingStep_;
   stack_->redo();
   ++typingStep_;
+}
+
+void ProfileDocument::SetHeightmapSource(std::string path) {
+  heightmapSource_ = std::move(path);
+  std::vector<std::string> names;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!heightmapSource_.empty() && FileSystem::Disk().ReadAll(heightmapSource_, bytes, error) &&
+      !ReadMapFeatureNames(bytes, names, error)) {
+    names.clear();
+  }
+  mapNames_ = KnownMapNames(names);
+  emit featureLibraryChanged();
+}
+
+void ProfileDocument::SetLibrary(std::shared_ptr<const FeatureLibrary> library) {
+  library_ = std::move(library);
+  emit featureLibraryChanged();
+}
+
+bool ProfileDocument::IsUnknownFeatureName(std::string_view name) const {
+  return library_ != nullptr && !IsKnownFeatureName(name, *library_, mapNames_);
 }
 
 }  // namespace stmk

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mapfiles/FeatureCheck.h"
 #include "model/FieldRef.h"
 #include "model/Profile.h"
 #include "model/RestrictionKinds.h"
@@ -102,6 +103,9 @@ class ProfileDocument : public QObject {
   bool MoveGroup(int from, int to);
 
   bool AddFeature(int group, std::string_view name);
+  /// Adds the names the group does not list yet as one step; false when it
+  /// lists them all.
+  bool AddFeatures(int group, std::vector<std::string> names);
   bool RenameFeature(int group, int feature, std::string_view name);
   bool DeleteFeature(int group, int feature);
   bool MoveFeature(int group, int from, int to);
@@ -222,7 +226,18 @@ class ProfileDocument : public QObject {
   /// The TNT map a heightmap was last loaded from in this session (empty:
   /// none); where the map view looks for the map's own features first.
   [[nodiscard]] const std::string& HeightmapSource() const { return heightmapSource_; }
-  void SetHeightmapSource(std::string path) { heightmapSource_ = std::move(path); }
+  /// Also takes the names of the map's FeatureNames table (none when it
+  /// cannot be read) and announces them with featureLibraryChanged.
+  void SetHeightmapSource(std::string path);
+  /// The feature library the user chose in this session (null: none). It
+  /// is no part of the profile and is never stored.
+  [[nodiscard]] const FeatureLibrary* Library() const { return library_.get(); }
+  void SetLibrary(std::shared_ptr<const FeatureLibrary> library);
+  /// The feature names of the map the heightmap came from.
+  [[nodiscard]] const KnownMapNames& MapNames() const { return mapNames_; }
+  /// True when a library is chosen and neither it nor the map's names hold
+  /// `name` (the implant's orders are known); always false without one.
+  [[nodiscard]] bool IsUnknownFeatureName(std::string_view name) const;
 
   // ---- For the commands ----
 
@@ -282,6 +297,8 @@ class ProfileDocument : public QObject {
   void groupSelected(int group);
   void entrySelected(EntryList list, int entry);
   void seedTextChanged(const QString& text);
+  /// The feature library or the map's names changed.
+  void featureLibraryChanged();
 
  private:
   /// Pushes `command`, which is done by the push.
@@ -312,6 +329,8 @@ class ProfileDocument : public QObject {
   QString seedText_;
   bool previewShown_ = false;
   std::string heightmapSource_;
+  std::shared_ptr<const FeatureLibrary> library_;
+  KnownMapNames mapNames_;
   RunState runState_ = RunState::Idle;
   QUndoStack* stack_;
   int typingStep_ = 0;

@@ -189,6 +189,16 @@ std::optional<ChosenFile> QtPrompts::ChooseFile(QWidget* owner, const FileDialog
   return ChosenFile{chosen, title.toStdString()};
 }
 
+std::optional<std::string> QtPrompts::ChooseFolder(QWidget* owner, const std::string& title,
+                                                   const std::string& start) {
+  const QString folder = QFileDialog::getExistingDirectory(owner, QString::fromStdString(title),
+                                                           QString::fromStdString(start));
+  if (folder.isEmpty()) {
+    return std::nullopt;
+  }
+  return QDir::toNativeSeparators(folder).toStdString();
+}
+
 void KeepToolkitSettingsOffDisk() {
   // Qt's file dialog stores its recent folders and view in the user's
   // "QtProject" settings when it closes. The program keeps no settings: those

@@ -55,6 +55,14 @@ class Prompts {
   virtual std::optional<ChosenFile> ChooseFile(QWidget* owner,
                                                const FileDialogRequest& request) = 0;
 
+  /// A folder dialog titled `title` that starts in `start`; empty when the
+  /// user cancels. The program's windows that pick no folder need not
+  /// answer it.
+  virtual std::optional<std::string> ChooseFolder(QWidget* /*owner*/, const std::string& /*title*/,
+                                                  const std::string& /*start*/) {
+    return std::nullopt;
+  }
+
   MessageAnswer Show(QWidget* owner, const Message& message) { return ShowMessage(owner, message); }
   /// A Yes/No question: true for Yes.
   bool AskYes(QWidget* owner, const Message& question) {
@@ -93,6 +101,8 @@ class QtPrompts : public Prompts {
   QtPrompts();
   MessageAnswer ShowMessage(QWidget* owner, const Message& message) override;
   std::optional<ChosenFile> ChooseFile(QWidget* owner, const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title,
+                                          const std::string& start) override;
 
  private:
   DialogMemory memory_;

@@ -122,6 +122,21 @@ TEST(ProfileOperations, FeatureNamesAreTrimmedAndNeverEmpty) {
   EXPECT_FALSE(DeleteFeature(p, 0, 0));
 }
 
+TEST(ProfileOperations, AddFeaturesAppendsTheNamesTheGroupLacksAndSetFeatureNamesUndoesIt) {
+  Profile p;
+  AddGroup(p, "g", -1);
+  AddFeature(p, 0, "Tree");
+  const std::vector<std::string> before = p.Groups[0].Features;
+  // Compared as a map compares names: "TREE" and "tree" are the same, so are
+  // "b\xC3\xA4ume" and "B\xC3\x84UME"; a name picked twice is added once.
+  EXPECT_EQ(AddFeatures(p, 0, {"TREE", " rock ", "", "b\xC3\xA4ume", "B\xC3\x84UME", "Rock"}), 2);
+  EXPECT_EQ(p.Groups[0].Features, (std::vector<std::string>{"Tree", "rock", "b\xC3\xA4ume"}));
+  EXPECT_EQ(AddFeatures(p, 0, {"tree"}), 0);
+  EXPECT_EQ(AddFeatures(p, 3, {"x"}), 0);
+  SetFeatureNames(p, 0, before);
+  EXPECT_EQ(p.Groups[0].Features, before);
+}
+
 // What every placed feature names: "group/name", with "?" where the entry
 // names no group or no name of its group.
 std::vector<std::string> Named(const Profile& p) {

@@ -80,6 +80,19 @@ class ScriptedPrompts : public Prompts, public AnswerScript<MessageAnswer> {
     Files.pop_front();
     return file;
   }
+
+  std::deque<std::string> Folders;        ///< next folder dialog results; cancel when empty
+  std::vector<std::string> FolderStarts;  ///< where each folder dialog started
+  std::optional<std::string> ChooseFolder(QWidget* /*owner*/, const std::string& /*title*/,
+                                          const std::string& start) override {
+    FolderStarts.push_back(start);
+    if (Folders.empty()) {
+      return std::nullopt;
+    }
+    std::string folder = Folders.front();
+    Folders.pop_front();
+    return folder;
+  }
 };
 
 struct MainWindowFixture : ::testing::Test {

@@ -17,6 +17,11 @@ inline QString MoveGroup() { return QStringLiteral("Move Group"); }
 inline QString DeleteGroup() { return QStringLiteral("Delete Group"); }
 
 inline QString AddFeature() { return QStringLiteral("Add Feature"); }
+/// Names picked from the feature library, added together.
+inline QString AddFeatureNames(int count, const QString& group) {
+  return count == 1 ? QStringLiteral("Add 1 feature name to group '%1'").arg(group)
+                    : QStringLiteral("Add %1 feature names to group '%2'").arg(count).arg(group);
+}
 inline QString RenameFeature() { return QStringLiteral("Rename Feature"); }
 inline QString MoveFeature() { return QStringLiteral("Move Feature"); }
 inline QString DeleteFeature() { return QStringLiteral("Delete Feature"); }

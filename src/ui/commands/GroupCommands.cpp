@@ -132,6 +132,26 @@ GroupListEdit AddFeatureEdit(ProfileDocument& document, int group, std::string n
       added, -1);
 }
 
+GroupListEdit AddFeaturesEdit(ProfileDocument& document, int group,
+                              std::vector<std::string> names) {
+  const Profile& profile = document.profile();
+  int added = -1;
+  QString text = commandtext::AddFeature();
+  if (ValidIndex(group, profile.Groups.size())) {
+    // Counted on a copy of the group's names, so the step's name says what it adds.
+    Profile probe;
+    probe.Groups.push_back(profile.Groups[static_cast<std::size_t>(group)]);
+    const std::int32_t count = AddFeatures(probe, 0, names);
+    added = probe.Groups[0].FeatureCount() - 1;
+    text = commandtext::AddFeatureNames(
+        count, QString::fromStdString(profile.Groups[static_cast<std::size_t>(group)].Name));
+  }
+  return FeatureNamesEdit(
+      document, text, group,
+      [group, names = std::move(names)](Profile& p) { return AddFeatures(p, group, names) > 0; },
+      added, -1);
+}
+
 GroupListEdit RenameFeatureEdit(ProfileDocument& document, int group, int feature,
                                 std::string name) {
   return FeatureNamesEdit(

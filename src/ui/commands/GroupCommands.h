@@ -31,6 +31,9 @@ GroupListEdit RenameGroupEdit(ProfileDocument& document, int group, std::string 
 GroupListEdit DeleteGroupEdit(ProfileDocument& document, int group);
 GroupListEdit MoveGroupEdit(ProfileDocument& document, int from, int to);
 GroupListEdit AddFeatureEdit(ProfileDocument& document, int group, std::string name);
+/// Appends the names the group does not list yet (AddFeatures), as one step
+/// named after their number and the group.
+GroupListEdit AddFeaturesEdit(ProfileDocument& document, int group, std::vector<std::string> names);
 GroupListEdit RenameFeatureEdit(ProfileDocument& document, int group, int feature,
                                 std::string name);
 GroupListEdit DeleteFeatureEdit(ProfileDocument& document, int group, int feature);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,13 +10,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringListModel>
 
+#include "mapfiles/FeatureLibrary.h"
 #include "model/ProfileOperations.h"
 #include "model/RecordFields.h"
 #include "ui/ClampTextBox.h"
 #include "ui/DensityRatioEntry.h"
+#include "ui/Messages.h"
 #include "ui/NameBox.h"
 #include "ui/NumberBox.h"
+#include "ui/PickFeaturesDialog.h"
 #include "ui/ProfileDocument.h"
 #include "ui/ShowStored.h"
 #include "ui/WidgetGeometry.h"
@@ -54,13 +59,16 @@ FeaturesTab::FeaturesTab(ProfileDocument& document, QWidget* parent)
 
 void FeaturesTab::Build() {
   QWidget* page = this;
-  lstGroup = Make<QListWidget>(page, "lstGroup", QRect(6, 8, 118, 306));
+  lstGroup = Make<QListWidget>(page, "lstGroup", QRect(6, 8, 118, 278));
+  cmdFeatureFolder =
+      MakeButton(page, "cmdFeatureFolder", "Feature Folder...", QRect(6, 290, 118, kButtonHeight));
   txtGroupAdd = Make<QLineEdit>(page, "txtGroupAdd", QRect(6, 318, 118, kBoxHeight));
 
   fraGroup = MakeFrame(page, "fraGroup", "Selected Group", QRect(130, 2, 213, 338));
   fraFeature = MakeFrame(fraGroup, "fraFeature", "Features", QRect(6, 16, 201, 98));
   lstFeature = Make<QListWidget>(fraFeature, "lstFeature", QRect(6, 17, 189, 50));
-  txtFeatureAdd = Make<QLineEdit>(fraFeature, "txtFeatureAdd", QRect(6, 71, 189, kBoxHeight));
+  txtFeatureAdd = Make<QLineEdit>(fraFeature, "txtFeatureAdd", QRect(6, 71, 141, kBoxHeight));
+  cmdFeaturePick = MakeButton(fraFeature, "cmdFeaturePick", "Pick...", QRect(150, 70, 45, 22));
 
   cmbDensityType = Make<QComboBox>(fraGroup, "cmbDensityType", QRect(6, 120, 116, 21));
   cmbDensityType->addItems({"Density Ratio %", "Density Amount"});
@@ -98,6 +106,12 @@ void FeaturesTab::Build() {
   MakeNameBox(txtFeatureAdd);
   txtGroupAdd->setPlaceholderText("type a group name and press Enter");
   txtFeatureAdd->setPlaceholderText("type a feature name and press Enter");
+  featureCompleter_ = new QCompleter(new QStringListModel(this), this);
+  featureCompleter_->setObjectName("featureCompleter");
+  featureCompleter_->setCaseSensitivity(Qt::CaseInsensitive);
+  featureCompleter_->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
+  txtFeatureAdd->setCompleter(featureCompleter_);
+  cmdFeaturePick->setEnabled(false);
   MakeNumberBox(txtDensity, NumberForm::Fraction, [this](const QString& text) {
     return cmbDensityType->currentIndex() == DensityType::Amount
                ? SettledNumberText(text, 0, bounds::kMaxDensityAmount)
@@ -115,6 +129,7 @@ void FeaturesTab::ConnectHandlers() {
   }
   connect(lstGroup, &QListWidget::itemSelectionChanged, this, &FeaturesTab::lstGroup_Click);
   connect(lstFeature, &QListWidget::itemSelectionChanged, this, &FeaturesTab::lstFeature_Click);
+  connect(cmdFeaturePick, &QPushButton::clicked, this, &FeaturesTab::cmdFeaturePick_Click);
 
   // Number boxes store only what the user types (textEdited, never raised by
   // setText), so showing a profile never rewrites it, even a value outside a
@@ -159,6 +174,41 @@ void FeaturesTab::ConnectDocument() {
   connect(d, &ProfileDocument::restrictionChanged, this, &FeaturesTab::RestrictionChanged);
   d->OnWholeProfile(this, [this] { RefreshGroupList(-1); });
   connect(d, &ProfileDocument::editingLockChanged, this, &FeaturesTab::ApplyEditingLock);
+  connect(d, &ProfileDocument::featureLibraryChanged, this, &FeaturesTab::FeatureLibraryChanged);
+}
+
+void FeaturesTab::FeatureLibraryChanged() {
+  QStringList names;
+  if (const FeatureLibrary* library = document_.Library()) {
+    for (const FeatureDefinition& f : library->Features) names << QString::fromStdString(f.Name);
+  }
+  for (const std::string& name : document_.MapNames().Names()) {
+    names << QString::fromStdString(name);
+  }
+  names.sort(Qt::CaseInsensitive);
+  names.removeDuplicates();
+  static_cast<QStringListModel*>(featureCompleter_->model())->setStringList(names);
+  const int g = SelectedGroup();
+  if (g >= 0) {
+    RefreshFeatureList(SelectedFeature());
+  }
+  const FeatureLibrary* library = document_.Library();
+  cmdFeatureFolder->setToolTip(
+      library == nullptr ? QString("Choose the folder of the feature definition files (.tdf)")
+                         : QString("%1 features from %2")
+                               .arg(library->Features.size())
+                               .arg(QString::fromStdString(library->Folder)));
+}
+
+void FeaturesTab::cmdFeaturePick_Click() {
+  const int g = SelectedGroup();
+  if (g < 0 || pickDialog_ != nullptr) {
+    return;
+  }
+  pickDialog_ = new PickFeaturesDialog(document_, g, this);
+  pickDialog_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(pickDialog_, &QObject::destroyed, this, [this] { pickDialog_ = nullptr; });
+  pickDialog_->open();
 }
 
 void FeaturesTab::ShowGroup(int group) {
@@ -237,6 +287,7 @@ void FeaturesTab::ShowSelectedGroup() {
   if (g < 0) {
     txtGroupAdd->setText("");
     txtFeatureAdd->setEnabled(false);
+    cmdFeaturePick->setEnabled(false);
     lstFeature->setEnabled(false);
     RefreshFeatureList(-1);
     cmbDensityType->setEnabled(false);
@@ -252,6 +303,7 @@ void FeaturesTab::ShowSelectedGroup() {
   RefreshFeatureList(-1);
   lstFeature->setEnabled(true);
   txtFeatureAdd->setEnabled(true);
+  cmdFeaturePick->setEnabled(true);
   SelectComboEntry(cmbDensityType, group.DensityType);
   ShowDensity();
   cmbDensityType->setEnabled(true);
@@ -270,7 +322,12 @@ void FeaturesTab::RefreshFeatureList(int select) {
     lstFeature->clear();
     if (g >= 0) {
       for (const std::string& name : profile().Groups[g].Features) {
-        lstFeature->addItem(QString::fromStdString(name));
+        auto* item = new QListWidgetItem(QString::fromStdString(name), lstFeature);
+        if (document_.IsUnknownFeatureName(name)) {
+          // Marked: the game would show nothing for a name nobody defines.
+          item->setForeground(QColor(176, 0, 0));
+          item->setToolTip(QString::fromStdString(messages::UnknownFeatureNameTip()));
+        }
       }
     }
   }
@@ -299,6 +356,7 @@ void FeaturesTab::ShowDensity() {
 }
 
 void FeaturesTab::ApplyEditingLock(bool locked) {
+  cmdFeatureFolder->setEnabled(!locked);
   if (!locked) {
     lstGroup->setEnabled(true);
     txtGroupAdd->setEnabled(true);

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QCompleter;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,7 @@ class QPushButton;
 
 namespace stmk {
 
+class PickFeaturesDialog;
 class ProfileDocument;
 
 /// The main window's "Features" tab: the group list with its name box, and
@@ -32,6 +34,8 @@ class FeaturesTab : public QWidget {
   /// G and F: the selections of lstGroup and lstFeature (-1 none).
   [[nodiscard]] int SelectedGroup() const;
   [[nodiscard]] int SelectedFeature() const;
+  /// The Pick dialog while it is open, else null.
+  [[nodiscard]] PickFeaturesDialog* PickDialog() const { return pickDialog_; }
 
   // Controls, named as the window knows them.
   QListWidget* lstGroup = nullptr;
@@ -40,6 +44,10 @@ class FeaturesTab : public QWidget {
   QGroupBox* fraFeature = nullptr;
   QListWidget* lstFeature = nullptr;
   QLineEdit* txtFeatureAdd = nullptr;
+  /// Opens the Pick dialog for the selected group.
+  QPushButton* cmdFeaturePick = nullptr;
+  /// Chooses the feature library's folder (the main window runs it).
+  QPushButton* cmdFeatureFolder = nullptr;
   QComboBox* cmbDensityType = nullptr;
   QLineEdit* txtDensity = nullptr;
   QGroupBox* fraRestrictions = nullptr;
@@ -81,6 +89,9 @@ class FeaturesTab : public QWidget {
   void FeatureNamesChanged(int group, int select);
   void RestrictionChanged(RestrictionKind kind, int group, int entry);
   void ApplyEditingLock(bool locked);
+  /// The library or the map's names changed: completion and marks follow.
+  void FeatureLibraryChanged();
+  void cmdFeaturePick_Click();
 
   /// A control of the "Map Edge Restriction" frame and the field it shows.
   struct EdgeControl {
@@ -104,6 +115,8 @@ class FeaturesTab : public QWidget {
   /// The profile as the windows show it: a run's own copy while it is under way.
   [[nodiscard]] const Profile& profile() const;
   int densityShownType_ = -1;  ///< the density type txtDensity was last filled for
+  QCompleter* featureCompleter_ = nullptr;
+  PickFeaturesDialog* pickDialog_ = nullptr;
 };
 
 }  // namespace stmk
