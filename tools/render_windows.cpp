@@ -1,8 +1,8 @@
 // Renders every window of the program offscreen to PNG files: the main
 // window on each of its tabs (with a heightmap loaded and a finished run),
-// the four restriction dialogs, the About box and the map view (features,
-// mask, readout) and the Pick dialog over a generated feature library. The pictures of the help
-// document are made with it:
+// the four restriction dialogs, the About box, the map view (features,
+// mask, readout) and the Pick dialog over a generated feature library. The
+// pictures of the help document are made with it:
 //
 //   strewmark-screenshots [output folder]     (default: the current folder)
 

@@ -4,16 +4,19 @@
 #include <filesystem>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/CliHost.h"
 #include "cli/CliMessages.h"
+#include "cli/LibraryCommands.h"
 #include "cli/ProfileFromJson.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileLoading.h"
 #include "cli/StopSignals.h"
+#include "mapfiles/FeatureCheck.h"
 #include "mapfiles/MapFileOperations.h"
 #include "model/FileSystem.h"
 #include "model/ProfileFile.h"
@@ -74,12 +77,17 @@ std::vector<std::int64_t> CountPerGroup(const Profile& profile) {
 }
 
 /// What a dry run prints: a line a group, and with --json the same on `out`.
-int ReportDryRun(const Profile& profile, std::uint64_t seed, bool json, CliHost& host,
-                 std::ostream& out) {
+int ReportDryRun(const Profile& profile, std::uint64_t seed, bool json,
+                 std::optional<std::size_t> overlaps, CliHost& host, std::ostream& out) {
   const std::vector<std::int64_t> counts = CountPerGroup(profile);
   for (std::size_t g = 0; g < counts.size(); ++g) {
     host.Note("group " + std::to_string(g) + " '" + profile.Groups[g].Name +
               "': " + std::to_string(counts[g]) + " features placed");
+  }
+  if (overlaps) {
+    host.Note("footprints: " + std::to_string(*overlaps) +
+              (*overlaps == 1 ? " placed feature overlaps" : " placed features overlap") +
+              " another's or a map feature's");
   }
   host.Note("dry run: nothing was written");
   if (!json) {
@@ -97,6 +105,9 @@ int ReportDryRun(const Profile& profile, std::uint64_t seed, bool json, CliHost&
     groups.push_back(std::move(group));
   }
   document["Groups"] = std::move(groups);
+  if (overlaps) {
+    document["FootprintOverlaps"] = *overlaps;
+  }
   return PrintJson(document, out);
 }
 
@@ -125,6 +136,24 @@ int RunPlace(const PlaceOptions& options, CliHost& host, std::ostream& out) {
       host.Report("cannot take the heightmap from " + options.HeightmapPath +
                   (error.empty() ? std::string() : ": " + error));
       return ExitFailed;
+    }
+  }
+
+  // Read before the run, so that a folder or map that cannot be read ends
+  // the command at once.
+  std::optional<FeatureLibrary> library;
+  LoadedMapFeatures mapFeatures;
+  if (options.DryRun && !options.FeaturesFolder.empty()) {
+    library = LoadFeatureLibrary(options.FeaturesFolder, host);
+    if (!library) {
+      return ExitFailed;
+    }
+    if (!options.HeightmapPath.empty()) {
+      auto read = LoadMapFeatures(options.HeightmapPath, host);
+      if (!read) {
+        return ExitFailed;
+      }
+      mapFeatures = std::move(*read);
     }
   }
 
@@ -168,7 +197,11 @@ int RunPlace(const PlaceOptions& options, CliHost& host, std::ostream& out) {
               " repeats this run)");
   }
   if (options.DryRun) {
-    return ReportDryRun(profile, seed, options.Json, host, out);
+    std::optional<std::size_t> overlaps;
+    if (library) {
+      overlaps = FindFootprintOverlaps(profile, &*library, mapFeatures.Features).size();
+    }
+    return ReportDryRun(profile, seed, options.Json, overlaps, host, out);
   }
 
   const std::string target = options.OutputPath.empty() ? options.ProfilePath : options.OutputPath;

@@ -34,6 +34,9 @@ struct PlaceOptions {
   std::string OutputPath;  ///< empty: replace the profile itself
   bool Json = false;       ///< the seed and the count as JSON on stdout
   bool DryRun = false;     ///< run, count per group and write nothing
+  /// With DryRun: the feature library whose footprints the count of
+  /// overlapping features uses (empty: no count).
+  std::string FeaturesFolder;
 };
 
 struct ImplantOptions {

@@ -45,7 +45,7 @@ constexpr std::array<CommandHelp, 9> kCommandHelp{{
     {"place",
      R"(  strewmark-cli place PROFILE [--heightmap MAP.tnt] [--seed N] [--engine fast|reference]
                         [--threads N] [--ignore-heightmap-overlap] [-o OUT.stmk] [--json]
-                        [--dry-run]
+                        [--dry-run [--features DIR]]
       Runs the placement and saves the profile with its placed features.
       Without --seed the seed comes from the clock and is printed after the log.
       Ctrl+C (or SIGTERM) stops the run and writes nothing; a second Ctrl+C
@@ -64,6 +64,9 @@ constexpr std::array<CommandHelp, 9> kCommandHelp{{
       --dry-run            run as above but write nothing; print each group's index,
                            name and number of placed features, a line a group (with
                            --json: the seed, the number and the groups on stdout)
+      --features DIR       with --dry-run: also count the placed features whose
+                           footprints (from the feature library under DIR) overlap
+                           another's or a feature on the --heightmap map
 )"},
     {"implant",
      R"(  strewmark-cli implant PROFILE MAP.tnt [--merge-tiles] [--overwrite] [--remove-unused]
@@ -250,6 +253,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   placeCommand->add_option("-o", place.OutputPath, "Where to save the profile");
   placeCommand->add_flag("--json", place.Json, "The seed and the count as JSON on stdout");
   placeCommand->add_flag("--dry-run", place.DryRun, "Run and count per group, write nothing");
+  placeCommand->add_option("--features", place.FeaturesFolder,
+                           "With --dry-run: count overlapping footprints");
 
   ImplantOptions implant;
   CLI::App* implantCommand = app.add_subcommand("implant", "Implant into a TNT map");

@@ -118,5 +118,32 @@ TEST_F(CliLibraryTest, CheckListsUnknownNamesAndOverlapsAndGatesOnThem) {
   EXPECT_EQ(Run({"check", "none.stmk"}).Status, 1);
 }
 
+TEST_F(CliLibraryTest, DryRunCountsTheFootprintOverlapsCheckFinds) {
+  // tree1 covers 2 x 2 tiles: forty trees in a 20 x 16 area stand on each other somewhere.
+  WriteProfile(FlatTreeProfile(40));
+  const CliResult dry =
+      Run({"place", "p.stmk", "--seed", "7", "--dry-run", "--features", "lib", "--json"});
+  ASSERT_EQ(dry.Status, 0) << dry.Err;
+  const auto counted = nlohmann::json::parse(dry.Out)["FootprintOverlaps"];
+  ASSERT_TRUE(counted.is_number());
+  EXPECT_NE(dry.Err.find("footprints: " + std::to_string(counted.get<int>()) +
+                         " placed features overlap another's or a map feature's\n"
+                         "dry run: nothing was written\n"),
+            std::string::npos)
+      << dry.Err;
+
+  ASSERT_EQ(Run({"place", "p.stmk", "--seed", "7", "-o", "placed.stmk"}).Status, 0);
+  const CliResult check = Run({"check", "placed.stmk", "--features", "lib", "--json"});
+  const auto found = nlohmann::json::parse(check.Out)["FootprintOverlaps"];
+  EXPECT_EQ(found.size(), counted.get<std::size_t>());
+  EXPECT_GT(found.size(), 0u);
+  EXPECT_EQ(check.Status, 1);
+
+  // Without --features the dry run prints what it always did.
+  const CliResult plain = Run({"place", "p.stmk", "--seed", "7", "--dry-run"});
+  EXPECT_EQ(plain.Err.find("footprints"), std::string::npos);
+  EXPECT_EQ(Run({"place", "p.stmk", "--dry-run", "--features", "none"}).Status, 1);
+}
+
 }  // namespace
 }  // namespace stmk::test

@@ -12,6 +12,7 @@
 #include "MainWindowFixture.h"
 #include "mapfiles/MapPicture.h"
 #include "placement/GroupChance.h"
+#include "support/TestFiles.h"
 #include "ui/ProfileDocument.h"
 #include "ui/mapview/MapCanvas.h"
 #include "ui/mapview/MapViewWindow.h"
@@ -407,6 +408,48 @@ TEST_F(MapViewTest, TheReadoutNamesTheFeatureDrawnUntilTheCanvasHasTakenTheNewOn
       EXPECT_NE(shown.find(c.AfterFlush), std::string::npos) << shown;
     }
   }
+}
+
+TEST_F(MapViewTest, AFeatureCoversItsWholeFootprintOnceALibraryGivesOne) {
+  LoadMap(32);
+  AddGroup(profile(), "Trees", 0);
+  AddFeature(profile(), 0, "Tree1");
+  AddFeature(profile(), 0, "Bush");
+  profile().PlacedFeatures = {{0, 0, 4, 4}, {0, 1, 10, 10}};
+  window->RefreshMainWindow();
+  OpenView();
+  canvas()->ShowOneToOne();
+  canvas()->ZoomAbout(8.0, QPointF(0, 0));
+  QApplication::processEvents();
+  // Without a library every feature is its one tile.
+  EXPECT_EQ(canvas()->FeatureAt(4, 4), 0);
+  EXPECT_EQ(canvas()->FeatureAt(6, 6), -1);
+  // The colour at the middle of a tile, as drawn.
+  const auto pixelOfTile = [&](double row, double col) {
+    const double s = canvas()->Scale();
+    const QPointF o = canvas()->Origin();
+    return canvas()->grab().toImage().pixelColor(static_cast<int>((col - o.x() + 0.5) * s),
+                                                 static_cast<int>((row - o.y() + 0.5) * s));
+  };
+  const QColor bare = pixelOfTile(6, 6);
+
+  TempFolder folder;
+  WriteText(folder.Path() / "trees.tdf", "[tree1]{footprintx=3;footprintz=2;}\n[bush]{}\n");
+  ASSERT_TRUE(window->UseFeatureFolder(TextFromPath(folder.Path())));
+  QApplication::processEvents();
+  // Rows 4 and 5, columns 4 to 6.
+  for (const auto& [row, col] : std::vector<std::pair<int, int>>{{4, 4}, {5, 6}, {4, 6}}) {
+    EXPECT_EQ(canvas()->FeatureAt(row, col), 0) << row << ", " << col;
+    EXPECT_EQ(pixelOfTile(row, col), pixelOfTile(4, 4)) << row << ", " << col;
+  }
+  EXPECT_EQ(canvas()->FeatureAt(6, 4), -1);
+  EXPECT_EQ(canvas()->FeatureAt(4, 7), -1);
+  EXPECT_NE(pixelOfTile(5, 6), bare);
+  EXPECT_NE(view()->ReadoutFor(5, 6).toStdString().find(
+                "placed: group 0 'Trees': Tree1, footprint 3 x 2"),
+            std::string::npos)
+      << view()->ReadoutFor(5, 6).toStdString();
+  EXPECT_EQ(view()->ReadoutFor(10, 10).toStdString().find("footprint"), std::string::npos);
 }
 
 TEST_F(MapViewTest, AllocatesWithinItsBoundsWhateverTheArea) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "mapfiles/FeatureLibrary.h"
 #include "placement/MapGeometry.h"
 #include "ui/mapview/MaskCalculator.h"
 
@@ -65,6 +66,12 @@ MapCanvas::MapCanvas(const ProfileDocument& document, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(200, 150);
+  // Footprints follow the library and the names the features carry.
+  const ProfileDocument* d = &document_;
+  connect(d, &ProfileDocument::featureLibraryChanged, this, &MapCanvas::RebuildFootprints);
+  connect(d, &ProfileDocument::groupListChanged, this, &MapCanvas::RebuildFootprints);
+  connect(d, &ProfileDocument::featureNamesChanged, this, &MapCanvas::RebuildFootprints);
+  connect(d, &ProfileDocument::profileReplaced, this, &MapCanvas::RebuildFootprints);
 }
 
 void MapCanvas::RebuildTerrain() {
@@ -176,7 +183,7 @@ bool MapCanvas::RebuildFeatures() {
   if (moved(mapFeatures_)) {
     mapFeatures_.Build(std::vector<PlacedFeature>(mapFeatures_.Features()), drawn);
   }
-  update();
+  RebuildFootprints();
   return taken == FeatureBuckets::Extended::Part;
 }
 
@@ -225,7 +232,7 @@ void MapCanvas::SetPreviewBuckets(FeatureBuckets preview) {
 }
 
 int MapCanvas::PreviewFeatureAt(std::int64_t row, std::int64_t col) const {
-  return preview_.At(row, col, [this](const PlacedFeature& f) { return GroupShown(f.GroupIndex); });
+  return FootprintAt(preview_, row, col);
 }
 
 void MapCanvas::SetGroupColours(std::vector<Rgb> colours) {
@@ -278,7 +285,56 @@ QPoint MapCanvas::TileAt(QPointF position) const {
 }
 
 int MapCanvas::FeatureAt(std::int64_t row, std::int64_t col) const {
-  return placed_.At(row, col, [this](const PlacedFeature& f) { return GroupShown(f.GroupIndex); });
+  return FootprintAt(placed_, row, col);
+}
+
+int MapCanvas::FootprintAt(const FeatureBuckets& set, std::int64_t row, std::int64_t col) const {
+  const int own =
+      set.At(row, col, [this](const PlacedFeature& f) { return GroupShown(f.GroupIndex); });
+  if (own >= 0 || largestFootprint_ <= 1) {
+    return own;
+  }
+  // A feature whose own tile lies up or left of this one may reach it.
+  for (std::int64_t dy = 0; dy < largestFootprint_; ++dy) {
+    for (std::int64_t dx = 0; dx < largestFootprint_; ++dx) {
+      const int found = set.At(row - dy, col - dx, [&](const PlacedFeature& f) {
+        const FootprintRect r = FootprintOf(f);
+        return GroupShown(f.GroupIndex) && dy < r.Rows && dx < r.Columns;
+      });
+      if (found >= 0) return found;
+    }
+  }
+  return -1;
+}
+
+FootprintRect MapCanvas::FootprintOf(const PlacedFeature& f) const {
+  FootprintRect rect{f.TileY, f.TileX, 1, 1};
+  if (f.GroupIndex >= 0 && static_cast<std::size_t>(f.GroupIndex) < footprints_.size()) {
+    const auto& names = footprints_[static_cast<std::size_t>(f.GroupIndex)];
+    if (f.FeatureIndex >= 0 && static_cast<std::size_t>(f.FeatureIndex) < names.size()) {
+      rect.Columns = names[static_cast<std::size_t>(f.FeatureIndex)].first;
+      rect.Rows = names[static_cast<std::size_t>(f.FeatureIndex)].second;
+    }
+  }
+  return rect;
+}
+
+void MapCanvas::RebuildFootprints() {
+  footprints_.clear();
+  largestFootprint_ = 1;
+  const FeatureLibrary* library = document_.Library();
+  if (library != nullptr) {
+    for (const Group& g : profile().Groups) {
+      auto& names = footprints_.emplace_back();
+      for (const std::string& name : g.Features) {
+        const FootprintRect r =
+            IsImplantOrderName(name) ? FootprintRect{} : stmk::FootprintAt(library, name, 0, 0);
+        names.emplace_back(r.Columns, r.Rows);
+        largestFootprint_ = std::max({largestFootprint_, r.Columns, r.Rows});
+      }
+    }
+  }
+  update();
 }
 
 double MapCanvas::MinScale() const {
@@ -419,8 +475,10 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
     return;
   }
   // Every shown feature in the visible buckets: draw(feature, its screen corner).
+  // A footprint reaches right and down from its feature's tile.
+  const double reach = marker == Marker::Map ? 0.0 : largestFootprint_ - 1.0;
   const auto forEachShown = [&](auto&& draw) {
-    set.ForEachIn(visible, [&](const PlacedFeature& f) {
+    set.ForEachIn(visible.adjusted(-reach, -reach, 0, 0), [&](const PlacedFeature& f) {
       if (marker == Marker::Map || GroupShown(f.GroupIndex)) {
         draw(f, ToScreen(f.TileY, f.TileX));
       }
@@ -435,7 +493,9 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
     const double inset = scale_ >= 8.0 ? scale_ * 0.15 : 0.0;
     const double pen = std::max(1.0, scale_ / 8.0);
     forEachShown([&](const PlacedFeature& f, QPointF p) {
-      const QRectF square(p.x() + inset, p.y() + inset, scale_ - 2 * inset, scale_ - 2 * inset);
+      const FootprintRect cells = marker == Marker::Map ? FootprintRect{} : FootprintOf(f);
+      const QRectF square(p.x() + inset, p.y() + inset, scale_ * cells.Columns - 2 * inset,
+                          scale_ * cells.Rows - 2 * inset);
       if (marker == Marker::Solid) {
         painter.fillRect(square, ToColor(colourOf(f)));
       } else if (marker == Marker::Map) {
@@ -460,10 +520,11 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
   const int w = tiles.width();
   const int h = tiles.height();
   forEachShown([&](const PlacedFeature& f, QPointF p) {
+    const FootprintRect cells = marker == Marker::Map ? FootprintRect{} : FootprintOf(f);
     const int x0 = std::max(static_cast<int>(std::floor(p.x())), 0);
     const int y0 = std::max(static_cast<int>(std::floor(p.y())), 0);
-    const int x1 = std::min(static_cast<int>(std::floor(p.x() + scale_)), w);
-    const int y1 = std::min(static_cast<int>(std::floor(p.y() + scale_)), h);
+    const int x1 = std::min(static_cast<int>(std::floor(p.x() + scale_ * cells.Columns)), w);
+    const int y1 = std::min(static_cast<int>(std::floor(p.y() + scale_ * cells.Rows)), h);
     QRgb colour = static_cast<QRgb>(colourOf(f));
     if (marker == Marker::Hollow) {
       colour = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour),

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "mapfiles/FeatureCheck.h"
 #include "mapfiles/MapFeatures.h"
 #include "mapfiles/MapPicture.h"
 #include "model/Profile.h"
@@ -185,6 +186,11 @@ class MapCanvas : public QWidget {
   /// The same, indexed already (on the preview's own thread); indexed again
   /// when built for another extent.
   void SetPreviewBuckets(FeatureBuckets preview);
+  /// The cells a feature covers, from the feature library's footprint of its
+  /// name (one cell without a library or footprint).
+  [[nodiscard]] FootprintRect FootprintOf(const PlacedFeature& feature) const;
+  /// The feature library or the names changed: footprints are looked up again.
+  void RebuildFootprints();
   /// Index into PreviewFeature of the preview's feature on a tile, -1 none.
   [[nodiscard]] int PreviewFeatureAt(std::int64_t row, std::int64_t col) const;
   [[nodiscard]] const PlacedFeature& PreviewFeature(int index) const {
@@ -252,6 +258,9 @@ class MapCanvas : public QWidget {
   void DrawCircles(QPainter& painter) const;
   /// Whether a circle's line passes through the canvas.
   [[nodiscard]] bool CircleCrossesView(QPointF centre, double radius) const;
+  /// The last shown feature of `set` whose footprint covers the tile, -1 none.
+  [[nodiscard]] int FootprintAt(const FeatureBuckets& set, std::int64_t row,
+                                std::int64_t col) const;
   void TerrainReady(std::uint64_t request, const std::shared_ptr<ImagePyramid>& terrain);
 
   /// The profile as the windows show it: a run's own copy while it is under way.
@@ -275,6 +284,10 @@ class MapCanvas : public QWidget {
   FeatureBuckets mapFeatures_;
   std::vector<std::string> mapFeatureNames_;
   std::vector<Rgb> groupColours_;
+  /// Per group and feature name the footprint's columns and rows, and the
+  /// widest or longest of them.
+  std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> footprints_;
+  std::int32_t largestFootprint_ = 1;
   /// DrawFeatureShares' picture of one kind of marker: the sums per screen
   /// pixel and the picture made of them, for the features counted so far of
   /// one generation of a set, at one view.

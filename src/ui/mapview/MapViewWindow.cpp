@@ -905,7 +905,13 @@ QString MapViewWindow::ReadoutFor(int row, int col) const {
     if (f.FeatureIndex >= 0 && f.FeatureIndex < g.FeatureCount()) {
       name = QString::fromStdString(g.Features[static_cast<std::size_t>(f.FeatureIndex)]);
     }
-    return QString("group %1 '%2': %3").arg(f.GroupIndex).arg(QString::fromStdString(g.Name), name);
+    const FootprintRect cells = picMapView->FootprintOf(f);
+    const QString footprint = cells.Rows > 1 || cells.Columns > 1
+                                  ? QString(", footprint %1 x %2").arg(cells.Columns).arg(cells.Rows)
+                                  : QString();
+    return QString("group %1 '%2': %3%4")
+        .arg(f.GroupIndex)
+        .arg(QString::fromStdString(g.Name), name, footprint);
   };
   if (chkLayerFeatures->isChecked()) {
     const int feature = picMapView->FeatureAt(row, col);
