@@ -176,6 +176,13 @@ TEST_F(FeatureLibraryUi, PickAddsTheChosenNamesAsOneUndoableStep) {
   pick->cmdPickAdd->click();
   EXPECT_EQ(window->document().undoStack()->count(), steps + 1);
   EXPECT_EQ(FeatureNames(), after);
+
+  // The dialog adds to the group it was opened for: a change of the groups closes it.
+  tab()->cmdFeaturePick->click();
+  ASSERT_NE(tab()->PickDialog(), nullptr);
+  AddGroupNamed("Rocks");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(tab()->PickDialog(), nullptr);
 }
 
 TEST_F(FeatureLibraryUi, TheImplantAsksBeforeWritingNamesTheLibraryDoesNotKnow) {

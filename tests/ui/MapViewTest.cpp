@@ -418,9 +418,9 @@ TEST_F(MapViewTest, AFeatureCoversItsWholeFootprintOnceALibraryGivesOne) {
   profile().PlacedFeatures = {{0, 0, 4, 4}, {0, 1, 10, 10}};
   window->RefreshMainWindow();
   OpenView();
-  canvas()->ShowOneToOne();
-  canvas()->ZoomAbout(8.0, QPointF(0, 0));
+  canvas()->FitToWindow();
   QApplication::processEvents();
+  ASSERT_GE(canvas()->Scale(), 3.0);  // tiles drawn as squares
   // Without a library every feature is its one tile.
   EXPECT_EQ(canvas()->FeatureAt(4, 4), 0);
   EXPECT_EQ(canvas()->FeatureAt(6, 6), -1);

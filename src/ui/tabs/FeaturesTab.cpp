@@ -200,6 +200,14 @@ void FeaturesTab::FeatureLibraryChanged() {
                                .arg(QString::fromStdString(library->Folder)));
 }
 
+void FeaturesTab::ClosePickDialog() {
+  // The dialog adds to the group it was opened for: it goes when the groups
+  // change or a run locks the profile.
+  if (pickDialog_ != nullptr) {
+    pickDialog_->reject();
+  }
+}
+
 void FeaturesTab::cmdFeaturePick_Click() {
   const int g = SelectedGroup();
   if (g < 0 || pickDialog_ != nullptr) {
@@ -270,6 +278,7 @@ std::array<FeaturesTab::EdgeControl, 4> FeaturesTab::EdgeControls() const {
 }
 
 void FeaturesTab::RefreshGroupList(int select) {
+  ClosePickDialog();
   {
     const QSignalBlocker blocker(lstGroup);
     lstGroup->clear();
@@ -357,6 +366,9 @@ void FeaturesTab::ShowDensity() {
 
 void FeaturesTab::ApplyEditingLock(bool locked) {
   cmdFeatureFolder->setEnabled(!locked);
+  if (locked) {
+    ClosePickDialog();
+  }
   if (!locked) {
     lstGroup->setEnabled(true);
     txtGroupAdd->setEnabled(true);

@@ -92,6 +92,7 @@ class FeaturesTab : public QWidget {
   /// The library or the map's names changed: completion and marks follow.
   void FeatureLibraryChanged();
   void cmdFeaturePick_Click();
+  void ClosePickDialog();
 
   /// A control of the "Map Edge Restriction" frame and the field it shows.
   struct EdgeControl {
