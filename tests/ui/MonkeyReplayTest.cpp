@@ -317,7 +317,7 @@ TEST(MonkeyChecks, AnOpenThatAcceptsAFileItCannotReadIsAFault) {
       {4, "cut.stmk, which is damaged"},
       {60, "garbage.stmk, which is of version 2052403211"},  // its first four bytes
       {37, "empty.stmk, which is empty"},
-      {109, "later.stmk, which is of version 7"},
+      {109, "later.stmk, which is of version 8"},
       {10, "older.stmk, which is of version 3"},
       {13, "missing.stmk, which is missing"},
       {68, "inputs, which is not a file"},

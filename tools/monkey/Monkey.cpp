@@ -346,7 +346,7 @@ struct ScratchFiles {
     bad("cut.stmk",
         Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
     Bytes later = good;
-    later[0] = 7;
+    later[0] = 8;
     bad("later.stmk", later);
     Bytes older = good;
     older[0] = 3;
