@@ -173,7 +173,7 @@ void PickFeaturesDialog::ApplyFilter() {
   UpdateButtons();
 }
 
-void PickFeaturesDialog::UpdateButtons() {
+void PickFeaturesDialog::UpdateButtons() const {
   const int chosen = static_cast<int>(ChosenNames().size());
   cmdPickAdd->setEnabled(chosen > 0);
   cmdPickAdd->setText(chosen > 1 ? QStringLiteral("Add %1").arg(chosen) : QStringLiteral("Add"));

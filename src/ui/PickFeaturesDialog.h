@@ -42,7 +42,7 @@ class PickFeaturesDialog : public QDialog {
  private:
   void Fill();
   void ApplyFilter();
-  void UpdateButtons();
+  void UpdateButtons() const;
   void Add();
 
   ProfileDocument& document_;
