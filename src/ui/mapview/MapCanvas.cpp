@@ -528,7 +528,7 @@ void MapCanvas::DrawFeatures(QPainter& painter, const QRectF& visible, const Fea
     QRgb colour = static_cast<QRgb>(colourOf(f));
     if (marker == Marker::Hollow) {
       colour = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour),
-                                  static_cast<int>(255 * kPreviewOpacity + 0.5)));
+                                  static_cast<int>(std::lround(255 * kPreviewOpacity))));
     }
     for (int y = y0; y < y1; ++y) {
       auto* line = reinterpret_cast<QRgb*>(tiles.scanLine(y));
