@@ -24,9 +24,6 @@ struct CheckOptions {
   bool Json = false;
 };
 
-/// The line the tool gives a problem of a definition file.
-std::string DefinitionProblemText(DefinitionProblem problem);
-
 /// Reads the library under `folder`, telling each skipped file and each
 /// duplicate name on the host; nothing when the folder cannot be listed.
 std::optional<FeatureLibrary> LoadFeatureLibrary(const std::string& folder, CliHost& host);

@@ -354,4 +354,32 @@ std::vector<std::string> ProposedFeatureFolders(const std::string& programFolder
   return folders;
 }
 
+std::string DefinitionProblemText(DefinitionProblem problem) {
+  switch (problem) {
+    case DefinitionProblem::None:
+      break;
+    case DefinitionProblem::Unreadable:
+      return "the file cannot be read";
+    case DefinitionProblem::BinaryData:
+      return "a zero byte: this is no text file";
+    case DefinitionProblem::UnclosedComment:
+      return "a /* comment is not closed";
+    case DefinitionProblem::UnclosedSectionName:
+      return "a [ has no ] on its line";
+    case DefinitionProblem::EmptySectionName:
+      return "a section has no name";
+    case DefinitionProblem::MissingOpenBrace:
+      return "no { after the section name";
+    case DefinitionProblem::UnclosedSection:
+      return "the section is not closed with }";
+    case DefinitionProblem::UnexpectedCloseBrace:
+      return "a } closes no section";
+    case DefinitionProblem::TextOutsideSection:
+      return "text outside any section";
+    case DefinitionProblem::LineWithoutKey:
+      return "a line inside braces is not key=value";
+  }
+  return {};
+}
+
 }  // namespace stmk

@@ -131,4 +131,8 @@ bool IsImplantOrderName(std::string_view utf8Name);
 std::vector<std::string> ProposedFeatureFolders(const std::string& programFolder,
                                                 const std::string& mapPath);
 
+/// What a damaged definition file's problem is, in a few words (the windows
+/// and the command line list skipped files with it).
+std::string DefinitionProblemText(DefinitionProblem problem);
+
 }  // namespace stmk

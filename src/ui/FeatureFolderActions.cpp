@@ -22,7 +22,7 @@ std::string ProblemDetails(const FeatureLibrary& library) {
     details += s.File;
     if (s.Line > 0) details += ", line " + std::to_string(s.Line);
     if (!s.Section.empty()) details += " in [" + s.Section + "]";
-    details += ": " + messages::DefinitionProblemText(s.Problem);
+    details += ": " + DefinitionProblemText(s.Problem);
     if (!s.Details.empty()) details += " (" + s.Details + ")";
     details += "\n";
   }

@@ -205,34 +205,6 @@ Message ImplantUnknownNames(std::int64_t count, const std::string& example) {
              MessageIcon::Warning, MessageButtons::YesNo);
 }
 
-std::string DefinitionProblemText(DefinitionProblem problem) {
-  switch (problem) {
-    case DefinitionProblem::None:
-      break;
-    case DefinitionProblem::Unreadable:
-      return "the file cannot be read";
-    case DefinitionProblem::BinaryData:
-      return "a zero byte: this is no text file";
-    case DefinitionProblem::UnclosedComment:
-      return "a /* comment is not closed";
-    case DefinitionProblem::UnclosedSectionName:
-      return "a [ has no ] on its line";
-    case DefinitionProblem::EmptySectionName:
-      return "a section has no name";
-    case DefinitionProblem::MissingOpenBrace:
-      return "no { after the section name";
-    case DefinitionProblem::UnclosedSection:
-      return "the section is not closed with }";
-    case DefinitionProblem::UnexpectedCloseBrace:
-      return "a } closes no section";
-    case DefinitionProblem::TextOutsideSection:
-      return "text outside any section";
-    case DefinitionProblem::LineWithoutKey:
-      return "a line inside braces is not key=value";
-  }
-  return {};
-}
-
 std::string UnknownFeatureNameTip() {
   return "Neither the feature folder nor the map's names hold this name: the implant would write "
          "it into the map, and the game would show nothing there.";

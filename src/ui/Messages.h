@@ -63,8 +63,6 @@ Message FeatureFolderProblems(std::int64_t features, std::int64_t files, std::in
 /// The implant's question before it writes: `count` placed features carry
 /// names the library does not know, `example` is one of them.
 Message ImplantUnknownNames(std::int64_t count, const std::string& example);
-/// What a definition file's problem is, for the details of the message.
-std::string DefinitionProblemText(DefinitionProblem problem);
 /// The tool tip of a feature name the library does not know.
 std::string UnknownFeatureNameTip();
 /// The title of the folder dialog of "Feature Folder...".
